@@ -1,0 +1,57 @@
+#include "shared/base/hex_text.h"
+
+#include <vector>
+
+#include "shared/base/memory_stream.h"
+
+namespace surpio::shared {
+
+namespace {
+
+int HexDigit(char c) noexcept {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+std::string StreamToHexText(TMemoryStream& stream) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  const auto bytes = stream.Memory();
+  std::string text;
+  text.reserve(bytes.size() * 2);
+  for (const std::uint8_t b : bytes) {
+    text += kDigits[b >> 4];
+    text += kDigits[b & 15];
+  }
+  stream.SetPosition(stream.Size());
+  return text;
+}
+
+bool HexTextToStream(TMemoryStream& stream, std::string_view text) {
+  std::vector<int> digits;
+  digits.reserve(text.size());
+  for (const char c : text) {
+    if (c == ' ' || c == '\t') continue;
+    const int d = HexDigit(c);
+    if (d < 0) return false;
+    digits.push_back(d);
+  }
+  std::vector<std::uint8_t> bytes;
+  if (digits.size() == 1) {
+    bytes.push_back(static_cast<std::uint8_t>(digits[0]));
+  } else {
+    bytes.reserve((digits.size() + 1) / 2);
+    for (std::size_t i = 0; i < digits.size(); i += 2) {
+      const int low = i + 1 < digits.size() ? digits[i + 1] : 0;
+      bytes.push_back(static_cast<std::uint8_t>((digits[i] << 4) | low));
+    }
+  }
+  stream.Write(bytes);
+  stream.SetPosition(0);
+  return true;
+}
+
+}  // namespace surpio::shared

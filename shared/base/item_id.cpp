@@ -1,0 +1,29 @@
+#include "shared/base/item_id.h"
+
+#include "shared/base/guid.h"
+
+namespace surpio::shared {
+
+std::string NewItemId() {
+  return ToItemId(NewGuidText());
+}
+
+std::string ToItemId(std::string_view text) {
+  if (text.empty()) return {};
+  std::string id;
+  id.reserve(text.size() + 2);
+  for (const char c : text) {
+    if (c == '{' || c == '}' || c == '-') {
+      id += '_';
+    } else if (c >= 'A' && c <= 'Z') {
+      id += static_cast<char>(c - 'A' + 'a');
+    } else {
+      id += c;
+    }
+  }
+  if (id.front() != '_') id.insert(id.begin(), '_');
+  if (id.back() != '_') id += '_';
+  return id;
+}
+
+}  // namespace surpio::shared

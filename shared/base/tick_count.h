@@ -1,0 +1,25 @@
+#pragma once
+// Time stamps: a monotonic millisecond clock for intervals and the wall clock
+// for sample times.
+
+#include <cstdint>
+
+namespace surpio::shared {
+
+// A date-time value: days since 1899-12-30 00:00, local time; the fraction is
+// the time of day.
+using TDateTime = double;
+
+// Milliseconds of the monotonic clock (the wall clock when there is none);
+// only differences mean anything.
+[[nodiscard]] std::uint64_t TickCountMs() noexcept;
+
+// The current local date and time, to the millisecond, as a date-time value.
+// Sample time stamps are calendar times, so this reads the wall clock.
+[[nodiscard]] TDateTime NowFromTicks() noexcept;
+
+// A date-time value of a wall-clock reading in milliseconds since 1970-01-01
+// UTC, shifted by the local offset in seconds.
+[[nodiscard]] TDateTime DateTimeFromUnixMs(std::int64_t unixMs, std::int64_t localOffsetSeconds) noexcept;
+
+}  // namespace surpio::shared
