@@ -1,0 +1,197 @@
+#include "plugins/ttydriver/serial_port.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+#include "plugins/ttydriver/custom_baud.h"
+#include "shared/base/error.h"
+
+namespace surpio::ttydriver {
+
+using shared::IoError;
+
+namespace {
+
+std::string ErrnoText(const char* what) { return std::string(what) + " (" + std::strerror(errno) + ")"; }
+
+// Waits for events on fd; returns false on time-out. EINTR restarts the wait
+// with the time that is left.
+bool WaitFor(int fd, short events, int timeoutMs, const std::string& path) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    pollfd pfd{fd, events, 0};
+    const int rc = ::poll(&pfd, 1, left > 0 ? static_cast<int>(left) : 0);
+    if (rc > 0) {
+      if ((pfd.revents & (POLLERR | POLLNVAL)) != 0) throw IoError(path, "serial line error");
+      return true;  // data or hang-up: the read tells which
+    }
+    if (rc == 0) return false;
+    if (errno != EINTR) throw IoError(path, ErrnoText("poll failed"));
+  }
+}
+
+}  // namespace
+
+unsigned StandardSpeed(std::uint32_t baud) noexcept {
+  switch (baud) {
+    case 110: return B110;
+    case 300: return B300;
+    case 600: return B600;
+    case 1200: return B1200;
+    case 2400: return B2400;
+    case 4800: return B4800;
+    case 9600: return B9600;
+    case 19200: return B19200;
+    case 38400: return B38400;
+    case 57600: return B57600;
+    case 115200: return B115200;
+    default: return 0;
+  }
+}
+
+TSerialPort::~TSerialPort() { Close(); }
+
+void TSerialPort::Open(const std::string& path) {
+  Close();
+  if (path.empty()) throw IoError(path, "no serial port named");
+  // Look at the file read-only first: only a character device that is a
+  // terminal is ever opened for writing. Non-blocking so that a line without
+  // carrier cannot hang the open; never our controlling terminal.
+  constexpr int kFlags = O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+  struct stat probe {};
+  {
+    const int fd = ::open(path.c_str(), O_RDONLY | kFlags);
+    if (fd < 0) throw IoError(path, ErrnoText("cannot open serial port"));
+    const bool isTerminal = ::fstat(fd, &probe) == 0 && S_ISCHR(probe.st_mode) && ::isatty(fd) == 1;
+    ::close(fd);
+    if (!isTerminal) throw IoError(path, "not a serial terminal device");
+  }
+  const int fd = ::open(path.c_str(), O_RDWR | kFlags);
+  if (fd < 0) throw IoError(path, ErrnoText("cannot open serial port"));
+  struct stat st {};
+  // The path must still name the device that was checked.
+  if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode) || st.st_rdev != probe.st_rdev ||
+      st.st_ino != probe.st_ino || ::isatty(fd) != 1) {
+    ::close(fd);
+    throw IoError(path, "not a serial terminal device");
+  }
+  FFd = fd;
+  FPath = path;
+}
+
+void TSerialPort::Close() noexcept {
+  if (FFd >= 0) {
+    ::close(FFd);
+    FFd = -1;
+  }
+}
+
+void TSerialPort::Configure(const TLineSettings& line) {
+  if (FFd < 0) throw IoError(FPath, "serial port not open");
+  termios tio{};
+  if (::tcgetattr(FFd, &tio) != 0) throw IoError(FPath, ErrnoText("tcgetattr failed"));
+  ::cfmakeraw(&tio);
+  tio.c_cflag |= CLOCAL | CREAD;
+  tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
+  tio.c_cflag |= line.DataBits == 7 ? CS7 : CS8;
+  switch (line.Parity) {
+    case 'O': tio.c_cflag |= PARENB | PARODD; break;
+    case 'E': tio.c_cflag |= PARENB; break;
+    case 'M': tio.c_cflag |= PARENB | CMSPAR | PARODD; break;
+    case 'S': tio.c_cflag |= PARENB | CMSPAR; break;
+    default: break;
+  }
+  if (line.StopBits == 2) tio.c_cflag |= CSTOPB;
+  tio.c_iflag &= ~(IXON | IXOFF | IXANY);
+  tio.c_cc[VMIN] = 0;
+  tio.c_cc[VTIME] = 0;
+  const unsigned speed = StandardSpeed(line.BaudRate);
+  if (speed != 0) {
+    ::cfsetispeed(&tio, speed);
+    ::cfsetospeed(&tio, speed);
+  }
+  if (::tcsetattr(FFd, TCSANOW, &tio) != 0) throw IoError(FPath, ErrnoText("tcsetattr failed"));
+  if (speed == 0 && !detail::SetCustomBaud(FFd, line.BaudRate)) {
+    throw IoError(FPath, "baud rate " + std::to_string(line.BaudRate) + " not supported");
+  }
+}
+
+std::size_t TSerialPort::Write(std::span<const std::uint8_t> data, int waitMs) {
+  if (FFd < 0) throw IoError(FPath, "serial port not open");
+  if (data.empty()) return 0;
+  for (;;) {
+    const ssize_t n = ::write(FFd, data.data(), data.size());
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) throw IoError(FPath, ErrnoText("serial write failed"));
+    if (!WaitFor(FFd, POLLOUT, waitMs, FPath)) return 0;
+    waitMs = 0;  // one wait only; the caller keeps its own time limit
+  }
+}
+
+std::size_t TSerialPort::ReadTimed(std::span<std::uint8_t> data, int timeoutMs) {
+  if (FFd < 0) throw IoError(FPath, "serial port not open");
+  std::size_t got = 0;
+  while (got < data.size()) {
+    const ssize_t n = ::read(FFd, data.data() + got, data.size() - got);
+    if (n > 0) {
+      got += static_cast<std::size_t>(n);
+      continue;  // data arrived: the wait starts again
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+      throw IoError(FPath, ErrnoText("serial read failed"));
+    }
+    // n == 0 (no data with VMIN 0) or EAGAIN: wait for more.
+    if (!WaitFor(FFd, POLLIN, timeoutMs, FPath)) break;
+    if (n == 0) {
+      // A line that reports readable but keeps returning 0 has hung up.
+      pollfd pfd{FFd, POLLIN, 0};
+      if (::poll(&pfd, 1, 0) > 0 && (pfd.revents & POLLHUP) != 0 && BytesWaiting() == 0) break;
+    }
+  }
+  return got;
+}
+
+std::size_t TSerialPort::ReadWaiting(std::span<std::uint8_t> data) {
+  if (FFd < 0) throw IoError(FPath, "serial port not open");
+  std::size_t got = 0;
+  while (got < data.size()) {
+    const ssize_t n = ::read(FFd, data.data() + got, data.size() - got);
+    if (n > 0) {
+      got += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+      throw IoError(FPath, ErrnoText("serial read failed"));
+    } else {
+      break;
+    }
+  }
+  return got;
+}
+
+std::size_t TSerialPort::BytesWaiting() const {
+  if (FFd < 0) throw IoError(FPath, "serial port not open");
+  int count = 0;
+  if (::ioctl(FFd, FIONREAD, &count) != 0) throw IoError(FPath, ErrnoText("FIONREAD failed"));
+  return count > 0 ? static_cast<std::size_t>(count) : 0;
+}
+
+void TSerialPort::PurgeInput() {
+  if (FFd < 0) throw IoError(FPath, "serial port not open");
+  if (::tcflush(FFd, TCIFLUSH) != 0) throw IoError(FPath, ErrnoText("tcflush failed"));
+}
+
+}  // namespace surpio::ttydriver

@@ -1,0 +1,129 @@
+#pragma once
+// The simulated device's protocol engine: takes request bytes as they come off
+// the line, answers every command of the wire protocol, and can be told to
+// misbehave (drop, corrupt, delay or mis-code a reply) to exercise error paths.
+// Thread-safe: a server thread feeds it while a test arms faults or inspects it.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "shared/target_info/target_system.h"
+#include "tools/devsim/sim_memory.h"
+
+namespace surpio::devsim {
+
+// What the device's info record says about itself: its own feature and
+// command bits, before the protocol plug-in turns them into the kernel's word.
+inline constexpr std::uint32_t kDevCmdRead = 0x1;
+inline constexpr std::uint32_t kDevCmdWrite = 0x2;
+inline constexpr std::uint32_t kDevCmdDownload = 0x4;
+inline constexpr std::uint32_t kDevCmdUpload = 0x8;
+inline constexpr std::uint32_t kDevFeatAppRunning = 0x01;
+inline constexpr std::uint32_t kDevFeatTerminal = 0x02;
+inline constexpr std::uint32_t kDevFeatDownload = 0x04;
+inline constexpr std::uint32_t kDevFeatLogin = 0x10;
+inline constexpr std::uint32_t kDevFeatBootLoader = 0x20;
+inline constexpr std::uint32_t kDevFeatDeviceAddress = 0x40;
+
+// Reply code of a refused request (bad log-in, unmapped memory, not logged in).
+inline constexpr std::uint8_t kRefused = 0x15;
+
+enum class TFault : std::uint8_t {
+  None,
+  Drop,       // no reply at all
+  FlipBit,    // one bit of the last reply byte inverted (CRC or the code)
+  Delay,      // the reply comes DelayMs late
+  WrongCode,  // the reply code is not request - 0x40
+};
+
+// "drop", "flip", "delay", "wrongcode"; nullopt for anything else.
+[[nodiscard]] std::optional<TFault> FaultFromName(std::string_view name) noexcept;
+
+struct TSimConfig {
+  std::uint16_t CrcPolynomial = 0x1021;
+  std::uint16_t CrcStart = 0x8000;
+  std::uint32_t AddressRange = 4;    // address bytes in a frame
+  bool DeviceAddressByte = false;    // frames carry [dev]
+  std::uint8_t DeviceAddress = 1;    // answered in [dev] and by the addressed info form
+  std::string User = "service";
+  std::string Password = "tesk-sim-pw";
+  bool LoginRequired = false;        // data commands are refused until a log-in
+  bool InfoZeroPrefix = true;        // the info reply starts 00 'D' 'I'
+  int DelayMs = 400;                 // how late a delayed reply comes
+  // The record the info command returns (name, versions, addresses...).
+  // Features and DeviceCommandWord hold the device's own bits.
+  shared::TTargetSystem Info = DefaultInfo();
+
+  [[nodiscard]] static shared::TTargetSystem DefaultInfo();
+};
+
+// A reply to send, and how long to wait before sending it.
+struct TSimReply {
+  std::vector<std::uint8_t> Bytes;
+  int DelayMs = 0;
+};
+
+class TSimDevice {
+ public:
+  explicit TSimDevice(TSimConfig config = {});
+
+  // Takes bytes from the line; complete requests are answered in order.
+  // Bytes that start no known command are raw terminal data and are echoed.
+  [[nodiscard]] std::vector<TSimReply> Feed(std::span<const std::uint8_t> bytes);
+  // Forgets a request that stopped half-way (the line went quiet).
+  void DropPartial();
+  [[nodiscard]] bool HasPartial() const;
+
+  // The next count replies suffer the fault (queued after faults already armed).
+  void ArmFault(TFault fault, int count = 1);
+  // The reply to the n-th request (1-based, counted from start) suffers it.
+  void ScheduleFault(std::uint64_t requestNumber, TFault fault);
+
+  // Memory access for tests and for a host that keeps live values up to date.
+  template <typename Fn>
+  auto WithMemory(Fn&& fn) {
+    const std::lock_guard lock(FLock);
+    return fn(FMemory);
+  }
+
+  [[nodiscard]] std::uint64_t Requests() const;
+  [[nodiscard]] int Resets() const;
+  [[nodiscard]] int BootModes() const;
+  [[nodiscard]] bool LoggedIn() const;
+  [[nodiscard]] bool InBootLoader() const;
+  // The last complete request frame as received (tests check the wire form).
+  [[nodiscard]] std::vector<std::uint8_t> LastRequest() const;
+
+ private:
+  // Total length of the request starting at FInput[0], 0 while unknown.
+  [[nodiscard]] std::size_t RequestLength() const;
+  [[nodiscard]] TSimReply Answer(std::span<const std::uint8_t> request);
+  [[nodiscard]] std::vector<std::uint8_t> Framed(std::uint8_t code, std::span<const std::uint8_t> data,
+                                                 bool withLength) const;
+  [[nodiscard]] std::vector<std::uint8_t> InfoRecord() const;
+  [[nodiscard]] std::uint32_t Address(std::span<const std::uint8_t> bytes) const;
+  [[nodiscard]] bool CrcOk(std::span<const std::uint8_t> request) const;
+  void ApplyFault(TSimReply& reply, std::uint8_t expectedCode);
+
+  mutable std::mutex FLock;
+  TSimConfig FConfig;
+  TSimMemory FMemory;
+  std::vector<std::uint8_t> FInput;
+  std::vector<std::uint8_t> FLastRequest;
+  std::deque<TFault> FArmed;
+  std::map<std::uint64_t, TFault> FScheduled;
+  std::uint64_t FRequests = 0;
+  int FResets = 0;
+  int FBootModes = 0;
+  bool FLoggedIn = false;
+  bool FBootLoader = false;
+};
+
+}  // namespace surpio::devsim

@@ -1,0 +1,139 @@
+#include "tools/devsim/sim_server.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+#include "shared/base/error.h"
+
+namespace surpio::devsim {
+
+namespace {
+
+std::string ErrnoText(const char* what) { return std::string(what) + " (" + std::strerror(errno) + ")"; }
+
+}  // namespace
+
+TSimServer::TSimServer(TSimConfig config) : FDevice(std::move(config)) {
+  FMaster = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (FMaster < 0) throw shared::IoError("", ErrnoText("posix_openpt failed"));
+  char name[128] = {};
+  if (::grantpt(FMaster) != 0 || ::unlockpt(FMaster) != 0 || ::ptsname_r(FMaster, name, sizeof name) != 0) {
+    const std::string why = ErrnoText("pseudo-terminal set-up failed");
+    ::close(FMaster);
+    throw shared::IoError("", why);
+  }
+  FSlavePath = name;
+  FSlave = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  termios tio{};
+  if (FSlave < 0 || ::tcgetattr(FSlave, &tio) != 0) {
+    const std::string why = ErrnoText("cannot open the terminal side");
+    if (FSlave >= 0) ::close(FSlave);
+    ::close(FMaster);
+    throw shared::IoError(FSlavePath, why);
+  }
+  // Raw from the start: no echo or line editing before the driver sets it up.
+  ::cfmakeraw(&tio);
+  ::tcsetattr(FSlave, TCSANOW, &tio);
+  ::fcntl(FMaster, F_SETFL, ::fcntl(FMaster, F_GETFL) | O_NONBLOCK);
+  int pipeFds[2];
+  if (::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) {
+    ::close(FSlave);
+    ::close(FMaster);
+    throw shared::IoError("", ErrnoText("pipe failed"));
+  }
+  FWakeRead = pipeFds[0];
+  FWakeWrite = pipeFds[1];
+}
+
+TSimServer::~TSimServer() {
+  Stop();
+  ::close(FWakeRead);
+  ::close(FWakeWrite);
+  ::close(FSlave);
+  ::close(FMaster);
+}
+
+void TSimServer::Start() {
+  if (FThread.joinable()) return;
+  FStop = false;
+  FThread = std::thread([this] { Serve(); });
+}
+
+void TSimServer::Stop() {
+  RequestStop();
+  if (FThread.joinable()) FThread.join();
+}
+
+void TSimServer::Run() {
+  FStop = false;
+  Serve();
+}
+
+void TSimServer::RequestStop() noexcept {
+  FStop = true;
+  const char wake = 1;
+  (void)!::write(FWakeWrite, &wake, 1);
+}
+
+bool TSimServer::WaitForReplies(std::uint64_t count, int timeoutMs) const {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (FRepliesSent.load() < count) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+void TSimServer::WriteAll(const std::vector<std::uint8_t>& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size() && !FStop) {
+    const ssize_t n = ::write(FMaster, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+      pollfd pfd{FMaster, POLLOUT, 0};
+      ::poll(&pfd, 1, 50);
+    } else {
+      return;  // the line is gone; the reply is lost like on a real wire
+    }
+  }
+}
+
+void TSimServer::Serve() {
+  std::uint8_t buffer[4096];
+  while (!FStop) {
+    pollfd fds[2] = {{FMaster, POLLIN, 0}, {FWakeRead, POLLIN, 0}};
+    const int timeout = FDevice.HasPartial() ? kPartialTimeoutMs : 1000;
+    const int rc = ::poll(fds, 2, timeout);
+    if (FStop) break;
+    if (rc == 0) {
+      FDevice.DropPartial();
+      continue;
+    }
+    if (rc < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if ((fds[0].revents & POLLIN) == 0) {
+      // Nobody has the line open right now (we hold the slave, so this is rare).
+      if ((fds[0].revents & (POLLHUP | POLLERR)) != 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      continue;
+    }
+    const ssize_t n = ::read(FMaster, buffer, sizeof buffer);
+    if (n <= 0) continue;
+    for (TSimReply& reply : FDevice.Feed({buffer, static_cast<std::size_t>(n)})) {
+      if (reply.DelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(reply.DelayMs));
+      WriteAll(reply.Bytes);
+      ++FRepliesSent;
+    }
+  }
+}
+
+}  // namespace surpio::devsim

@@ -1,0 +1,59 @@
+#pragma once
+// Puts a TSimDevice behind a pseudo-terminal: the driver opens SlavePath() as
+// its serial port, the server answers on the master side, on its own thread or
+// in the caller's (Run).
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "tools/devsim/sim_device.h"
+
+namespace surpio::devsim {
+
+class TSimServer {
+ public:
+  // Opens the pseudo-terminal pair; throws IoError when it cannot.
+  explicit TSimServer(TSimConfig config = {});
+  ~TSimServer();
+  TSimServer(const TSimServer&) = delete;
+  TSimServer& operator=(const TSimServer&) = delete;
+
+  // The terminal the driver opens (for example /dev/pts/5).
+  [[nodiscard]] const std::string& SlavePath() const noexcept { return FSlavePath; }
+  [[nodiscard]] TSimDevice& Device() noexcept { return FDevice; }
+
+  // Serves on a thread of its own until Stop or destruction.
+  void Start();
+  void Stop();
+  // Serves in the calling thread until Stop is called from elsewhere (or a
+  // signal handler sets the flag through RequestStop).
+  void Run();
+  void RequestStop() noexcept;
+
+  // Replies written so far (a delayed reply counts once it is out).
+  [[nodiscard]] std::uint64_t RepliesSent() const noexcept { return FRepliesSent.load(); }
+  // Waits until at least count replies are out; false on time-out.
+  bool WaitForReplies(std::uint64_t count, int timeoutMs) const;
+
+  // A request that stays incomplete this long is dropped (the line resyncs).
+  static constexpr int kPartialTimeoutMs = 200;
+
+ private:
+  void Serve();
+  void WriteAll(const std::vector<std::uint8_t>& bytes);
+
+  TSimDevice FDevice;
+  int FMaster = -1;
+  int FSlave = -1;      // held open so the line never hangs up between users
+  int FWakeRead = -1;   // Stop wakes the poll through this pipe
+  int FWakeWrite = -1;
+  std::string FSlavePath;
+  std::atomic<bool> FStop{false};
+  std::atomic<std::uint64_t> FRepliesSent{0};
+  std::thread FThread;
+};
+
+}  // namespace surpio::devsim
