@@ -35,7 +35,8 @@ TAppSegmentsBounds AppSegmentsBounds(const TAppSegments& list) noexcept {
   for (std::uint32_t i = 0; i < list.Count; ++i) {
     const TAppSegment& s = segments[i];
     bounds.Lowest = std::min(bounds.Lowest, s.Address);
-    bounds.HighestEnd = std::max<std::uint64_t>(bounds.HighestEnd, std::uint64_t{s.Address} + s.Length);
+    bounds.HighestEnd =
+        std::max<std::uint64_t>(bounds.HighestEnd, std::uint64_t{s.Address} + s.Length);
     bounds.Longest = std::max(bounds.Longest, s.Length);
   }
   return bounds;
@@ -63,7 +64,7 @@ void AppSegmentsCopy(TAppSegments& target, const TAppSegments& source) {
     for (std::uint32_t i = 0; i < count; ++i) {
       copy[i].Address = from[i].Address;
       copy[i].Length = from[i].Length;
-      copy[i].Reserved = from[i].Reserved;
+      copy[i].Reserved = 0;
       copy[i].Data = NewBlock(from[i].Data, from[i].Length);
     }
   } catch (...) {
@@ -100,7 +101,8 @@ void AppSegmentsAddBytes(TAppSegments& list, std::span<const std::uint8_t> bytes
     std::free(grown);
     throw;
   }
-  if (oldCount > 0) std::memcpy(static_cast<void*>(grown), list.Segments, oldCount * sizeof(TAppSegment));
+  if (oldCount > 0)
+    std::memcpy(static_cast<void*>(grown), list.Segments, oldCount * sizeof(TAppSegment));
   std::free(list.Segments);
   list.Segments = grown;
   list.Count = static_cast<std::uint32_t>(newCount);

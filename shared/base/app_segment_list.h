@@ -22,7 +22,8 @@ struct TAppSegmentsBounds {
 // is not changed.
 void AppSegmentsFree(TAppSegments& list) noexcept;
 
-// Deep copy: same count, a new array and a new data block per segment. The
+// Deep copy: same count, a new array and a new data block per segment (zeros
+// where a source segment has no data block; Reserved written as 0). The
 // target's previous array is not freed (free it first when it owns one).
 // Throws std::bad_alloc when memory runs out; the target is then unchanged.
 void AppSegmentsCopy(TAppSegments& target, const TAppSegments& source);

@@ -17,8 +17,8 @@ struct TFieldPlace {
 // not lie inside it (a position or width beyond what the container holds).
 std::optional<TFieldPlace> PlaceField(std::size_t size, std::uint32_t bitPos,
                                       std::uint32_t bitWidth, bool bigEndian) noexcept {
-  const std::size_t container = std::min<std::size_t>(
-      8, std::max(size, BitFieldByteSize(bitPos, bitWidth)));
+  const std::size_t container =
+      std::min<std::size_t>(8, std::max(size, BitFieldByteSize(bitPos, bitWidth)));
   const std::uint64_t containerBits = container * 8;
   if (bitWidth == 0 || bitWidth > 64 || bitPos >= containerBits) return std::nullopt;
   std::uint64_t shift = bitPos;
@@ -52,7 +52,8 @@ std::int32_t GetBitField(std::span<const std::uint8_t> buffer, std::size_t size,
   const auto place = PlaceField(size, bitPos, bitWidth, bigEndian);
   if (!place) return 0;
   const std::uint64_t container = LoadContainer(buffer, place->ContainerSize);
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>((container >> place->Shift) & place->Mask));
+  return static_cast<std::int32_t>(
+      static_cast<std::uint32_t>((container >> place->Shift) & place->Mask));
 }
 
 void SetBitField(std::int32_t value, std::size_t size, std::uint32_t bitPos, std::uint32_t bitWidth,

@@ -24,8 +24,8 @@ namespace surpio::shared {
                                        bool bigEndian) noexcept;
 
 // Stores value (sign-extended, masked) into the field; every other bit stays.
-void SetBitField(std::int32_t value, std::size_t size, std::uint32_t bitPos,
-                 std::uint32_t bitWidth, bool bigEndian, std::span<std::uint8_t> buffer) noexcept;
+void SetBitField(std::int32_t value, std::size_t size, std::uint32_t bitPos, std::uint32_t bitWidth,
+                 bool bigEndian, std::span<std::uint8_t> buffer) noexcept;
 
 // SetBitField of the target with GetBitField of the source.
 void CopyBitField(std::span<const std::uint8_t> source, std::size_t size, std::uint32_t bitPos,

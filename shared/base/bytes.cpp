@@ -14,8 +14,6 @@ void BytesFromBuffer(TBytes& array, std::span<const std::uint8_t> buffer) {
   array.assign(buffer.begin(), buffer.end());
 }
 
-std::string CopyString(std::string_view text) {
-  return std::string{text};
-}
+std::string CopyString(std::string_view text) { return std::string{text}; }
 
 }  // namespace surpio::shared

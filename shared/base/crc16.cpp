@@ -17,7 +17,8 @@ std::uint16_t Crc16Of(std::span<const std::uint8_t> bytes, std::uint16_t polynom
   return crc;
 }
 
-std::uint16_t Crc16Of(std::string_view bytes, std::uint16_t polynomial, std::uint16_t start) noexcept {
+std::uint16_t Crc16Of(std::string_view bytes, std::uint16_t polynomial,
+                      std::uint16_t start) noexcept {
   std::uint16_t crc = start;
   for (const char c : bytes) Crc16Update(static_cast<std::uint8_t>(c), crc, polynomial);
   return crc;

@@ -44,7 +44,8 @@ std::string ExecutablePath() {
   for (;;) {
     const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
     if (n < 0) return {};
-    if (static_cast<std::size_t>(n) < buffer.size()) return std::string(buffer.data(), static_cast<std::size_t>(n));
+    if (static_cast<std::size_t>(n) < buffer.size())
+      return std::string(buffer.data(), static_cast<std::size_t>(n));
     if (buffer.size() >= (1u << 20)) return {};
     buffer.resize(buffer.size() * 2);
   }
@@ -91,7 +92,8 @@ const std::string& AppFolder() {
 const std::string& UserConfigFolder() {
   static const std::string folder = [] {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    std::string result = UserConfigFolderFor(xdg != nullptr ? xdg : "", HomeFolder(), ExecutablePath());
+    std::string result =
+        UserConfigFolderFor(xdg != nullptr ? xdg : "", HomeFolder(), ExecutablePath());
     // A folder that cannot be created is not reported here; whoever writes
     // into it reports the failure.
     if (!result.empty()) ForceFolders(result);
@@ -101,7 +103,8 @@ const std::string& UserConfigFolder() {
 }
 
 const std::string& RuntimeSettingsFolder() {
-  static const std::string folder = UserConfigFolder().empty() ? std::string{} : UserConfigFolder() + "runtime/";
+  static const std::string folder =
+      UserConfigFolder().empty() ? std::string{} : UserConfigFolder() + "runtime/";
   return folder;
 }
 

@@ -14,8 +14,7 @@ namespace surpio::shared {
 // The per-user configuration folder of a program: xdgConfigHome when it is an
 // absolute path, else home + "/.config", then the executable's file name
 // without its extension, ending in "/". Empty when neither folder is usable.
-[[nodiscard]] std::string UserConfigFolderFor(std::string_view xdgConfigHome,
-                                              std::string_view home,
+[[nodiscard]] std::string UserConfigFolderFor(std::string_view xdgConfigHome, std::string_view home,
                                               std::string_view executablePath);
 
 // Creates the folder and its missing parents (owner-only access for new

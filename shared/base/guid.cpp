@@ -17,7 +17,9 @@ namespace {
 
 void ReadUrandom(std::uint8_t* bytes, std::size_t count) {
   const int fd = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw IoError("/dev/urandom", std::string("cannot open random source: ") + std::strerror(errno));
+  if (fd < 0)
+    throw IoError("/dev/urandom",
+                  std::string("cannot open random source: ") + std::strerror(errno));
   std::size_t done = 0;
   while (done < count) {
     const ssize_t n = ::read(fd, bytes + done, count - done);
@@ -54,9 +56,9 @@ std::string NewGuidText() {
   b[8] = static_cast<std::uint8_t>((b[8] & 0x3F) | 0x80);  // RFC 4122 variant
   char text[40];
   std::snprintf(text, sizeof text,
-                "{%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X}", b[0], b[1],
-                b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14],
-                b[15]);
+                "{%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X}", b[0],
+                b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13],
+                b[14], b[15]);
   return text;
 }
 

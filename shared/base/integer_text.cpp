@@ -39,7 +39,8 @@ std::optional<std::int32_t> TextToInt32(std::string_view text) noexcept {
   if (i >= text.size()) return std::nullopt;
 
   // Decimal keeps to the signed range; other bases may fill all 32 bits.
-  const std::uint64_t limit = base == 10 ? (negative ? 0x80000000ull : 0x7FFFFFFFull) : 0xFFFFFFFFull;
+  const std::uint64_t limit =
+      base == 10 ? (negative ? 0x80000000ull : 0x7FFFFFFFull) : 0xFFFFFFFFull;
   std::uint64_t value = 0;
   for (; i < text.size(); ++i) {
     const int digit = DigitValue(text[i]);

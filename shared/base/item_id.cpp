@@ -4,9 +4,7 @@
 
 namespace surpio::shared {
 
-std::string NewItemId() {
-  return ToItemId(NewGuidText());
-}
+std::string NewItemId() { return ToItemId(NewGuidText()); }
 
 std::string ToItemId(std::string_view text) {
   if (text.empty()) return {};

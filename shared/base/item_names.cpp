@@ -44,24 +44,26 @@ struct TFormatRange {
 };
 
 constexpr std::array<TFormatRange, kLastItemDataType + 1> kFormatRanges{{
-    {ifDec, ifAscii},   // idtI8
-    {ifDec, ifAscii},   // idtU8
-    {ifDec, ifAscii},   // idtI16
-    {ifDec, ifAscii},   // idtU16
-    {ifDec, ifHMS},     // idtI32
-    {ifDec, ifHMS},     // idtU32
-    {ifDec, ifHMS},     // idtI64
-    {ifDec, ifHMS},     // idtU64
-    {ifDec, ifDec},     // idtF32
-    {ifDec, ifDec},     // idtF64
-    {ifEdit, ifToggle}, // idtBitField
-    {ifDec, ifDec},     // idtEnumeration
-    {ifDec, ifOct},     // idtOther
+    {ifDec, ifAscii},    // idtI8
+    {ifDec, ifAscii},    // idtU8
+    {ifDec, ifAscii},    // idtI16
+    {ifDec, ifAscii},    // idtU16
+    {ifDec, ifHMS},      // idtI32
+    {ifDec, ifHMS},      // idtU32
+    {ifDec, ifHMS},      // idtI64
+    {ifDec, ifHMS},      // idtU64
+    {ifDec, ifDec},      // idtF32
+    {ifDec, ifDec},      // idtF64
+    {ifEdit, ifToggle},  // idtBitField
+    {ifDec, ifDec},      // idtEnumeration
+    {ifDec, ifOct},      // idtOther
 }};
 
 bool SameTextAscii(std::string_view a, std::string_view b) noexcept {
   return std::ranges::equal(a, b, [](char x, char y) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    const auto lower = [](char c) {
+      return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    };
     return lower(x) == lower(y);
   });
 }
@@ -86,7 +88,8 @@ std::string UsageToXmlName(TItemUsage usage) {
 }
 
 TItemUsage UsageFromXmlName(std::string_view name) noexcept {
-  return static_cast<TItemUsage>(IndexOfName(kUsageNames, name, [](const TNames& n) { return n.Xml; }));
+  return static_cast<TItemUsage>(
+      IndexOfName(kUsageNames, name, [](const TNames& n) { return n.Xml; }));
 }
 
 std::string UsageDisplayName(TItemUsage usage) {
@@ -111,12 +114,11 @@ std::string FormatToXmlName(TItemFormat format) {
 }
 
 TItemFormat FormatFromXmlName(std::string_view name) noexcept {
-  return static_cast<TItemFormat>(IndexOfName(kFormatNames, name, [](std::string_view n) { return n; }));
+  return static_cast<TItemFormat>(
+      IndexOfName(kFormatNames, name, [](std::string_view n) { return n; }));
 }
 
-std::string FormatDisplayName(TItemFormat format) {
-  return FormatToXmlName(format);
-}
+std::string FormatDisplayName(TItemFormat format) { return FormatToXmlName(format); }
 
 TItemFormat FirstFormat(TItemDataType dataType) noexcept {
   return Clamped(kFormatRanges, dataType).First;

@@ -55,7 +55,8 @@ std::uint32_t EncodePackedTime(int hour, int minute, int second) noexcept {
 }
 
 std::uint32_t EncodeHours(std::uint32_t hours, int minute, int second) noexcept {
-  return hours * 4096u + static_cast<std::uint32_t>(minute) * 64u + static_cast<std::uint32_t>(second);
+  return hours * 4096u + static_cast<std::uint32_t>(minute) * 64u +
+         static_cast<std::uint32_t>(second);
 }
 
 }  // namespace surpio::shared

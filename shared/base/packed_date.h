@@ -20,8 +20,8 @@ void DecodeHours(std::uint32_t value, std::uint32_t& hours, int& minute, int& se
 
 // Encoding clamps only the year into 2000..2063; other fields out of range
 // spill into their neighbours (32-bit arithmetic).
-[[nodiscard]] std::uint32_t EncodePackedDateTime(int year, int month, int day, int hour,
-                                                 int minute, int second) noexcept;
+[[nodiscard]] std::uint32_t EncodePackedDateTime(int year, int month, int day, int hour, int minute,
+                                                 int second) noexcept;
 [[nodiscard]] std::uint32_t EncodePackedDate(int year, int month, int day) noexcept;
 [[nodiscard]] std::uint32_t EncodePackedTime(int hour, int minute, int second) noexcept;
 // hours * 4096 + minute * 64 + second.

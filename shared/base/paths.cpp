@@ -10,9 +10,7 @@ namespace {
 
 constexpr std::string_view kMetadata = "metadata/";
 
-bool IsSeparator(char c) noexcept {
-  return c == '/' || c == '\\';
-}
+bool IsSeparator(char c) noexcept { return c == '/' || c == '\\'; }
 
 }  // namespace
 
@@ -23,9 +21,8 @@ std::string ExtractDir(std::string_view path) {
 }
 
 bool SamePath(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    return x == y || (IsSeparator(x) && IsSeparator(y));
-  });
+  return std::ranges::equal(
+      a, b, [](char x, char y) { return x == y || (IsSeparator(x) && IsSeparator(y)); });
 }
 
 std::string DebugInfoFolder(std::string_view base) {

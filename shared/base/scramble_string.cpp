@@ -35,12 +35,8 @@ std::string Rotate(std::string_view text, int direction) {
 
 }  // namespace
 
-std::string ScrambleString(std::string_view text) {
-  return Rotate(text, 1);
-}
+std::string ScrambleString(std::string_view text) { return Rotate(text, 1); }
 
-std::string UnscrambleString(std::string_view text) {
-  return Rotate(text, -1);
-}
+std::string UnscrambleString(std::string_view text) { return Rotate(text, -1); }
 
 }  // namespace surpio::shared

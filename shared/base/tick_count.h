@@ -20,6 +20,7 @@ using TDateTime = double;
 
 // A date-time value of a wall-clock reading in milliseconds since 1970-01-01
 // UTC, shifted by the local offset in seconds.
-[[nodiscard]] TDateTime DateTimeFromUnixMs(std::int64_t unixMs, std::int64_t localOffsetSeconds) noexcept;
+[[nodiscard]] TDateTime DateTimeFromUnixMs(std::int64_t unixMs,
+                                           std::int64_t localOffsetSeconds) noexcept;
 
 }  // namespace surpio::shared

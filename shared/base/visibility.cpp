@@ -9,16 +9,14 @@ namespace surpio::shared {
 namespace {
 
 constexpr std::array<std::string_view, 8> kFlagNames{
-    "DeveloperAdmin", "Developer", "TesterAdmin", "Tester",
+    "DeveloperAdmin", "Developer", "TesterAdmin",  "Tester",
     "ManagerAdmin",   "Manager",   "ServiceAdmin", "Service"};
 
 char LowerAscii(char c) noexcept {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool IsSeparatorBlank(char c) noexcept {
-  return static_cast<unsigned char>(c) <= ' ';
-}
+bool IsSeparatorBlank(char c) noexcept { return static_cast<unsigned char>(c) <= ' '; }
 
 // Comma text: items separated by commas and blanks; a double-quoted item may
 // hold anything, with "" standing for one quote.
@@ -70,7 +68,8 @@ TWindowItemVisibility TextToVisibility(std::string_view text) {
   for (const std::string& item : SplitCommaText(text)) {
     for (std::size_t bit = 0; bit < kFlagNames.size(); ++bit) {
       const std::string_view name = kFlagNames[bit];
-      if (std::ranges::equal(name, item, [](char a, char b) { return LowerAscii(a) == LowerAscii(b); })) {
+      if (std::ranges::equal(name, item,
+                             [](char a, char b) { return LowerAscii(a) == LowerAscii(b); })) {
         set = static_cast<TWindowItemVisibility>(set | (1u << bit));
       }
     }

@@ -21,7 +21,8 @@ enum TWindowItemVisibilityFlag : std::uint8_t {
 // One bit per flag, bit number = flag value.
 using TWindowItemVisibility = std::uint8_t;
 
-[[nodiscard]] constexpr TWindowItemVisibility VisibilityBit(TWindowItemVisibilityFlag flag) noexcept {
+[[nodiscard]] constexpr TWindowItemVisibility VisibilityBit(
+    TWindowItemVisibilityFlag flag) noexcept {
   return static_cast<TWindowItemVisibility>(1u << flag);
 }
 

@@ -46,9 +46,12 @@ std::string WindowKindFolderName(std::uint8_t kind) {
 
 std::string EditModeToName(std::uint8_t mode) {
   switch (mode) {
-    case 0: return "no_edit";
-    case 1: return "edit_value";
-    default: return "edit_all";
+    case 0:
+      return "no_edit";
+    case 1:
+      return "edit_value";
+    default:
+      return "edit_all";
   }
 }
 
@@ -60,9 +63,12 @@ std::uint8_t EditModeFromName(std::string_view name) noexcept {
 
 std::string PackFormatToName(std::uint8_t format) {
   switch (format) {
-    case 1: return "lzo";
-    case 2: return "zlib";
-    default: return "none";
+    case 1:
+      return "lzo";
+    case 2:
+      return "zlib";
+    default:
+      return "none";
   }
 }
 

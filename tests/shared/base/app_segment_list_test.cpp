@@ -124,6 +124,19 @@ TEST(AppSegments, CopyIsDeepAndFreeReleasesEverything) {
   AppSegmentsFree(source.List);  // a second free is harmless
 }
 
+TEST(AppSegments, CopyOfSegmentWithoutDataGivesZeros) {
+  TAppSegment record{0x40, 3, 7, nullptr};
+  const TAppSegments source{1, &record};
+  ListGuard copy;
+  AppSegmentsCopy(copy.List, source);
+  ASSERT_EQ(CountOf(copy.List), 1u);
+  const TAppSegment& s = copy.List.Segments[0];
+  EXPECT_EQ(+s.Length, 3u);
+  EXPECT_EQ(+s.Reserved, 0u);
+  ASSERT_NE(SegmentData(s), nullptr);
+  EXPECT_EQ(s.Data[0] | s.Data[1] | s.Data[2], 0);
+}
+
 TEST(AppSegments, CopyOfEmptyListHasNoArray) {
   TAppSegments source{0, nullptr};
   TAppSegments target{};

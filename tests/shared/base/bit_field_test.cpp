@@ -12,9 +12,9 @@ TEST(BitFieldByteSize, FieldEndingOnABoundaryTakesTheNextSize) {
     std::uint32_t Pos, Width;
     std::size_t Size;
   };
-  for (const Case c : {Case{0, 7, 1}, Case{0, 8, 2}, Case{7, 1, 2}, Case{0, 15, 2}, Case{8, 8, 4},
-                       Case{0, 31, 4}, Case{0, 32, 8}, Case{16, 16, 8}, Case{63, 1, 8},
-                       Case{0, 64, 8}}) {
+  for (const Case c :
+       {Case{0, 7, 1}, Case{0, 8, 2}, Case{7, 1, 2}, Case{0, 15, 2}, Case{8, 8, 4}, Case{0, 31, 4},
+        Case{0, 32, 8}, Case{16, 16, 8}, Case{63, 1, 8}, Case{0, 64, 8}}) {
     EXPECT_EQ(BitFieldByteSize(c.Pos, c.Width), c.Size) << c.Pos << ":" << c.Width;
   }
 }
@@ -66,21 +66,23 @@ TEST_P(BitFieldSweep, SetChangesOnlyTheField) {
         const std::size_t container = std::max<std::size_t>(size, BitFieldByteSize(pos, width));
         if (pos + width > container * 8) continue;
         std::vector<std::uint8_t> buffer(container);
-        for (std::size_t i = 0; i < container; ++i) buffer[i] = static_cast<std::uint8_t>(0x5A ^ (i * 37));
+        for (std::size_t i = 0; i < container; ++i)
+          buffer[i] = static_cast<std::uint8_t>(0x5A ^ (i * 37));
         const std::vector<std::uint8_t> before = buffer;
         const std::int32_t value = static_cast<std::int32_t>(0x9E3779B9u * (pos + 1) * width);
         SetBitField(value, size, pos, width, bigEndian, buffer);
 
         const std::uint32_t shift = bigEndian ? container * 8 - pos - width : pos;
         const std::uint64_t mask = width == 64 ? ~0ull : (1ull << width) - 1;
-        const std::uint64_t stored = static_cast<std::uint64_t>(static_cast<std::int64_t>(value)) & mask;
+        const std::uint64_t stored =
+            static_cast<std::uint64_t>(static_cast<std::int64_t>(value)) & mask;
         for (std::uint32_t bit = 0; bit < container * 8; ++bit) {
           const bool was = (before[bit / 8] >> (bit % 8)) & 1;
           const bool now = (buffer[bit / 8] >> (bit % 8)) & 1;
           const bool inField = bit >= shift && bit < shift + width;
           const bool expected = inField ? ((stored >> (bit - shift)) & 1) != 0 : was;
-          ASSERT_EQ(now, expected) << "size " << size << " pos " << pos << " width " << width
-                                   << " bit " << bit;
+          ASSERT_EQ(now, expected)
+              << "size " << size << " pos " << pos << " width " << width << " bit " << bit;
         }
         ASSERT_EQ(GetBitField(buffer, size, pos, width, bigEndian),
                   static_cast<std::int32_t>(static_cast<std::uint32_t>(stored)));
@@ -89,8 +91,9 @@ TEST_P(BitFieldSweep, SetChangesOnlyTheField) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(ByteOrders, BitFieldSweep, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "BigEndian" : "LittleEndian"; });
+INSTANTIATE_TEST_SUITE_P(ByteOrders, BitFieldSweep, ::testing::Bool(), [](const auto& info) {
+  return info.param ? "BigEndian" : "LittleEndian";
+});
 
 // The container may be larger than what the caller passed (position 0, width 8
 // needs two bytes). Exact-size heap buffers let the sanitizer catch any access

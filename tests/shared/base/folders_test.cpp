@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -20,14 +19,14 @@ TEST(Folders, UserConfigFolderRule) {
   struct Case {
     std::string_view Xdg, Home, Exe, Folder;
   };
-  for (const Case c : {Case{"/x/cfg", "/home/u", "/opt/app/surpiodesk", "/x/cfg/surpiodesk/"},
-                       Case{"/x/cfg/", "/home/u", "/opt/app/surpiodesk", "/x/cfg/surpiodesk/"},
-                       Case{"", "/home/u", "/opt/app/surpiodesk", "/home/u/.config/surpiodesk/"},
-                       Case{"relative/cfg", "/home/u/", "/a/tool.bin", "/home/u/.config/tool/"},
-                       Case{"", "/home/u", "/a/.hidden", "/home/u/.config/.hidden/"},
-                       Case{"", "/home/u", "/a/x.tar.gz", "/home/u/.config/x.tar/"},
-                       Case{"", "", "/a/b", ""}, Case{"", "home", "/a/b", ""},
-                       Case{"/x", "/home/u", "", ""}}) {
+  for (const Case c :
+       {Case{"/x/cfg", "/home/u", "/opt/app/surpiodesk", "/x/cfg/surpiodesk/"},
+        Case{"/x/cfg/", "/home/u", "/opt/app/surpiodesk", "/x/cfg/surpiodesk/"},
+        Case{"", "/home/u", "/opt/app/surpiodesk", "/home/u/.config/surpiodesk/"},
+        Case{"relative/cfg", "/home/u/", "/a/tool.bin", "/home/u/.config/tool/"},
+        Case{"", "/home/u", "/a/.hidden", "/home/u/.config/.hidden/"},
+        Case{"", "/home/u", "/a/x.tar.gz", "/home/u/.config/x.tar/"}, Case{"", "", "/a/b", ""},
+        Case{"", "home", "/a/b", ""}, Case{"/x", "/home/u", "", ""}}) {
     EXPECT_EQ(UserConfigFolderFor(c.Xdg, c.Home, c.Exe), c.Folder) << c.Xdg << " | " << c.Home;
   }
 }
@@ -54,7 +53,11 @@ TEST_F(FoldersOnDisk, ForceFoldersCreatesParentsForTheOwnerOnly) {
   EXPECT_TRUE(ForceFolders(folder));  // existing is fine
 
   const fs::path file = FRoot / "file";
-  { std::FILE* f = std::fopen(file.c_str(), "w"); ASSERT_NE(f, nullptr); std::fclose(f); }
+  {
+    std::FILE* f = std::fopen(file.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+  }
   EXPECT_FALSE(ForceFolders((file / "sub").string()));
   EXPECT_FALSE(ForceFolders(""));
 }

@@ -9,7 +9,8 @@ namespace surpio::shared {
 namespace {
 
 TEST(Guid, HasVersion4FormAndIsUnique) {
-  const std::regex form{"\\{[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}\\}"};
+  const std::regex form{
+      "\\{[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}\\}"};
   std::set<std::string> seen;
   for (int i = 0; i < 2000; ++i) {
     const std::string guid = NewGuidText();

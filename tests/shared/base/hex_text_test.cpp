@@ -35,13 +35,14 @@ TEST_P(HexTextToStreamTest, Decodes) {
   EXPECT_EQ(s.Position(), c.Ok ? 0u : 1u);  // a failure leaves the stream as it was
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, HexTextToStreamTest,
-    ::testing::Values(HexCase{"0A 1b", true, {0x0A, 0x1B}}, HexCase{"0A\t1B", true, {0x0A, 0x1B}},
-                      HexCase{"0G", false, {}}, HexCase{"0A\n1B", false, {}},
-                      HexCase{"F", true, {0x0F}}, HexCase{"ABC", true, {0xAB, 0xC0}},
-                      HexCase{" F ", true, {0x0F}}, HexCase{"", true, {}},
-                      HexCase{"deadBEEF", true, {0xDE, 0xAD, 0xBE, 0xEF}}));
+INSTANTIATE_TEST_SUITE_P(Cases, HexTextToStreamTest,
+                         ::testing::Values(HexCase{"0A 1b", true, {0x0A, 0x1B}},
+                                           HexCase{"0A\t1B", true, {0x0A, 0x1B}},
+                                           HexCase{"0G", false, {}}, HexCase{"0A\n1B", false, {}},
+                                           HexCase{"F", true, {0x0F}},
+                                           HexCase{"ABC", true, {0xAB, 0xC0}},
+                                           HexCase{" F ", true, {0x0F}}, HexCase{"", true, {}},
+                                           HexCase{"deadBEEF", true, {0xDE, 0xAD, 0xBE, 0xEF}}));
 
 TEST(HexText, RoundTripsEveryByte) {
   std::vector<std::uint8_t> all(256);

@@ -12,10 +12,10 @@ TEST(ItemId, ConvertsToIdentifierForm) {
   struct Case {
     std::string_view In, Out;
   };
-  for (const Case c : {Case{"", ""}, Case{"abc", "_abc_"}, Case{"_a-b_", "_a_b_"},
-                       Case{"{0F3A9C2E-5B1D-4E7A-9C0B-1A2B3C4D5E6F}",
-                            "_0f3a9c2e_5b1d_4e7a_9c0b_1a2b3c4d5e6f_"},
-                       Case{"_", "_"}, Case{"-", "_"}, Case{"Ab", "_ab_"}, Case{"x_", "_x_"}}) {
+  for (const Case c :
+       {Case{"", ""}, Case{"abc", "_abc_"}, Case{"_a-b_", "_a_b_"},
+        Case{"{0F3A9C2E-5B1D-4E7A-9C0B-1A2B3C4D5E6F}", "_0f3a9c2e_5b1d_4e7a_9c0b_1a2b3c4d5e6f_"},
+        Case{"_", "_"}, Case{"-", "_"}, Case{"Ab", "_ab_"}, Case{"x_", "_x_"}}) {
     EXPECT_EQ(ToItemId(c.In), c.Out) << c.In;
   }
   EXPECT_EQ(ToItemId(ToItemId("{ABC-DEF}")), ToItemId("{ABC-DEF}"));

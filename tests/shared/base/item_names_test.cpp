@@ -49,11 +49,11 @@ TEST(ItemNames, FormatRangesPerType) {
     TItemFormat First, Last;
     bool Time;
   };
-  for (const Case c : {Case{idtI8, ifDec, ifAscii, false}, Case{idtU16, ifDec, ifAscii, false},
-                       Case{idtI32, ifDec, ifHMS, true}, Case{idtU64, ifDec, ifHMS, true},
-                       Case{idtF32, ifDec, ifDec, false}, Case{idtEnumeration, ifDec, ifDec, false},
-                       Case{idtBitField, ifEdit, ifToggle, false},
-                       Case{idtOther, ifDec, ifOct, false}}) {
+  for (const Case c :
+       {Case{idtI8, ifDec, ifAscii, false}, Case{idtU16, ifDec, ifAscii, false},
+        Case{idtI32, ifDec, ifHMS, true}, Case{idtU64, ifDec, ifHMS, true},
+        Case{idtF32, ifDec, ifDec, false}, Case{idtEnumeration, ifDec, ifDec, false},
+        Case{idtBitField, ifEdit, ifToggle, false}, Case{idtOther, ifDec, ifOct, false}}) {
     EXPECT_EQ(FirstFormat(c.Type), c.First) << int(c.Type);
     EXPECT_EQ(LastFormat(c.Type), c.Last) << int(c.Type);
     EXPECT_EQ(SupportsTimeFormats(c.Type), c.Time) << int(c.Type);

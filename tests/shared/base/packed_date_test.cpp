@@ -58,7 +58,8 @@ TEST(PackedDate, EncodingClampsOnlyTheYear) {
   EXPECT_EQ(EncodePackedDate(1999, 5, 5), EncodePackedDate(2000, 5, 5));
   EXPECT_EQ(EncodePackedDate(2100, 5, 5), EncodePackedDate(2063, 5, 5));
   // Out-of-range fields spill into their neighbours.
-  EXPECT_EQ(EncodePackedDateTime(2000, 1, 1, 0, 60, 0), EncodePackedDateTime(2000, 1, 1, 0, 0, 0) + (60u << 6));
+  EXPECT_EQ(EncodePackedDateTime(2000, 1, 1, 0, 60, 0),
+            EncodePackedDateTime(2000, 1, 1, 0, 0, 0) + (60u << 6));
   EXPECT_EQ(EncodePackedDateTime(2000, 1, 1, 0, 0, 64), EncodePackedDateTime(2000, 1, 1, 0, 1, 0));
   int year = 0, month = 0, day = 0;
   DecodePackedDate(EncodePackedDate(1999, 7, 4), year, month, day);

@@ -39,9 +39,14 @@ std::string Mutate(std::string text, std::mt19937& random) {
 
 TEST(TextParsersFuzz, RandomTextsKeepInvariants) {
   std::mt19937 random{20240229};
-  const std::string seeds[] = {"0x00001234.3:4", "$FFFFFFFF", "-2147483648", "%1011.&17:x1F",
-                               "${PROJ_DIR}/a$$b${TOOLSET_DIR", "Developer,\"Service\" tester",
-                               "0A 1b\tFF", "{0F3A9C2E-5B1D-4E7A-9C0B-1A2B3C4D5E6F}"};
+  const std::string seeds[] = {"0x00001234.3:4",
+                               "$FFFFFFFF",
+                               "-2147483648",
+                               "%1011.&17:x1F",
+                               "${PROJ_DIR}/a$$b${TOOLSET_DIR",
+                               "Developer,\"Service\" tester",
+                               "0A 1b\tFF",
+                               "{0F3A9C2E-5B1D-4E7A-9C0B-1A2B3C4D5E6F}"};
   for (int round = 0; round < 20000; ++round) {
     std::string text = seeds[random() % std::size(seeds)];
     for (unsigned n = random() % 4; n > 0; --n) text = Mutate(std::move(text), random);

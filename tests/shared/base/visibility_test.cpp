@@ -7,9 +7,11 @@ namespace {
 
 TEST(Visibility, WritesFlagsInBitOrder) {
   EXPECT_EQ(VisibilityToText(0), "");
-  EXPECT_EQ(VisibilityToText(VisibilityBit(wvService) | VisibilityBit(wvDeveloper)), "Developer,Service");
-  EXPECT_EQ(VisibilityToText(0xFF),
-            "DeveloperAdmin,Developer,TesterAdmin,Tester,ManagerAdmin,Manager,ServiceAdmin,Service");
+  EXPECT_EQ(VisibilityToText(VisibilityBit(wvService) | VisibilityBit(wvDeveloper)),
+            "Developer,Service");
+  EXPECT_EQ(
+      VisibilityToText(0xFF),
+      "DeveloperAdmin,Developer,TesterAdmin,Tester,ManagerAdmin,Manager,ServiceAdmin,Service");
 }
 
 TEST(Visibility, ReadsCommaTextIgnoringCaseAndUnknownNames) {
@@ -18,12 +20,14 @@ TEST(Visibility, ReadsCommaTextIgnoringCaseAndUnknownNames) {
     TWindowItemVisibility Set;
   };
   for (const Case c :
-       {Case{"Developer,service,Janitor", static_cast<TWindowItemVisibility>(VisibilityBit(wvDeveloper) |
-                                                                             VisibilityBit(wvService))},
+       {Case{"Developer,service,Janitor",
+             static_cast<TWindowItemVisibility>(VisibilityBit(wvDeveloper) |
+                                                VisibilityBit(wvService))},
         Case{"Tester Manager", static_cast<TWindowItemVisibility>(VisibilityBit(wvTester) |
                                                                   VisibilityBit(wvManager))},
-        Case{" \"TesterAdmin\" , ,ServiceAdmin", static_cast<TWindowItemVisibility>(
-                                                     VisibilityBit(wvTesterAdmin) | VisibilityBit(wvServiceAdmin))},
+        Case{" \"TesterAdmin\" , ,ServiceAdmin",
+             static_cast<TWindowItemVisibility>(VisibilityBit(wvTesterAdmin) |
+                                                VisibilityBit(wvServiceAdmin))},
         Case{"wvDeveloper", 0}, Case{"", 0}, Case{"\"Developer", VisibilityBit(wvDeveloper)}}) {
     EXPECT_EQ(TextToVisibility(c.Text), c.Set) << c.Text;
   }

@@ -13,7 +13,7 @@ TEST(WindowItemNames, KindNamesAndFolders) {
   EXPECT_EQ(WindowKindToName(7), "");
   EXPECT_EQ(WindowKindToName(11), "");
   EXPECT_EQ(WindowKindToName(3), "target_info");
-  EXPECT_EQ(WindowKindFromName("", 42), 42);      // kind 7's missing name matches nothing
+  EXPECT_EQ(WindowKindFromName("", 42), 42);       // kind 7's missing name matches nothing
   EXPECT_EQ(WindowKindFromName("Chart", 42), 42);  // letter case counts
   EXPECT_EQ(WindowKindFolderName(4), "tables");
   EXPECT_EQ(WindowKindFolderName(5), "charts");
