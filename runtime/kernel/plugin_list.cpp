@@ -1,0 +1,122 @@
+#include "runtime/kernel/plugin_list.h"
+
+#include <string>
+#include <utility>
+
+#include "shared/base/error.h"
+#include "shared/base/folders.h"
+#include "shared/base/path_macros.h"
+#include "shared/base/paths.h"
+
+namespace surpio::runtime {
+namespace {
+
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameTextAscii(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+TPluginList::TPluginList(TPluginClass pluginClass, bool ownsObjects)
+    : FOwnsObjects(ownsObjects), FPluginClass(pluginClass) {
+  if (FPluginClass == nullptr) throw shared::InvalidArgument("a plug-in list needs a plug-in class");
+}
+
+TPluginList::~TPluginList() {
+  // The handler may throw; a destructor must not pass that on.
+  try {
+    Clear();
+  } catch (...) {
+  }
+}
+
+int TPluginList::Add(const std::string& fileName) {
+  int index = IndexOfFileName(fileName);
+  if (index < 0) index = AddLoaded(fileName);
+  if (!FEntries.empty() && FItemIndex < 0) FItemIndex = 0;
+  return index;
+}
+
+int TPluginList::AddLoaded(const std::string& fileName) {
+  const std::string path = shared::ExpandPathMacros(fileName, "", "", shared::AppFolder());
+  std::unique_ptr<TPlugin> plugin = FPluginClass(path);
+  if (!plugin || !plugin->Loaded() || plugin->GetCachedId().empty()) return -1;
+
+  // A second library with a listed identifier is never kept.
+  const int sameId = IndexOfId(plugin->GetCachedId());
+  if (sameId >= 0) return sameId;
+
+  FEntries.push_back(std::make_unique<TPluginEntry>(fileName, std::move(plugin)));
+  const int index = Count() - 1;
+  Notify(*FEntries.back(), TListAction::kAdded);
+  return index;
+}
+
+int TPluginList::IndexOfFileName(std::string_view fileName) const {
+  for (std::size_t i = 0; i < FEntries.size(); ++i) {
+    if (shared::SamePath(FEntries[i]->FileName(), fileName)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+int TPluginList::IndexOfId(std::string_view id) const {
+  for (std::size_t i = 0; i < FEntries.size(); ++i) {
+    const TPlugin* plugin = FEntries[i]->Plugin();
+    if (plugin != nullptr && SameTextAscii(plugin->GetCachedId(), id)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+TPlugin* TPluginList::FindById(std::string_view id) const {
+  const int index = IndexOfId(id);
+  return index >= 0 ? FEntries[static_cast<std::size_t>(index)]->Plugin() : nullptr;
+}
+
+TPluginEntry& TPluginList::operator[](int index) const { return *FEntries[CheckedIndex(index)]; }
+
+std::unique_ptr<TPlugin> TPluginList::Delete(int index) {
+  const std::size_t at = CheckedIndex(index);
+  std::unique_ptr<TPluginEntry> entry = std::move(FEntries[at]);
+  FEntries.erase(FEntries.begin() + static_cast<std::ptrdiff_t>(at));
+  Notify(*entry, TListAction::kRemoved);
+  if (FOwnsObjects) return nullptr;  // the entry takes its plug-in along
+  return std::move(entry->FPlugin);
+}
+
+std::unique_ptr<TPluginEntry> TPluginList::Extract(const TPluginEntry* entry) {
+  for (std::size_t i = 0; i < FEntries.size(); ++i) {
+    if (FEntries[i].get() != entry) continue;
+    std::unique_ptr<TPluginEntry> taken = std::move(FEntries[i]);
+    FEntries.erase(FEntries.begin() + static_cast<std::ptrdiff_t>(i));
+    Notify(*taken, TListAction::kExtracted);
+    return taken;
+  }
+  return nullptr;
+}
+
+void TPluginList::Clear() {
+  while (!FEntries.empty()) {
+    // A plug-in handed back by a list that does not own it has no other
+    // owner left, so it goes with its entry.
+    static_cast<void>(Delete(Count() - 1));
+  }
+}
+
+std::size_t TPluginList::CheckedIndex(int index) const {
+  if (index < 0 || index >= Count()) {
+    throw shared::InvalidArgument("plug-in list index " + std::to_string(index) + " out of range");
+  }
+  return static_cast<std::size_t>(index);
+}
+
+void TPluginList::Notify(TPluginEntry& entry, TListAction action) {
+  if (FOnNotify) FOnNotify(*this, entry, action);
+}
+
+}  // namespace surpio::runtime
