@@ -1,1 +1,1055 @@
 #include "shared/xml/xml.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <utility>
+
+#include "shared/base/error.h"
+
+namespace surpio::shared {
+
+namespace {
+
+constexpr const char* kNoOpenTag = "XML parsing error: Open tag not found.";
+constexpr const char* kValueOutsideTag = "XML parsing error: Value outside tag.";
+constexpr const char* kTextTooLarge = "XML parsing error: Text too large.";
+constexpr const char* kTooManyNodes = "XML parsing error: Too many elements.";
+
+bool IsOlder(TXmlVariant variant) noexcept { return variant != TXmlVariant::Runtime; }
+
+bool IsXmlSpace(char c) noexcept {
+  return c == '\0' || c == '\t' || c == '\n' || c == '\r' || c == ' ';
+}
+
+bool IsBelow33(char c) noexcept { return static_cast<unsigned char>(c) < 33; }
+
+bool IsNulTabBlank(char c) noexcept { return c == '\0' || c == '\t' || c == ' '; }
+
+template <class Pred>
+std::string_view TrimIf(std::string_view text, Pred pred) {
+  while (!text.empty() && pred(text.front())) text.remove_prefix(1);
+  while (!text.empty() && pred(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// The trimming of names and texts: the desktop variant drops every control
+// character, the others only NUL, TAB, LF, CR and blank.
+std::string_view TrimFor(TXmlVariant variant, std::string_view text) {
+  return variant == TXmlVariant::Desktop ? TrimIf(text, IsBelow33) : TrimIf(text, IsXmlSpace);
+}
+
+char LowerAscii(char c) noexcept { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b) noexcept {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  }
+  return true;
+}
+
+std::string RemoveChar(std::string_view text, char drop) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    if (c != drop) out += c;
+  }
+  return out;
+}
+
+struct TEntity {
+  std::string_view Text;
+  char Char;
+};
+
+constexpr TEntity kAmp{"&amp;", '&'};
+constexpr TEntity kLt{"&lt;", '<'};
+constexpr TEntity kGt{"&gt;", '>'};
+constexpr TEntity kPos{"&pos;", '\''};
+constexpr TEntity kQuot{"&quot;", '"'};
+constexpr TEntity kApos{"&apos;", '\''};
+
+constexpr std::array<TEntity, 4> kRuntimeValueEntities{kAmp, kLt, kGt, kPos};
+constexpr std::array<TEntity, 3> kDesktopValueEntities{kAmp, kLt, kGt};
+constexpr std::array<TEntity, 5> kDriverValueEntities{kAmp, kLt, kGt, kPos, kQuot};
+constexpr std::array<TEntity, 6> kAttributeEntities{kAmp, kLt, kGt, kQuot, kApos, kPos};
+
+// One pass from left to right: a replaced character is never read again, so
+// "&amp;lt;" gives "&lt;".
+template <std::size_t N>
+std::string Unescape(std::string_view text, const std::array<TEntity, N>& entities) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == '&') {
+      bool matched = false;
+      for (const TEntity& e : entities) {
+        if (text.compare(i, e.Text.size(), e.Text) == 0) {
+          out += e.Char;
+          i += e.Text.size();
+          matched = true;
+          break;
+        }
+      }
+      if (matched) continue;
+    }
+    out += text[i++];
+  }
+  return out;
+}
+
+// Escapes "&", "<" and ">", and with the flags also ' and ".
+std::string Escape(std::string_view text, std::string_view apostrophe, std::string_view quote) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 4);
+  for (const char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '\'':
+        if (apostrophe.empty()) out += c; else out += apostrophe;
+        break;
+      case '"':
+        if (quote.empty()) out += c; else out += quote;
+        break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// Escapes only the quote characters (attribute names, and attribute texts
+// taken from a tag, which are already escaped otherwise).
+std::string EscapeQuotes(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    if (c == '\'') out += "&apos;";
+    else if (c == '"') out += "&quot;";
+    else out += c;
+  }
+  return out;
+}
+
+std::string StoreAttributeName(TXmlVariant variant, std::string_view text) {
+  const std::string_view trimmed = TrimFor(variant, text);
+  return IsOlder(variant) ? std::string(trimmed) : EscapeQuotes(trimmed);
+}
+
+// An attribute value as a tag holds it (already escaped).
+std::string StoreAttributeValueFromTag(TXmlVariant variant, std::string_view text) {
+  if (IsOlder(variant)) {
+    const std::string noQuotes = RemoveChar(text, '"');
+    return std::string(TrimFor(variant, noQuotes));
+  }
+  return EscapeQuotes(TrimFor(variant, text));
+}
+
+// A plain attribute value handed in by code.
+std::string StoreAttributeValue(TXmlVariant variant, std::string_view text) {
+  if (IsOlder(variant)) {
+    const std::string noQuotes = RemoveChar(text, '"');
+    return Escape(TrimFor(variant, noQuotes), {}, {});
+  }
+  return Escape(TrimFor(variant, text), "&apos;", "&quot;");
+}
+
+[[noreturn]] void ThrowIndex(int index, int count, const char* what) {
+  throw InvalidArgument(std::string(what) + " index " + std::to_string(index) +
+                        " out of range (count " + std::to_string(count) + ")");
+}
+
+// Days from 0001-01-01-style civil date to 1899-12-30 (the date-time epoch).
+std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) noexcept {
+  y -= m <= 2 ? 1 : 0;
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const auto yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;  // days since 1970-01-01
+}
+
+void CivilFromDays(std::int64_t z, std::int64_t& y, unsigned& m, unsigned& d) noexcept {
+  z += 719468;
+  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const auto doe = static_cast<unsigned>(z - era * 146097);
+  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  y = static_cast<std::int64_t>(yoe) + era * 400;
+  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const unsigned mp = (5 * doy + 2) / 153;
+  d = doy - (153 * mp + 2) / 5 + 1;
+  m = mp < 10 ? mp + 3 : mp - 9;
+  y += m <= 2 ? 1 : 0;
+}
+
+const std::int64_t kEpochDays = DaysFromCivil(1899, 12, 30);
+
+bool IsLeap(std::int64_t y) noexcept { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+unsigned DaysInMonth(std::int64_t y, unsigned m) noexcept {
+  static constexpr std::array<unsigned, 12> kDays{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return (m == 2 && IsLeap(y)) ? 29u : kDays[m - 1];
+}
+
+// A small cursor over a date-time text.
+class TDateCursor {
+ public:
+  explicit TDateCursor(std::string_view text) : FText(text) {}
+  bool AtEnd() const noexcept { return FPos >= FText.size(); }
+  char Peek() const noexcept { return AtEnd() ? '\0' : FText[FPos]; }
+  void Skip() noexcept { ++FPos; }
+  bool Eat(char c) noexcept {
+    if (Peek() != c || AtEnd()) return false;
+    ++FPos;
+    return true;
+  }
+  // Up to maxDigits decimal digits; false when there is none.
+  bool Number(unsigned maxDigits, unsigned& value, unsigned& digits) noexcept {
+    value = 0;
+    digits = 0;
+    while (!AtEnd() && FText[FPos] >= '0' && FText[FPos] <= '9' && digits < maxDigits) {
+      value = value * 10 + static_cast<unsigned>(FText[FPos] - '0');
+      ++FPos;
+      ++digits;
+    }
+    return digits > 0;
+  }
+  std::size_t Pos() const noexcept { return FPos; }
+  void SetPos(std::size_t pos) noexcept { FPos = pos; }
+
+ private:
+  std::string_view FText;
+  std::size_t FPos = 0;
+};
+
+// "h:n[:s[.zzz]]" into milliseconds of the day.
+bool ParseTime(TDateCursor& cur, std::int64_t& ms) noexcept {
+  unsigned h = 0, n = 0, s = 0, z = 0, digits = 0;
+  if (!cur.Number(2, h, digits)) return false;
+  if (!cur.Eat(':') || !cur.Number(2, n, digits)) return false;
+  if (cur.Eat(':')) {
+    if (!cur.Number(2, s, digits)) return false;
+    if (cur.Eat('.')) {
+      if (!cur.Number(3, z, digits)) return false;
+      for (; digits < 3; ++digits) z *= 10;
+    }
+  }
+  if (h > 23 || n > 59 || s > 59) return false;
+  ms = ((static_cast<std::int64_t>(h) * 60 + n) * 60 + s) * 1000 + z;
+  return true;
+}
+
+bool ParseDate(TDateCursor& cur, std::int64_t& days) noexcept {
+  unsigned a = 0, b = 0, c = 0, da = 0, db = 0, dc = 0;
+  if (!cur.Number(4, a, da)) return false;
+  const char sep = cur.Peek();
+  if (sep != '-' && sep != '/' && sep != '.') return false;
+  cur.Skip();
+  if (!cur.Number(2, b, db) || !cur.Eat(sep) || !cur.Number(4, c, dc)) return false;
+  std::int64_t y = 0;
+  unsigned m = 0, d = 0;
+  if (da == 4 && sep == '-') {  // yyyy-mm-dd
+    if (dc > 2) return false;
+    y = a;
+    m = b;
+    d = c;
+  } else {  // d/m/yyyy, d.m.yyyy, d-m-yyyy
+    if (da > 2) return false;
+    y = c;
+    m = b;
+    d = a;
+  }
+  if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, m)) return false;
+  days = DaysFromCivil(y, m, d) - kEpochDays;
+  return true;
+}
+
+// Reads a float with "." as decimal point; blanks around it are allowed.
+std::optional<double> ParsePlainFloat(std::string_view text) noexcept {
+  text = TrimIf(text, [](char c) { return c == ' ' || c == '\t'; });
+  if (!text.empty() && text.front() == '+') {
+    text.remove_prefix(1);
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) return std::nullopt;
+  }
+  if (text.empty()) return std::nullopt;
+  double value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value,
+                                         std::chars_format::general);
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::string FormatFloat(double value) {
+  if (std::isnan(value)) return "Nan";
+  if (std::isinf(value)) return value > 0 ? "+Inf" : "-Inf";
+  std::array<char, 64> buf{};
+  const auto [end, ec] =
+      std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::general, 15);
+  std::string text(buf.data(), ec == std::errc() ? end : buf.data());
+  // "1e+20" -> "1E20", "1.5e-07" -> "1.5E-7"
+  const auto e = text.find('e');
+  if (e == std::string::npos) return text;
+  std::string mantissa = text.substr(0, e);
+  std::string_view exponent = std::string_view(text).substr(e + 1);
+  std::string sign;
+  if (!exponent.empty() && (exponent.front() == '+' || exponent.front() == '-')) {
+    if (exponent.front() == '-') sign = "-";
+    exponent.remove_prefix(1);
+  }
+  while (exponent.size() > 1 && exponent.front() == '0') exponent.remove_prefix(1);
+  return mantissa + "E" + sign + std::string(exponent);
+}
+
+constexpr int kScrambleFirst = 33;
+constexpr int kScrambleRange = 94;  // printable characters 33..126
+
+int ScrambleShift(std::size_t index) noexcept {
+  return static_cast<int>((17 + 31 * (index % kScrambleRange)) % kScrambleRange);
+}
+
+std::string ScrambleBy(std::string_view text, int direction) {
+  std::string out(text);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const int c = static_cast<unsigned char>(out[i]);
+    if (c < kScrambleFirst || c >= kScrambleFirst + kScrambleRange) continue;
+    const int shifted =
+        (c - kScrambleFirst + direction * ScrambleShift(i) + kScrambleRange) % kScrambleRange;
+    out[i] = static_cast<char>(kScrambleFirst + shifted);
+  }
+  return out;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// TXmlNodeAttribute
+
+void TXmlNodeAttribute::SetName(std::string_view text) { FName = StoreAttributeName(FVariant, text); }
+
+void TXmlNodeAttribute::SetValue(std::string_view text) {
+  FValue = StoreAttributeValue(FVariant, text);
+}
+
+std::string TXmlNodeAttribute::GetValue() const { return Unescape(FValue, kAttributeEntities); }
+
+// ---------------------------------------------------------------------------
+// TXmlNodeAttributes
+
+TXmlNodeAttributes::TXmlNodeAttributes(TXmlVariant variant) : FVariant(variant) {
+  if (IsOlder(FVariant)) FItems.push_back(std::make_unique<TXmlNodeAttribute>(FVariant));
+}
+
+TXmlNodeAttributes::~TXmlNodeAttributes() = default;
+
+TXmlNodeAttribute& TXmlNodeAttributes::AppendStored(std::string name, std::string value) {
+  auto attribute = std::make_unique<TXmlNodeAttribute>(FVariant);
+  attribute->FName = std::move(name);
+  attribute->FValue = std::move(value);
+  if (IsOlder(FVariant)) {
+    FItems.front() = std::move(attribute);  // the one attribute of the element
+    return *FItems.front();
+  }
+  FItems.push_back(std::move(attribute));
+  return *FItems.back();
+}
+
+TXmlNodeAttribute& TXmlNodeAttributes::Add(std::string_view name, std::string_view value) {
+  return AppendStored(StoreAttributeName(FVariant, name), StoreAttributeValue(FVariant, value));
+}
+
+void TXmlNodeAttributes::Assign(const TXmlNodeAttributes& other) {
+  if (&other == this) return;
+  Clear();
+  for (const auto& attribute : other.FItems) {
+    AppendStored(attribute->FName, attribute->FValue);
+    if (IsOlder(FVariant)) break;
+  }
+}
+
+void TXmlNodeAttributes::Clear() {
+  FItems.clear();
+  if (IsOlder(FVariant)) FItems.push_back(std::make_unique<TXmlNodeAttribute>(FVariant));
+}
+
+void TXmlNodeAttributes::Delete(int index) {
+  if (index < 0 || index >= Count()) ThrowIndex(index, Count(), "XML attribute");
+  if (IsOlder(FVariant)) {
+    Clear();
+    return;
+  }
+  FItems.erase(FItems.begin() + index);
+}
+
+TXmlNodeAttribute& TXmlNodeAttributes::Get(int index) {
+  if (index < 0 || index >= Count()) ThrowIndex(index, Count(), "XML attribute");
+  return *FItems[static_cast<std::size_t>(index)];
+}
+
+const TXmlNodeAttribute& TXmlNodeAttributes::Get(int index) const {
+  return const_cast<TXmlNodeAttributes*>(this)->Get(index);
+}
+
+// ---------------------------------------------------------------------------
+// The tree walks, the tag parser, the document parser and the writer. Every
+// walk keeps its own stack, so no depth can exhaust the call stack.
+
+class TXmlParser {
+ public:
+  using TNodes = std::vector<std::unique_ptr<TXmlNode>>;
+
+  // Frees a forest: children move onto the work stack before their parent
+  // dies, so no destructor ever frees a child itself. Last node first.
+  static void DestroyNodes(TNodes& nodes) noexcept {
+    TNodes work = std::move(nodes);
+    nodes.clear();
+    while (!work.empty()) {
+      std::unique_ptr<TXmlNode> node = std::move(work.back());
+      work.pop_back();
+      for (auto& child : node->FChildren.FNodes) work.push_back(std::move(child));
+      node->FChildren.FNodes.clear();
+    }
+  }
+
+  // A deep copy of source whose root hangs below parent. The source is only
+  // read, so it may contain the node the copy is meant for.
+  static std::unique_ptr<TXmlNode> CopyTree(const TXmlNode& source, TXmlNode* parent,
+                                            TXmlVariant variant) {
+    auto root = std::make_unique<TXmlNode>(parent, variant);
+    CopyOwn(source, *root);
+    std::vector<std::pair<const TXmlNode*, TXmlNode*>> work{{&source, root.get()}};
+    while (!work.empty()) {
+      const auto [from, to] = work.back();
+      work.pop_back();
+      for (const auto& child : from->FChildren.FNodes) {
+        auto copy = std::make_unique<TXmlNode>(to, variant);
+        CopyOwn(*child, *copy);
+        TXmlNode* raw = copy.get();
+        to->FChildren.FNodes.push_back(std::move(copy));
+        work.emplace_back(child.get(), raw);
+      }
+    }
+    return root;
+  }
+
+  static TNodes CopyForest(const TXmlNodeList& source, TXmlNode* parent, TXmlVariant variant) {
+    TNodes copies;
+    copies.reserve(source.FNodes.size());
+    for (const auto& node : source.FNodes) copies.push_back(CopyTree(*node, parent, variant));
+    return copies;
+  }
+
+  // Tag text to name and attributes; at most maxAttributes attributes.
+  static void SetName(TXmlNode& node, std::string_view tagText, std::size_t maxAttributes) {
+    node.FAttributes.Clear();
+    std::string_view text = tagText;
+    if (!text.empty() && text.front() == '<') text.remove_prefix(1);
+    if (!text.empty() && text.back() == '>') text.remove_suffix(1);
+    text = TrimFor(node.FVariant, text);
+    if (text.find('=') == std::string_view::npos) {
+      node.FName = std::string(text);
+      return;
+    }
+    const auto blank = text.find(' ');
+    std::string_view attributes;
+    if (blank == std::string_view::npos) {
+      node.FName.clear();
+      attributes = text;
+    } else {
+      node.FName = std::string(text.substr(0, blank));
+      attributes = text.substr(blank + 1);
+    }
+    if (IsOlder(node.FVariant)) {
+      SetOlderAttribute(node, attributes);
+    } else {
+      SetAttributes(node, attributes, maxAttributes);
+    }
+  }
+
+  // Parses text into doc's root list (see TXml::SetText).
+  static void Parse(TXml& doc, std::string_view text) {
+    if (text.size() > kXmlMaxTextSize) throw FormatError(0, kTextTooLarge);
+    const TXmlVariant variant = doc.Variant();
+    const std::size_t n = text.size();
+    std::size_t pos = text.find('<');
+    if (pos == std::string_view::npos) return;
+    TXmlNode* current = nullptr;
+    std::size_t created = 0;
+    std::size_t nextPiEnd = 0;  // not searched yet
+    // The last character never starts a tag or a text run.
+    while (pos + 1 < n) {
+      if (text[pos] == '<') {
+        const std::size_t start = pos;
+        if (text.compare(pos, 4, "<!--") == 0) {  // comments are skipped
+          const auto close = text.find("-->", pos + 4);
+          pos = close == std::string_view::npos ? n : close + 3;
+          continue;
+        }
+        if (text[pos + 1] == '?') {  // declaration or processing instruction
+          // The next "?>" is remembered, so a run of unterminated ones stays linear.
+          if (nextPiEnd != std::string_view::npos && nextPiEnd < pos + 2) {
+            nextPiEnd = text.find("?>", pos + 2);
+          }
+          if (nextPiEnd != std::string_view::npos) {
+            pos = nextPiEnd + 2;
+          } else {
+            const auto close = text.find('>', pos + 2);
+            pos = close == std::string_view::npos ? n : close + 1;
+          }
+          continue;
+        }
+        const auto gt = text.find('>', pos + 1);
+        const std::size_t end = gt == std::string_view::npos ? n : gt + 1;
+        std::string tag(text.substr(pos, end - pos));
+        pos = end;
+        if (IsOlder(variant)) {
+          for (char& c : tag) c = LowerAscii(c);
+        }
+        if (tag.size() > 1 && tag[1] == '/') {
+          if (current == nullptr) throw FormatError(start, kNoOpenTag);
+          current = current->FParent;
+          continue;
+        }
+        bool selfClosing = false;
+        if (!IsOlder(variant) && gt != std::string_view::npos && tag.size() >= 3 &&
+            tag[tag.size() - 2] == '/') {
+          selfClosing = true;
+          tag.erase(tag.size() - 2, 1);
+        }
+        if (selfClosing && current == nullptr) return;  // the rest is ignored
+        if (created >= kXmlMaxNodes) throw FormatError(start, kTooManyNodes);
+        TXmlNodeList& list = current != nullptr ? current->FChildren : doc.Nodes();
+        auto node = std::make_unique<TXmlNode>(list.FOwner, variant);
+        try {
+          SetName(*node, tag, kXmlMaxNodes - created - 1);
+        } catch (const FormatError&) {
+          throw FormatError(start, kTooManyNodes);
+        }
+        created += 1 + (IsOlder(variant) ? 0 : static_cast<std::size_t>(node->FAttributes.Count()));
+        TXmlNode* raw = node.get();
+        list.FNodes.push_back(std::move(node));
+        if (!selfClosing) current = raw;
+      } else {
+        const auto lt = text.find('<', pos);
+        const std::size_t end = std::min(lt == std::string_view::npos ? n : lt, n - 1);
+        const std::string_view run = text.substr(pos, end - pos);
+        const std::size_t start = pos;
+        pos = end;
+        TakeTextRun(variant, current, run, start);
+      }
+    }
+  }
+
+  // Writes doc as text (see TXml::GetText).
+  static std::string Write(const TXml& doc) {
+    const TXmlNodeList& roots = doc.Nodes();
+    if (roots.Count() == 0) return {};
+    std::string out;
+    const auto append = [&out](std::size_t indent, std::string_view a, std::string_view b,
+                               std::string_view c) {
+      const std::size_t length = indent + a.size() + b.size() + c.size() + 1;
+      if (length > kXmlMaxTextSize - out.size()) {
+        throw Error("XML writing error: Text too large.");
+      }
+      out.append(indent, ' ');
+      out.append(a);
+      out.append(b);
+      out.append(c);
+      out += '\n';
+    };
+    if (doc.IncludeHeader()) {
+      const std::string encoding =
+          doc.Encoding().empty() ? std::string() : " encoding=\"" + doc.Encoding() + "\"";
+      append(0, "<?xml version=\"1.0\"", encoding, "?>");
+    }
+    struct TFrame {
+      const TXmlNode* Node;
+      std::size_t Next;  // next child to write
+      std::size_t Depth;
+    };
+    std::vector<TFrame> work;
+    for (const auto& root : roots.FNodes) {
+      work.push_back({root.get(), 0, 0});
+      while (!work.empty()) {
+        TFrame& frame = work.back();
+        const TXmlNode& node = *frame.Node;
+        const std::size_t indent = doc.AutoIndent() ? 2 * frame.Depth : 0;
+        const auto& children = node.FChildren.FNodes;
+        if (children.empty()) {
+          append(indent, node.GetOpenTag(), node.FValue, node.GetCloseTag());
+          work.pop_back();
+          continue;
+        }
+        if (frame.Next == 0) append(indent, node.GetOpenTag(), {}, {});
+        if (frame.Next < children.size()) {
+          const TXmlNode* child = children[frame.Next].get();
+          const std::size_t depth = frame.Depth + 1;
+          ++frame.Next;
+          work.push_back({child, 0, depth});  // frame is invalid from here on
+          continue;
+        }
+        append(indent, node.GetCloseTag(), {}, {});
+        work.pop_back();
+      }
+    }
+    return out;
+  }
+
+ private:
+  static void CopyOwn(const TXmlNode& from, TXmlNode& to) {
+    to.FAttributes.Assign(from.FAttributes);
+    to.FName = from.FName;
+    to.FValue = from.FValue;
+  }
+
+  // The main module's attribute loop: name="value" pairs. Single-quoted and
+  // unquoted values are taken too; a trailing word without "=" is dropped.
+  static void SetAttributes(TXmlNode& node, std::string_view text, std::size_t maxAttributes) {
+    const auto trim = [](std::string_view t) { return TrimIf(t, IsNulTabBlank); };
+    text = trim(text);
+    while (!text.empty()) {
+      const auto eq = text.find('=');
+      if (eq == std::string_view::npos) break;
+      const std::string_view name = trim(text.substr(0, eq));
+      text = trim(text.substr(eq + 1));
+      if (text.empty()) break;
+      std::string_view value;
+      const char quote = text.front();
+      if (quote == '"' || quote == '\'') {
+        text.remove_prefix(1);
+        const auto close = text.find(quote);
+        value = text.substr(0, close);
+        text = close == std::string_view::npos ? std::string_view() : text.substr(close + 1);
+      } else {
+        const auto close = text.find_first_of(" \t\r\n");
+        value = text.substr(0, close);
+        text = close == std::string_view::npos ? std::string_view() : text.substr(close);
+      }
+      if (static_cast<std::size_t>(node.FAttributes.Count()) >= maxAttributes) {
+        throw FormatError(kTooManyNodes);
+      }
+      node.FAttributes.AppendStored(StoreAttributeName(node.FVariant, name),
+                                    StoreAttributeValueFromTag(node.FVariant, value));
+      text = trim(text);
+    }
+  }
+
+  // The older variants keep one attribute: the name up to "=", the value from
+  // the first double quote to the end with every double quote removed.
+  static void SetOlderAttribute(TXmlNode& node, std::string_view text) {
+    const auto eq = text.find('=');
+    if (eq == std::string_view::npos) return;
+    const std::string_view name = text.substr(0, eq);
+    std::string_view value = text.substr(eq + 1);
+    const auto quote = value.find('"');
+    if (quote != std::string_view::npos) value = value.substr(quote);
+    node.FAttributes.AppendStored(StoreAttributeName(node.FVariant, name),
+                                  StoreAttributeValueFromTag(node.FVariant, value));
+  }
+
+  static void TakeTextRun(TXmlVariant variant, TXmlNode* current, std::string_view run,
+                          std::size_t start) {
+    switch (variant) {
+      case TXmlVariant::Runtime:
+        if (current != nullptr) {
+          current->FValue = std::string(run);  // kept whole, still escaped
+        } else if (Xml::SkipSpaces(run)) {
+          throw FormatError(start, kValueOutsideTag);
+        }
+        return;
+      case TXmlVariant::Desktop: {
+        std::string text = RemoveChar(RemoveChar(run, '\r'), '\n');
+        const std::string_view trimmed = TrimIf(std::string_view(text), IsBelow33);
+        if (trimmed.empty()) return;
+        if (current == nullptr) throw FormatError(start, kValueOutsideTag);
+        if (trimmed.find('\0') == std::string_view::npos) current->FValue = std::string(trimmed);
+        return;
+      }
+      case TXmlVariant::Driver: {
+        const std::string_view trimmed = TrimIf(run, IsXmlSpace);
+        if (trimmed.empty()) return;
+        if (current == nullptr) throw FormatError(start, kValueOutsideTag);
+        current->FValue = std::string(trimmed);
+        return;
+      }
+    }
+  }
+};
+
+// ---------------------------------------------------------------------------
+// TXmlNodeList
+
+TXmlNodeList::TXmlNodeList(TXmlNode* owner, TXmlVariant variant)
+    : FOwner(owner), FVariant(variant) {}
+
+TXmlNodeList::~TXmlNodeList() { Clear(); }
+
+TXmlNode& TXmlNodeList::Add(std::string_view tagText) {
+  auto node = std::make_unique<TXmlNode>(FOwner, FVariant);
+  node->SetName(tagText);
+  FNodes.push_back(std::move(node));
+  return *FNodes.back();
+}
+
+TXmlNode& TXmlNodeList::AddNode(std::unique_ptr<TXmlNode> node) {
+  if (!node) throw InvalidArgument("XML node list: cannot add a null node");
+  if (node->Variant() != FVariant) {
+    throw InvalidArgument("XML node list: node of another variant");
+  }
+  for (const TXmlNode* up = FOwner; up != nullptr; up = up->Parent()) {
+    if (up == node.get()) throw InvalidArgument("XML node list: a node cannot hold its ancestor");
+  }
+  node->FParent = FOwner;
+  FNodes.push_back(std::move(node));
+  return *FNodes.back();
+}
+
+void TXmlNodeList::AddCopies(const TXmlNodeList& other) {
+  auto copies = TXmlParser::CopyForest(other, FOwner, FVariant);
+  FNodes.reserve(FNodes.size() + copies.size());
+  for (auto& copy : copies) FNodes.push_back(std::move(copy));
+}
+
+void TXmlNodeList::Clear() { TXmlParser::DestroyNodes(FNodes); }
+
+TXmlNode& TXmlNodeList::GetNode(int index) {
+  if (index < 0 || index >= Count()) ThrowIndex(index, Count(), "XML node");
+  return *FNodes[static_cast<std::size_t>(index)];
+}
+
+const TXmlNode& TXmlNodeList::GetNode(int index) const {
+  return const_cast<TXmlNodeList*>(this)->GetNode(index);
+}
+
+const TXmlNode* TXmlNodeList::NodeByName(std::string_view name) const {
+  return const_cast<TXmlNodeList*>(this)->NodeByName(name);
+}
+
+TXmlNode* TXmlNodeList::NodeByName(std::string_view name) {
+  for (const auto& node : FNodes) {
+    const bool same = IsOlder(FVariant) ? node->FName == name
+                                        : EqualsIgnoreAsciiCase(node->FName, name);
+    if (same) return node.get();
+  }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// TXmlNode
+
+TXmlNode::TXmlNode(TXmlNode* parent, TXmlVariant variant)
+    : FVariant(variant), FChildren(this, variant), FAttributes(variant), FParent(parent) {}
+
+TXmlNode::~TXmlNode() = default;  // FChildren frees the subtree iteratively
+
+void TXmlNode::Assign(const TXmlNode& source) {
+  auto copies = TXmlParser::CopyForest(source.FChildren, this, FVariant);
+  FAttributes.Assign(source.FAttributes);
+  FName = source.FName;
+  FValue = source.FValue;
+  for (auto& copy : copies) FChildren.FNodes.push_back(std::move(copy));
+}
+
+void TXmlNode::SetName(std::string_view tagText) { TXmlParser::SetName(*this, tagText, kXmlMaxNodes); }
+
+void TXmlNode::SetValue(std::string_view text) {
+  switch (FVariant) {
+    case TXmlVariant::Runtime: FValue = Escape(text, {}, {}); break;
+    case TXmlVariant::Desktop:
+      if (text.find('\0') == std::string_view::npos) FValue = Escape(text, {}, {});
+      break;
+    case TXmlVariant::Driver: FValue = Escape(text, "&pos;", "&quot;"); break;
+  }
+}
+
+void TXmlNode::SetRawValue(std::string_view text) {
+  if (FVariant == TXmlVariant::Desktop && text.find('\0') != std::string_view::npos) return;
+  FValue = std::string(text);
+}
+
+std::string TXmlNode::GetValue() const {
+  switch (FVariant) {
+    case TXmlVariant::Desktop: return Unescape(FValue, kDesktopValueEntities);
+    case TXmlVariant::Driver: return Unescape(FValue, kDriverValueEntities);
+    case TXmlVariant::Runtime: break;
+  }
+  return Unescape(FValue, kRuntimeValueEntities);
+}
+
+void TXmlNode::SetAsInteger(std::int32_t value) { FValue = std::to_string(value); }
+
+void TXmlNode::SetAsBoolean(bool value) { FValue = value ? "1" : "0"; }
+
+void TXmlNode::SetAsFloat(double value) { FValue = FormatFloat(value); }
+
+void TXmlNode::SetAsDateTime(double value) {
+  constexpr std::int64_t kMsPerDay = 86'400'000;
+  if (!std::isfinite(value) || value < -693594.0 || value > 2958466.0) {
+    throw InvalidArgument("XML date-time out of range: " + FormatFloat(value));
+  }
+  // Days count from the epoch; the fraction is the time of day, also for
+  // dates before the epoch.
+  std::int64_t days = static_cast<std::int64_t>(std::trunc(value));
+  std::int64_t seconds =
+      std::llround(std::fabs(value - static_cast<double>(days)) * (kMsPerDay / 1000));
+  if (seconds >= kMsPerDay / 1000) {
+    seconds -= kMsPerDay / 1000;
+    ++days;
+  }
+  std::int64_t y = 0;
+  unsigned m = 0, d = 0;
+  CivilFromDays(days + kEpochDays, y, m, d);
+  std::array<char, 40> buf{};
+  const int length = std::snprintf(
+      buf.data(), buf.size(), "%04lld-%02u-%02u %02lld:%02lld:%02lld", static_cast<long long>(y), m,
+      d, static_cast<long long>(seconds / 3600), static_cast<long long>(seconds / 60 % 60),
+      static_cast<long long>(seconds % 60));
+  FValue.assign(buf.data(), static_cast<std::size_t>(std::max(length, 0)));
+}
+
+std::string TXmlNode::ReadString(std::string_view name, std::string_view defaultValue) const {
+  const TXmlNode* child = FChildren.NodeByName(name);
+  return child != nullptr ? child->GetValue() : std::string(defaultValue);
+}
+
+std::int32_t TXmlNode::ReadInteger(std::string_view name, std::int32_t defaultValue) const {
+  const TXmlNode* child = FChildren.NodeByName(name);
+  if (child == nullptr) return defaultValue;
+  return Xml::TextToInteger(child->GetValue()).value_or(defaultValue);
+}
+
+bool TXmlNode::ReadBool(std::string_view name, bool defaultValue) const {
+  const TXmlNode* child = FChildren.NodeByName(name);
+  if (child == nullptr) return defaultValue;
+  const std::string text = child->GetValue();
+  if (const auto number = Xml::TextToInteger(text)) return *number != 0;
+  if (const auto number = ParsePlainFloat(text)) return *number != 0.0;
+  if (EqualsIgnoreAsciiCase(text, "true")) return true;
+  if (EqualsIgnoreAsciiCase(text, "false")) return false;
+  return defaultValue;
+}
+
+double TXmlNode::ReadFloat(std::string_view name, double defaultValue) const {
+  const TXmlNode* child = FChildren.NodeByName(name);
+  return child != nullptr ? Xml::TextToFloat(child->GetValue(), defaultValue) : defaultValue;
+}
+
+double TXmlNode::ReadDateTime(std::string_view name, double defaultValue) const {
+  const TXmlNode* child = FChildren.NodeByName(name);
+  if (child == nullptr) return defaultValue;
+  return Xml::TextToDateTime(child->GetValue()).value_or(defaultValue);
+}
+
+TXmlNodeAttribute& TXmlNode::FirstAttribute() {
+  if (FAttributes.Count() == 0) return FAttributes.AppendStored({}, {});
+  return FAttributes.Get(0);
+}
+
+int TXmlNode::Level() const noexcept {
+  int level = 0;
+  for (const TXmlNode* up = FParent; up != nullptr; up = up->FParent) ++level;
+  return level;
+}
+
+std::string TXmlNode::GetOpenTag() const {
+  std::string tag = "<" + FName;
+  for (int i = 0; i < FAttributes.Count(); ++i) {
+    const TXmlNodeAttribute& attribute = FAttributes.Get(i);
+    // A nameless attribute would make a tag no reader takes back.
+    if (attribute.FName.empty()) continue;
+    tag += ' ';
+    tag += attribute.FName;
+    tag += "=\"";
+    tag += attribute.FValue;
+    tag += '"';
+    if (IsOlder(FVariant)) break;
+  }
+  tag += '>';
+  return tag;
+}
+
+std::string TXmlNode::GetCloseTag() const { return "</" + FName + ">"; }
+
+// ---------------------------------------------------------------------------
+// TXml
+
+TXml::TXml(TXmlVariant variant)
+    : FVariant(variant), FNodes(std::make_unique<TXmlNodeList>(nullptr, variant)) {}
+
+TXml::TXml(TXml&& other)
+    : FVariant(other.FVariant),
+      FAutoIndent(other.FAutoIndent),
+      FEncoding(std::move(other.FEncoding)),
+      FIncludeHeader(other.FIncludeHeader),
+      FNodes(std::exchange(other.FNodes, std::make_unique<TXmlNodeList>(nullptr, other.FVariant))) {}
+
+TXml& TXml::operator=(TXml&& other) {
+  if (&other != this) {
+    FVariant = other.FVariant;
+    FAutoIndent = other.FAutoIndent;
+    FEncoding = std::move(other.FEncoding);
+    FIncludeHeader = other.FIncludeHeader;
+    FNodes = std::exchange(other.FNodes, std::make_unique<TXmlNodeList>(nullptr, other.FVariant));
+  }
+  return *this;
+}
+TXml::~TXml() = default;
+
+std::string TXml::About() const { return "TXml v0.13"; }
+
+std::string TXml::GetText() const { return TXmlParser::Write(*this); }
+
+void TXml::SetText(std::string_view text) { TXmlParser::Parse(*this, text); }
+
+void TXml::LoadFromFile(const std::string& fileName) {
+  std::error_code ec;
+  if (!std::filesystem::exists(fileName, ec)) return;
+  std::ifstream in(fileName, std::ios::binary);
+  if (!in) throw IoError(fileName, "Cannot open XML file");
+  std::string text;
+  std::array<char, 64 * 1024> chunk{};
+  while (in) {
+    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    const auto got = static_cast<std::size_t>(in.gcount());
+    if (got > kXmlMaxTextSize - text.size()) {
+      throw FormatError(text.size() + got, std::string(kTextTooLarge) + " File: " + fileName);
+    }
+    text.append(chunk.data(), got);
+  }
+  if (in.bad()) throw IoError(fileName, "Cannot read XML file");
+  SetText(text);
+}
+
+void TXml::SaveToFile(const std::string& fileName) const {
+  const std::string text = GetText();
+  std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
+  if (!out) throw IoError(fileName, "Cannot create XML file");
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.close();
+  if (!out) throw IoError(fileName, "Cannot write XML file");
+}
+
+// ---------------------------------------------------------------------------
+// Module routines
+
+namespace Xml {
+
+std::size_t PosEx(std::string_view sub, std::string_view text, std::size_t start) {
+  if (sub.empty() || start < 1 || start > text.size()) return 0;
+  const auto at = text.find(sub, start - 1);
+  return at == std::string_view::npos ? 0 : at + 1;
+}
+
+std::string ReplaceAll(std::string_view text, std::string_view find, std::string_view replacement) {
+  if (find.empty()) return std::string(text);
+  std::string out;
+  out.reserve(text.size());
+  std::size_t from = 0;
+  for (auto at = text.find(find); at != std::string_view::npos; at = text.find(find, from)) {
+    out.append(text.substr(from, at - from));
+    out.append(replacement);
+    from = at + find.size();
+  }
+  out.append(text.substr(from));
+  return out;
+}
+
+void RaiseError(const std::string& message) { throw FormatError(message); }
+
+bool SkipSpaces(std::string_view text) noexcept {
+  return std::any_of(text.begin(), text.end(), [](char c) { return !IsXmlSpace(c); });
+}
+
+std::optional<std::int32_t> TextToInteger(std::string_view text) noexcept {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  unsigned base = 10;
+  if (i < text.size()) {
+    const char c = text[i];
+    if (c == '$' || c == 'x' || c == 'X') {
+      base = 16;
+      ++i;
+    } else if (c == '0' && i + 1 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+      base = 16;
+      i += 2;
+    } else if (c == '%') {
+      base = 2;
+      ++i;
+    } else if (c == '&') {
+      base = 8;
+      ++i;
+    }
+  }
+  // Decimal stays within the signed range; other bases may use all 32 bits.
+  const std::uint64_t limit = base != 10 ? 0xFFFFFFFFull : (negative ? 0x80000000ull : 0x7FFFFFFFull);
+  std::uint64_t value = 0;
+  std::size_t digits = 0;
+  for (; i < text.size(); ++i, ++digits) {
+    const char c = text[i];
+    unsigned digit = 0;
+    if (c >= '0' && c <= '9') digit = static_cast<unsigned>(c - '0');
+    else if (c >= 'a' && c <= 'f') digit = static_cast<unsigned>(c - 'a' + 10);
+    else if (c >= 'A' && c <= 'F') digit = static_cast<unsigned>(c - 'A' + 10);
+    else return std::nullopt;
+    if (digit >= base) return std::nullopt;
+    value = value * base + digit;
+    if (value > limit) return std::nullopt;
+  }
+  if (digits == 0) return std::nullopt;
+  auto bits = static_cast<std::uint32_t>(value);
+  if (negative) bits = 0u - bits;
+  return static_cast<std::int32_t>(bits);
+}
+
+double TextToFloatEx(std::string_view text, char decimalSeparator, double defaultValue) {
+  std::string normalized(text);
+  for (char& c : normalized) {
+    if (c == '.' || c == ',') c = decimalSeparator;
+  }
+  return ParsePlainFloat(normalized).value_or(defaultValue);
+}
+
+double TextToFloat(std::string_view text, double defaultValue) {
+  return TextToFloatEx(text, '.', defaultValue);
+}
+
+std::optional<double> TextToDateTime(std::string_view text) noexcept {
+  text = TrimIf(text, [](char c) { return c == ' ' || c == '\t'; });
+  TDateCursor cur(text);
+  std::int64_t days = 0;
+  std::int64_t ms = 0;
+  if (ParseDate(cur, days)) {
+    if (!cur.AtEnd()) {
+      if (!cur.Eat(' ') && !cur.Eat('T')) return std::nullopt;
+      while (cur.Eat(' ')) {
+      }
+      if (!ParseTime(cur, ms)) return std::nullopt;
+    }
+  } else {
+    cur.SetPos(0);
+    if (!ParseTime(cur, ms)) return std::nullopt;
+  }
+  if (!cur.AtEnd()) return std::nullopt;
+  const double time = static_cast<double>(ms) / 86'400'000.0;
+  const auto whole = static_cast<double>(days);
+  return days < 0 ? whole - time : whole + time;
+}
+
+std::string ScrambleString(std::string_view text) { return ScrambleBy(text, 1); }
+
+std::string UnscrambleString(std::string_view text) { return ScrambleBy(text, -1); }
+
+}  // namespace Xml
+
+}  // namespace surpio::shared

@@ -36,6 +36,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace surpio::shared {
@@ -54,6 +55,7 @@ inline constexpr std::size_t kXmlMaxNodes = 1'000'000;
 
 class TXmlNode;
 class TXmlNodeList;
+class TXmlParser;  // internal: the tree walks, parser and writer
 
 // One attribute of an element. Name and value are kept in their stored
 // (escaped) form; GetValue() hands out the value unescaped.
@@ -106,11 +108,13 @@ class TXmlNodeAttributes {
 
   [[nodiscard]] int Count() const noexcept { return static_cast<int>(FItems.size()); }
   // Throws InvalidArgument outside 0..Count()-1.
-  [[nodiscard]] TXmlNodeAttribute& Get(int index) const;
+  [[nodiscard]] TXmlNodeAttribute& Get(int index);
+  [[nodiscard]] const TXmlNodeAttribute& Get(int index) const;
   [[nodiscard]] TXmlVariant Variant() const noexcept { return FVariant; }
 
  private:
   friend class TXmlNode;
+  friend class TXmlParser;
   TXmlNodeAttribute& AppendStored(std::string name, std::string value);
   TXmlVariant FVariant;
   std::vector<std::unique_ptr<TXmlNodeAttribute>> FItems;
@@ -140,34 +144,50 @@ class TXmlNodeList {
 
   [[nodiscard]] int Count() const noexcept { return static_cast<int>(FNodes.size()); }
   // Throws InvalidArgument outside 0..Count()-1.
-  [[nodiscard]] TXmlNode& GetNode(int index) const;
+  [[nodiscard]] TXmlNode& GetNode(int index);
+  [[nodiscard]] const TXmlNode& GetNode(int index) const;
   // The first node with that name: compared ignoring A..Z letter case in the
   // runtime variant, exactly in the older ones. Null when there is none.
-  [[nodiscard]] TXmlNode* NodeByName(std::string_view name) const;
+  [[nodiscard]] TXmlNode* NodeByName(std::string_view name);
+  [[nodiscard]] const TXmlNode* NodeByName(std::string_view name) const;
   [[nodiscard]] TXmlNode* Owner() const noexcept { return FOwner; }
   [[nodiscard]] TXmlVariant Variant() const noexcept { return FVariant; }
 
-  // Range-for over the nodes as TXmlNode&.
-  class Iterator {
+  // Range-for over the nodes as TXmlNode& (const TXmlNode& on a const list).
+  template <class TNode>
+  class TIterator {
    public:
     using iterator_category = std::forward_iterator_tag;
-    using value_type = TXmlNode;
+    using value_type = std::remove_const_t<TNode>;
     using difference_type = std::ptrdiff_t;
-    using pointer = TXmlNode*;
-    using reference = TXmlNode&;
-    Iterator() = default;
-    explicit Iterator(const std::unique_ptr<TXmlNode>* at) : FAt(at) {}
+    using pointer = TNode*;
+    using reference = TNode&;
+    TIterator() = default;
+    explicit TIterator(const std::unique_ptr<TXmlNode>* at) : FAt(at) {}
     reference operator*() const { return **FAt; }
     pointer operator->() const { return FAt->get(); }
-    Iterator& operator++() { ++FAt; return *this; }
-    Iterator operator++(int) { Iterator old = *this; ++FAt; return old; }
-    bool operator==(const Iterator& other) const = default;
+    TIterator& operator++() {
+      ++FAt;
+      return *this;
+    }
+    TIterator operator++(int) {
+      TIterator old = *this;
+      ++FAt;
+      return old;
+    }
+    bool operator==(const TIterator& other) const = default;
 
    private:
     const std::unique_ptr<TXmlNode>* FAt = nullptr;
   };
-  [[nodiscard]] Iterator begin() const noexcept { return Iterator(FNodes.data()); }
-  [[nodiscard]] Iterator end() const noexcept { return Iterator(FNodes.data() + FNodes.size()); }
+  using Iterator = TIterator<TXmlNode>;
+  using ConstIterator = TIterator<const TXmlNode>;
+  [[nodiscard]] Iterator begin() noexcept { return Iterator(FNodes.data()); }
+  [[nodiscard]] Iterator end() noexcept { return Iterator(FNodes.data() + FNodes.size()); }
+  [[nodiscard]] ConstIterator begin() const noexcept { return ConstIterator(FNodes.data()); }
+  [[nodiscard]] ConstIterator end() const noexcept {
+    return ConstIterator(FNodes.data() + FNodes.size());
+  }
 
  private:
   friend class TXmlNode;
@@ -265,8 +285,9 @@ class TXml {
   explicit TXml(TXmlVariant variant = TXmlVariant::Runtime);
   TXml(const TXml&) = delete;
   TXml& operator=(const TXml&) = delete;
-  TXml(TXml&&) noexcept;
-  TXml& operator=(TXml&&) noexcept;
+  // A moved-from document is empty and usable.
+  TXml(TXml&& other);
+  TXml& operator=(TXml&& other);
   ~TXml();
 
   // "TXml v0.13".
