@@ -7,9 +7,11 @@ namespace surpio::runtime {
 namespace {
 
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return upper(x) == upper(y); });
+  const auto upper = [](char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [&](char x, char y) { return upper(x) == upper(y); });
 }
 
 }  // namespace
@@ -33,11 +35,14 @@ std::vector<std::string> TDataAccess::TableNames() const { return {}; }
 
 bool TDataAccess::TableExists() const {
   const std::vector<std::string> names = TableNames();
-  return std::any_of(names.begin(), names.end(),
-                     [&](const std::string& name) { return EqualIgnoringAsciiCase(name, FTableName); });
+  return std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+    return EqualIgnoringAsciiCase(name, FTableName);
+  });
 }
 
-bool TDataAccess::Locate(std::string_view /*fieldName*/, std::string_view /*value*/) { return false; }
+bool TDataAccess::Locate(std::string_view /*fieldName*/, std::string_view /*value*/) {
+  return false;
+}
 
 bool TDataAccess::Append() { return true; }
 

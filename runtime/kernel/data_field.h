@@ -21,7 +21,9 @@ class TDataField {
   [[nodiscard]] bool AsBoolean() const noexcept { return (FNumber & 0xFF) != 0; }
   void SetAsBoolean(bool value) noexcept { FNumber = value ? 1 : 0; }
 
-  [[nodiscard]] std::int32_t AsInteger() const noexcept { return static_cast<std::int32_t>(FNumber); }
+  [[nodiscard]] std::int32_t AsInteger() const noexcept {
+    return static_cast<std::int32_t>(FNumber);
+  }
   void SetAsInteger(std::int32_t value) noexcept { FNumber = value; }
 
   [[nodiscard]] std::int64_t AsLargeInt() const noexcept { return FNumber; }

@@ -22,7 +22,8 @@ using TPositionTable = std::array<std::int64_t, kSlots>;
 // Only the three bytes at p decide the slot, so the unpacker can hash a
 // position as soon as those three bytes exist.
 std::uint32_t Hash3(const std::uint8_t* p) {
-  const std::uint32_t x = static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+  const std::uint32_t x = static_cast<std::uint32_t>(p[0]) |
+                          (static_cast<std::uint32_t>(p[1]) << 8) |
                           (static_cast<std::uint32_t>(p[2]) << 16);
   return ((x >> 12) ^ x) & 0xFFF;
 }

@@ -27,7 +27,6 @@ constexpr std::uint32_t kPb = 2;
 constexpr std::size_t kMinDictionary = 4096;
 constexpr std::size_t kChunk = 64 * 1024;
 
-
 struct TLzmaEnd {
   void operator()(lzma_stream* stream) const noexcept { lzma_end(stream); }
 };
@@ -35,13 +34,20 @@ using TLzmaGuard = std::unique_ptr<lzma_stream, TLzmaEnd>;
 
 std::string LzmaText(lzma_ret ret) {
   switch (ret) {
-    case LZMA_MEM_ERROR: return "out of memory";
-    case LZMA_MEMLIMIT_ERROR: return "memory limit reached";
-    case LZMA_OPTIONS_ERROR: return "unsupported options";
-    case LZMA_DATA_ERROR: return "data is damaged";
-    case LZMA_BUF_ERROR: return "data is cut short";
-    case LZMA_FORMAT_ERROR: return "not an LZMA stream";
-    default: return "liblzma error " + std::to_string(static_cast<int>(ret));
+    case LZMA_MEM_ERROR:
+      return "out of memory";
+    case LZMA_MEMLIMIT_ERROR:
+      return "memory limit reached";
+    case LZMA_OPTIONS_ERROR:
+      return "unsupported options";
+    case LZMA_DATA_ERROR:
+      return "data is damaged";
+    case LZMA_BUF_ERROR:
+      return "data is cut short";
+    case LZMA_FORMAT_ERROR:
+      return "not an LZMA stream";
+    default:
+      return "liblzma error " + std::to_string(static_cast<int>(ret));
   }
 }
 

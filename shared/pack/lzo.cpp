@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::size_t kDictSize = 16384;
 constexpr std::size_t kMaxDistance = 0xBFFF;
-constexpr std::size_t kShortDistance = 0x800;   // 2-byte match tokens
+constexpr std::size_t kShortDistance = 0x800;    // 2-byte match tokens
 constexpr std::size_t kMiddleDistance = 0x4000;  // 32..63 tokens
 
 class TLzoWriter {
@@ -170,7 +170,8 @@ class TLzoReader {
     FPos += count;
   }
   void CopyMatch(std::size_t tokenAt, std::size_t distance, std::size_t length) {
-    if (distance > FOut.size()) throw FormatError(tokenAt, "method-3 match reaches before the start");
+    if (distance > FOut.size())
+      throw FormatError(tokenAt, "method-3 match reaches before the start");
     if (length > FSize - FOut.size()) {
       throw FormatError(tokenAt, "method-3 match runs past the announced size");
     }
@@ -232,7 +233,8 @@ std::vector<std::uint8_t> LzoDecompress(std::span<const std::uint8_t> packed) {
     const std::size_t tokenAt = reader.Pos();
     const std::size_t c = reader.Byte();
     if (c < 16) {
-      if (!literalAllowed) throw FormatError(tokenAt, "method-3 literal token where a match belongs");
+      if (!literalAllowed)
+        throw FormatError(tokenAt, "method-3 literal token where a match belongs");
       reader.CopyLiterals((c == 0 ? reader.Run(15) : c) + 3);
       literalAllowed = false;
       continue;

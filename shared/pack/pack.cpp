@@ -34,23 +34,35 @@ std::span<const std::uint8_t> FromPosition(const TMemoryStream& stream) {
 
 std::vector<std::uint8_t> Pack(std::span<const std::uint8_t> source, int method) {
   switch (method) {
-    case kPackLzma: return LzmaCompress(source);
-    case kPackHashLz: return HashLzCompress(source);
-    case kPackLzo: return LzoCompress(source);
-    case kPackZlib: return ZlibCompress(source);
-    case kPackPlaceholder: throw InvalidArgument("pack method 5 packs nothing");
-    default: throw UnknownMethod(method);
+    case kPackLzma:
+      return LzmaCompress(source);
+    case kPackHashLz:
+      return HashLzCompress(source);
+    case kPackLzo:
+      return LzoCompress(source);
+    case kPackZlib:
+      return ZlibCompress(source);
+    case kPackPlaceholder:
+      throw InvalidArgument("pack method 5 packs nothing");
+    default:
+      throw UnknownMethod(method);
   }
 }
 
 std::vector<std::uint8_t> Unpack(std::span<const std::uint8_t> packed, int method) {
   switch (method) {
-    case kPackLzma: return LzmaDecompress(packed);
-    case kPackHashLz: return HashLzDecompress(packed);
-    case kPackLzo: return LzoDecompress(packed);
-    case kPackZlib: return ZlibDecompress(packed);
-    case kPackPlaceholder: throw FormatError("pack method 5 unpacks nothing");
-    default: throw UnknownMethod(method);
+    case kPackLzma:
+      return LzmaDecompress(packed);
+    case kPackHashLz:
+      return HashLzDecompress(packed);
+    case kPackLzo:
+      return LzoDecompress(packed);
+    case kPackZlib:
+      return ZlibDecompress(packed);
+    case kPackPlaceholder:
+      throw FormatError("pack method 5 unpacks nothing");
+    default:
+      throw UnknownMethod(method);
   }
 }
 

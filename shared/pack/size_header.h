@@ -14,8 +14,8 @@ namespace surpio::shared {
 inline constexpr std::uint32_t kMaxSizeHeaderValue = (std::uint32_t{1} << 30) - 1;
 
 struct TSizeHeader {
-  std::uint32_t Size = 0;    // the unpacked size n
-  std::size_t Length = 0;    // header bytes, 2 or 4
+  std::uint32_t Size = 0;  // the unpacked size n
+  std::size_t Length = 0;  // header bytes, 2 or 4
 };
 
 // Appends the header for size; InvalidArgument above kMaxSizeHeaderValue.

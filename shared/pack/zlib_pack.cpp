@@ -23,10 +23,14 @@ struct TInflateEnd {
 std::string ZlibText(int ret, const z_stream* stream = nullptr) {
   if (stream != nullptr && stream->msg != nullptr) return stream->msg;
   switch (ret) {
-    case Z_MEM_ERROR: return "out of memory";
-    case Z_BUF_ERROR: return "data is cut short";
-    case Z_DATA_ERROR: return "data is damaged";
-    default: return "zlib error " + std::to_string(ret);
+    case Z_MEM_ERROR:
+      return "out of memory";
+    case Z_BUF_ERROR:
+      return "data is cut short";
+    case Z_DATA_ERROR:
+      return "data is damaged";
+    default:
+      return "zlib error " + std::to_string(ret);
   }
 }
 
@@ -47,9 +51,11 @@ std::vector<std::uint8_t> ZlibCompress(std::span<const std::uint8_t> source) {
 }
 
 std::vector<std::uint8_t> ZlibDecompress(std::span<const std::uint8_t> packed) {
-  if (packed.size() < kSizeField) throw FormatError(packed.size(), "zlib stream too short for its size");
+  if (packed.size() < kSizeField)
+    throw FormatError(packed.size(), "zlib stream too short for its size");
   std::uint64_t size = 0;
-  for (std::size_t i = 0; i < kSizeField; ++i) size |= static_cast<std::uint64_t>(packed[i]) << (8 * i);
+  for (std::size_t i = 0; i < kSizeField; ++i)
+    size |= static_cast<std::uint64_t>(packed[i]) << (8 * i);
   if (size > kMaxUnpackedSize) {
     throw FormatError(0, "zlib stream announces " + std::to_string(size) +
                              " bytes, more than the limit of " + std::to_string(kMaxUnpackedSize));
@@ -70,7 +76,8 @@ std::vector<std::uint8_t> ZlibDecompress(std::span<const std::uint8_t> packed) {
   std::vector<std::uint8_t> out;
   std::size_t produced = 0;
   for (;;) {
-    if (produced == out.size()) out.resize(std::min(room, out.size() + std::max(kChunk, out.size())));
+    if (produced == out.size())
+      out.resize(std::min(room, out.size() + std::max(kChunk, out.size())));
     stream.next_out = out.data() + produced;
     stream.avail_out = static_cast<uInt>(out.size() - produced);
     const int ret = inflate(&stream, Z_NO_FLUSH);

@@ -29,7 +29,9 @@ TEST(DataField, LargeIntegersKeepAllBits) {
 }
 
 TEST(DataField, TextGoesThroughUtf16OnlyInWideColumns) {
-  const std::string name = "Ond\xC5\x99" "ej \xF0\x9F\x94\x8C";  // "Ondřej" and a plug emoji
+  const std::string name =
+      "Ond\xC5\x99"
+      "ej \xF0\x9F\x94\x8C";  // "Ondřej" and a plug emoji
   TDataField wide("name", TDataFieldKind::WideString);
   wide.SetAsString(name);
   EXPECT_EQ(wide.AsWideString(), u"Ond\u0159ej \U0001F50C");

@@ -38,7 +38,8 @@ class TTempDir {
 
 void WriteFile(const fs::path& path, const TBytes& bytes) {
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 TBytes ReadFile(const fs::path& path) {
@@ -48,8 +49,8 @@ TBytes ReadFile(const fs::path& path) {
 
 // Runs xz on our own temporary files only.
 int RunXz(const char* options, const fs::path& from, const fs::path& to) {
-  const std::string command =
-      std::string("xz --format=lzma ") + options + " -c '" + from.string() + "' > '" + to.string() + "'";
+  const std::string command = std::string("xz --format=lzma ") + options + " -c '" + from.string() +
+                              "' > '" + to.string() + "'";
   return std::system(command.c_str());
 }
 
@@ -109,8 +110,8 @@ TEST(Lzma, StreamHasNoEndMarker) {
   TBytes out(source.size());
   std::size_t inPos = kLzmaHeaderSize;
   std::size_t outPos = 0;
-  ASSERT_EQ(lzma_raw_buffer_decode(filters, nullptr, packed.data(), &inPos, packed.size(), out.data(),
-                                   &outPos, out.size()),
+  ASSERT_EQ(lzma_raw_buffer_decode(filters, nullptr, packed.data(), &inPos, packed.size(),
+                                   out.data(), &outPos, out.size()),
             LZMA_OK);
   EXPECT_EQ(out, source);
   EXPECT_EQ(inPos, packed.size());

@@ -42,7 +42,8 @@ class LzoDistance : public ::testing::TestWithParam<TDistanceCase> {};
 TEST_P(LzoDistance, UsesTheTokenFormOfItsDistance) {
   const auto& c = GetParam();
   TBytes pattern;
-  for (std::size_t i = 0; i < c.PatternLength; ++i) pattern.push_back(static_cast<std::uint8_t>(0x80 + i));
+  for (std::size_t i = 0; i < c.PatternLength; ++i)
+    pattern.push_back(static_cast<std::uint8_t>(0x80 + i));
   TBytes source = TextBytes("0123");
   source.insert(source.end(), pattern.begin(), pattern.end());
   source.push_back(0x01);
@@ -59,19 +60,18 @@ TEST_P(LzoDistance, UsesTheTokenFormOfItsDistance) {
   EXPECT_EQ(LzoDecompress(packed), source);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Forms, LzoDistance,
-    ::testing::Values(
-        // Short matches (6 bytes).
-        TDistanceCase{"twoByte2048", 2048, 6, {0xBC, 0xFF}},
-        TDistanceCase{"middle2049", 2049, 6, {0x24, 0x00, 0x20}},
-        TDistanceCase{"middle16384", 16384, 6, {0x24, 0xFC, 0xFF}},
-        TDistanceCase{"far16385", 16385, 6, {0x14, 0x04, 0x00}},
-        TDistanceCase{"far49151", 49151, 6, {0x1C, 0xFC, 0xFF}},
-        // Long matches (40 bytes) with their zero-run length forms.
-        TDistanceCase{"longMiddle2048", 2048, 40, {0x20, 0x07, 0xFC, 0x1F}},
-        TDistanceCase{"longFar16385", 16385, 40, {0x10, 0x1F, 0x04, 0x00}}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Forms, LzoDistance,
+                         ::testing::Values(
+                             // Short matches (6 bytes).
+                             TDistanceCase{"twoByte2048", 2048, 6, {0xBC, 0xFF}},
+                             TDistanceCase{"middle2049", 2049, 6, {0x24, 0x00, 0x20}},
+                             TDistanceCase{"middle16384", 16384, 6, {0x24, 0xFC, 0xFF}},
+                             TDistanceCase{"far16385", 16385, 6, {0x14, 0x04, 0x00}},
+                             TDistanceCase{"far49151", 49151, 6, {0x1C, 0xFC, 0xFF}},
+                             // Long matches (40 bytes) with their zero-run length forms.
+                             TDistanceCase{"longMiddle2048", 2048, 40, {0x20, 0x07, 0xFC, 0x1F}},
+                             TDistanceCase{"longFar16385", 16385, 40, {0x10, 0x1F, 0x04, 0x00}}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(Lzo, LongRunsUseZeroRuns) {
   // Literal and match lengths above 255 need 0x00 bytes in their counts.

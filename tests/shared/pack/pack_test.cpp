@@ -41,13 +41,13 @@ TEST_P(PackRoundTrip, UnpacksToTheSource) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AllMethods, PackRoundTrip,
-    ::testing::Combine(::testing::ValuesIn(kWorkingMethods), ::testing::ValuesIn(kInputs)),
-    [](const auto& info) {
-      return "method" + std::to_string(std::get<0>(info.param)) + "_" +
-             std::string(std::get<1>(info.param).Name);
-    });
+INSTANTIATE_TEST_SUITE_P(AllMethods, PackRoundTrip,
+                         ::testing::Combine(::testing::ValuesIn(kWorkingMethods),
+                                            ::testing::ValuesIn(kInputs)),
+                         [](const auto& info) {
+                           return "method" + std::to_string(std::get<0>(info.param)) + "_" +
+                                  std::string(std::get<1>(info.param).Name);
+                         });
 
 TEST(Pack, EmptySourceOfTheByteCodersIsTheBareHeader) {
   EXPECT_EQ(Pack(TBytes{}, kPackHashLz), (TBytes{0x00, 0x00}));
