@@ -6,8 +6,9 @@
 //
 // The library stays loaded as long as the object lives; the object keeps no
 // plug-in handles: whoever Opens one must Close it before the object goes.
-// After construction the object is not changed, so its wrappers may be called
-// from the communication thread and its caches read from the caller's thread.
+// After construction the object is not changed (a driver's ResetDelay apart,
+// which only its one user sets), so its wrappers may be called from the
+// communication thread while its caches are read from the caller's thread.
 
 #include <cstdint>
 #include <memory>

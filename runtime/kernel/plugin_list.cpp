@@ -78,7 +78,9 @@ TPlugin* TPluginList::FindById(std::string_view id) const {
   return index >= 0 ? FEntries[static_cast<std::size_t>(index)]->Plugin() : nullptr;
 }
 
-TPluginEntry& TPluginList::operator[](int index) const { return *FEntries[CheckedIndex(index)]; }
+TPluginEntry& TPluginList::operator[](int index) { return *FEntries[CheckedIndex(index)]; }
+
+const TPluginEntry& TPluginList::operator[](int index) const { return *FEntries[CheckedIndex(index)]; }
 
 std::unique_ptr<TPlugin> TPluginList::Delete(int index) {
   const std::size_t at = CheckedIndex(index);

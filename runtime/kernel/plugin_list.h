@@ -64,7 +64,8 @@ class TPluginList {
 
   [[nodiscard]] int Count() const noexcept { return static_cast<int>(FEntries.size()); }
   // Entry at index; throws InvalidArgument outside 0..Count()-1.
-  [[nodiscard]] TPluginEntry& operator[](int index) const;
+  [[nodiscard]] TPluginEntry& operator[](int index);
+  [[nodiscard]] const TPluginEntry& operator[](int index) const;
 
   // Removes the entry at index (notification "removed"). An owning list frees
   // its plug-in and returns null; otherwise the plug-in is returned.

@@ -61,6 +61,9 @@ inline constexpr std::int32_t kPluginInterfaceVersion = 1;
 
 // ---- Callbacks ---------------------------------------------------------------
 
+// The host's functions that a plug-in calls back. Like the exports they must
+// not let an exception out: nothing may unwind through the other library.
+
 // Log levels a plug-in reports: 1 error, 2 warning, 3 communication log,
 // 5 information. Text is valid only during the call.
 using TPluginLogCallback = void (*)(void* target, std::uint8_t level, const char16_t* text);

@@ -136,7 +136,7 @@ TEST(Plugin, MissingExportsGiveDefaultsWithoutCall) {
   EXPECT_FALSE(codec.LocalizationSave(text));
   EXPECT_TRUE(text.empty());
   EXPECT_FALSE(codec.SetCallbackTarget(handle, &text));
-  EXPECT_FALSE(codec.SetLogCallback(handle, [](void*, std::uint8_t, const char16_t*) {}));
+  EXPECT_FALSE(codec.SetLogCallback(handle, [](void*, std::uint8_t, const char16_t*) noexcept {}));
   EXPECT_FALSE(codec.SetProgressCallback(handle, nullptr));
   EXPECT_EQ(Calls(codec), before);
   EXPECT_TRUE(codec.Close(handle));
@@ -231,7 +231,7 @@ TEST(Plugin, CallbacksReachTheTargetWithUtf16Texts) {
   ASSERT_TRUE(protocol.Open(handle));
   CallbackRecord record;
   ASSERT_TRUE(protocol.SetCallbackTarget(handle, &record));
-  ASSERT_TRUE(protocol.SetLogCallback(handle, [](void* target, std::uint8_t level, const char16_t* text) {
+  ASSERT_TRUE(protocol.SetLogCallback(handle, [](void* target, std::uint8_t level, const char16_t* text) noexcept {
     auto* r = static_cast<CallbackRecord*>(target);
     r->Target = target;
     r->Level = level;
@@ -241,7 +241,7 @@ TEST(Plugin, CallbacksReachTheTargetWithUtf16Texts) {
   EXPECT_EQ(record.Level, 5);
   EXPECT_EQ(record.Text, "log \xC3\xA9");
   ASSERT_TRUE(protocol.SetProgressCallback(
-      handle, [](void* target, const char16_t*, std::uint8_t state, std::int32_t value, const char16_t*) {
+      handle, [](void* target, const char16_t*, std::uint8_t state, std::int32_t value, const char16_t*) noexcept {
         auto* r = static_cast<CallbackRecord*>(target);
         r->State = state;
         r->Value = value;
