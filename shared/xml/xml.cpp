@@ -11,6 +11,8 @@
 #include <utility>
 
 #include "shared/base/error.h"
+#include "shared/base/integer_text.h"
+#include "shared/base/scramble_string.h"
 
 namespace surpio::shared {
 
@@ -105,7 +107,7 @@ std::string Unescape(std::string_view text, const std::array<TEntity, N>& entiti
   return out;
 }
 
-// Escapes "&", "<" and ">", and with the flags also ' and ".
+// Escapes "&", "<" and ">"; ' and " become the given entities (kept when empty).
 std::string Escape(std::string_view text, std::string_view apostrophe, std::string_view quote) {
   std::string out;
   out.reserve(text.size() + text.size() / 4);
@@ -167,8 +169,8 @@ std::string StoreAttributeValue(TXmlVariant variant, std::string_view text) {
                         " out of range (count " + std::to_string(count) + ")");
 }
 
-// Days from 0001-01-01-style civil date to 1899-12-30 (the date-time epoch).
-std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) noexcept {
+// Days between 1970-01-01 and a proleptic Gregorian date (negative before).
+constexpr std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) noexcept {
   y -= m <= 2 ? 1 : 0;
   const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
   const auto yoe = static_cast<unsigned>(y - era * 400);
@@ -190,7 +192,8 @@ void CivilFromDays(std::int64_t z, std::int64_t& y, unsigned& m, unsigned& d) no
   y += m <= 2 ? 1 : 0;
 }
 
-const std::int64_t kEpochDays = DaysFromCivil(1899, 12, 30);
+// Date-time values count days from 1899-12-30.
+constexpr std::int64_t kEpochDays = DaysFromCivil(1899, 12, 30);
 
 bool IsLeap(std::int64_t y) noexcept { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
@@ -222,7 +225,6 @@ class TDateCursor {
     }
     return digits > 0;
   }
-  std::size_t Pos() const noexcept { return FPos; }
   void SetPos(std::size_t pos) noexcept { FPos = pos; }
 
  private:
@@ -308,25 +310,6 @@ std::string FormatFloat(double value) {
   }
   while (exponent.size() > 1 && exponent.front() == '0') exponent.remove_prefix(1);
   return mantissa + "E" + sign + std::string(exponent);
-}
-
-constexpr int kScrambleFirst = 33;
-constexpr int kScrambleRange = 94;  // printable characters 33..126
-
-int ScrambleShift(std::size_t index) noexcept {
-  return static_cast<int>((17 + 31 * (index % kScrambleRange)) % kScrambleRange);
-}
-
-std::string ScrambleBy(std::string_view text, int direction) {
-  std::string out(text);
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    const int c = static_cast<unsigned char>(out[i]);
-    if (c < kScrambleFirst || c >= kScrambleFirst + kScrambleRange) continue;
-    const int shifted =
-        (c - kScrambleFirst + direction * ScrambleShift(i) + kScrambleRange) % kScrambleRange;
-    out[i] = static_cast<char>(kScrambleFirst + shifted);
-  }
-  return out;
 }
 
 }  // namespace
@@ -970,46 +953,7 @@ bool SkipSpaces(std::string_view text) noexcept {
 }
 
 std::optional<std::int32_t> TextToInteger(std::string_view text) noexcept {
-  std::size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  unsigned base = 10;
-  if (i < text.size()) {
-    const char c = text[i];
-    if (c == '$' || c == 'x' || c == 'X') {
-      base = 16;
-      ++i;
-    } else if (c == '0' && i + 1 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
-      base = 16;
-      i += 2;
-    } else if (c == '%') {
-      base = 2;
-      ++i;
-    } else if (c == '&') {
-      base = 8;
-      ++i;
-    }
-  }
-  // Decimal stays within the signed range; other bases may use all 32 bits.
-  const std::uint64_t limit = base != 10 ? 0xFFFFFFFFull : (negative ? 0x80000000ull : 0x7FFFFFFFull);
-  std::uint64_t value = 0;
-  std::size_t digits = 0;
-  for (; i < text.size(); ++i, ++digits) {
-    const char c = text[i];
-    unsigned digit = 0;
-    if (c >= '0' && c <= '9') digit = static_cast<unsigned>(c - '0');
-    else if (c >= 'a' && c <= 'f') digit = static_cast<unsigned>(c - 'a' + 10);
-    else if (c >= 'A' && c <= 'F') digit = static_cast<unsigned>(c - 'A' + 10);
-    else return std::nullopt;
-    if (digit >= base) return std::nullopt;
-    value = value * base + digit;
-    if (value > limit) return std::nullopt;
-  }
-  if (digits == 0) return std::nullopt;
-  auto bits = static_cast<std::uint32_t>(value);
-  if (negative) bits = 0u - bits;
-  return static_cast<std::int32_t>(bits);
+  return TextToInt32(text);
 }
 
 double TextToFloatEx(std::string_view text, char decimalSeparator, double defaultValue) {
@@ -1046,9 +990,11 @@ std::optional<double> TextToDateTime(std::string_view text) noexcept {
   return days < 0 ? whole - time : whole + time;
 }
 
-std::string ScrambleString(std::string_view text) { return ScrambleBy(text, 1); }
+// The base routines hold the one scramble rule, so every reader and writer of
+// the scrambled user fields agrees.
+std::string ScrambleString(std::string_view text) { return shared::ScrambleString(text); }
 
-std::string UnscrambleString(std::string_view text) { return ScrambleBy(text, -1); }
+std::string UnscrambleString(std::string_view text) { return shared::UnscrambleString(text); }
 
 }  // namespace Xml
 

@@ -352,7 +352,8 @@ namespace Xml {
 // an optional sign, then decimal digits, or hexadecimal digits after "$",
 // "0x", "0X", "x" or "X", binary after "%", octal after "&"; nothing may
 // follow. Hexadecimal, binary and octal may use all 32 bits (the signed value
-// of that bit pattern). Nullopt when the text does not convert.
+// of that bit pattern). Nullopt when the text does not convert. The same rule
+// as TextToInt32 of shared/base/integer_text.h.
 [[nodiscard]] std::optional<std::int32_t> TextToInteger(std::string_view text) noexcept;
 // Every "." and "," becomes decimalSeparator, then the text is read with "."
 // as decimal point (blanks around it allowed; no infinities or NaN).
@@ -365,8 +366,9 @@ namespace Xml {
 // for anything else or an invalid date.
 [[nodiscard]] std::optional<double> TextToDateTime(std::string_view text) noexcept;
 
-// A reversible, length-preserving, byte-wise transformation and its inverse.
-// Obfuscation only, not protection. Printable ASCII stays printable ASCII.
+// A reversible, length-preserving, byte-wise transformation and its inverse
+// (those of shared/base/scramble_string.h). Obfuscation only, not protection.
+// Printable ASCII stays printable ASCII.
 [[nodiscard]] std::string ScrambleString(std::string_view text);
 [[nodiscard]] std::string UnscrambleString(std::string_view text);
 
