@@ -60,6 +60,24 @@ unsigned StandardSpeed(std::uint32_t baud) noexcept {
   }
 }
 
+void ApplyLineSettings(termios& tio, const TLineSettings& line) noexcept {
+  ::cfmakeraw(&tio);
+  tio.c_cflag |= CLOCAL | CREAD;
+  tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
+  tio.c_cflag |= line.DataBits == 7 ? CS7 : CS8;
+  switch (line.Parity) {
+    case 'O': tio.c_cflag |= PARENB | PARODD; break;
+    case 'E': tio.c_cflag |= PARENB; break;
+    case 'M': tio.c_cflag |= PARENB | CMSPAR | PARODD; break;
+    case 'S': tio.c_cflag |= PARENB | CMSPAR; break;
+    default: break;
+  }
+  if (line.StopBits == 2) tio.c_cflag |= CSTOPB;
+  tio.c_iflag &= ~(IXON | IXOFF | IXANY);
+  tio.c_cc[VMIN] = 0;
+  tio.c_cc[VTIME] = 0;
+}
+
 TSerialPort::~TSerialPort() { Close(); }
 
 void TSerialPort::Open(const std::string& path) {
@@ -101,26 +119,13 @@ void TSerialPort::Configure(const TLineSettings& line) {
   if (FFd < 0) throw IoError(FPath, "serial port not open");
   termios tio{};
   if (::tcgetattr(FFd, &tio) != 0) throw IoError(FPath, ErrnoText("tcgetattr failed"));
-  ::cfmakeraw(&tio);
-  tio.c_cflag |= CLOCAL | CREAD;
-  tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
-  tio.c_cflag |= line.DataBits == 7 ? CS7 : CS8;
-  switch (line.Parity) {
-    case 'O': tio.c_cflag |= PARENB | PARODD; break;
-    case 'E': tio.c_cflag |= PARENB; break;
-    case 'M': tio.c_cflag |= PARENB | CMSPAR | PARODD; break;
-    case 'S': tio.c_cflag |= PARENB | CMSPAR; break;
-    default: break;
-  }
-  if (line.StopBits == 2) tio.c_cflag |= CSTOPB;
-  tio.c_iflag &= ~(IXON | IXOFF | IXANY);
-  tio.c_cc[VMIN] = 0;
-  tio.c_cc[VTIME] = 0;
+  ApplyLineSettings(tio, line);
   const unsigned speed = StandardSpeed(line.BaudRate);
-  if (speed != 0) {
-    ::cfsetispeed(&tio, speed);
-    ::cfsetospeed(&tio, speed);
-  }
+  // A custom rate goes in afterwards; until then a standard one keeps
+  // tcsetattr from refusing the speed bits a previous custom rate left.
+  tio.c_cflag &= ~(CBAUD | CIBAUD);
+  ::cfsetispeed(&tio, speed != 0 ? speed : B38400);
+  ::cfsetospeed(&tio, speed != 0 ? speed : B38400);
   if (::tcsetattr(FFd, TCSANOW, &tio) != 0) throw IoError(FPath, ErrnoText("tcsetattr failed"));
   if (speed == 0 && !detail::SetCustomBaud(FFd, line.BaudRate)) {
     throw IoError(FPath, "baud rate " + std::to_string(line.BaudRate) + " not supported");

@@ -7,6 +7,8 @@
 #include <span>
 #include <string>
 
+struct termios;
+
 namespace surpio::ttydriver {
 
 // Line settings handed to TSerialPort::Configure.
@@ -56,6 +58,9 @@ class TSerialPort {
   int FFd = -1;
   std::string FPath;
 };
+
+// Raw mode and the framing of line written into tio (speed aside).
+void ApplyLineSettings(termios& tio, const TLineSettings& line) noexcept;
 
 // The termios speed for a baud rate, or 0 when only a custom rate can give it.
 [[nodiscard]] unsigned StandardSpeed(std::uint32_t baud) noexcept;
