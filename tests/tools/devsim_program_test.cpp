@@ -1,0 +1,117 @@
+// The simulated device as a separate program, the way later end-to-end tests
+// run it: start, read the terminal path, talk, stop with SIGTERM.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace surpio::devsim {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class TDevsimProcess {
+ public:
+  explicit TDevsimProcess(std::vector<std::string> args) {
+    int out[2];
+    if (::pipe(out) != 0) return;
+    FPid = ::fork();
+    if (FPid == 0) {
+      ::dup2(out[1], STDOUT_FILENO);
+      ::close(out[0]);
+      ::close(out[1]);
+      const std::string program = std::string(SURPIO_BIN_DIR) + "/surpio_devsim";
+      std::vector<char*> argv{const_cast<char*>(program.c_str())};
+      for (auto& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      ::execv(program.c_str(), argv.data());
+      ::_exit(127);
+    }
+    ::close(out[1]);
+    FOut = out[0];
+  }
+  ~TDevsimProcess() {
+    if (FPid > 0 && !FReaped) {
+      ::kill(FPid, SIGKILL);
+      ::waitpid(FPid, nullptr, 0);
+    }
+    if (FOut >= 0) ::close(FOut);
+  }
+
+  // The first line the program prints, waiting up to timeoutMs.
+  std::string ReadLine(int timeoutMs) {
+    std::string line;
+    pollfd pfd{FOut, POLLIN, 0};
+    while (::poll(&pfd, 1, timeoutMs) > 0) {
+      char c;
+      if (::read(FOut, &c, 1) != 1 || c == '\n') break;
+      line.push_back(c);
+    }
+    return line;
+  }
+
+  // Exit status after the signal (or after the program ended by itself).
+  int Stop(int signal) {
+    if (signal != 0) ::kill(FPid, signal);
+    int status = 0;
+    ::waitpid(FPid, &status, 0);
+    FReaped = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  pid_t FPid = -1;
+  int FOut = -1;
+  bool FReaped = false;
+};
+
+Bytes Exchange(int fd, const Bytes& request, int timeoutMs) {
+  tcflush(fd, TCIFLUSH);
+  EXPECT_EQ(::write(fd, request.data(), request.size()), static_cast<ssize_t>(request.size()));
+  Bytes reply;
+  pollfd pfd{fd, POLLIN, 0};
+  while (::poll(&pfd, 1, reply.empty() ? timeoutMs : 30) > 0) {
+    std::uint8_t buffer[512];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    reply.insert(reply.end(), buffer, buffer + n);
+  }
+  return reply;
+}
+
+TEST(DevsimProgram, ServesThePseudoTerminalAndStopsOnSigterm) {
+  TDevsimProcess process({"--fault", "drop@2", "--name", "Bench unit"});
+  const std::string path = process.ReadLine(5000);
+  ASSERT_EQ(path.rfind("/dev/pts/", 0), 0u) << path;
+  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(fd, 0);
+  termios tio{};
+  ASSERT_EQ(::tcgetattr(fd, &tio), 0);
+  ::cfmakeraw(&tio);
+  ::tcsetattr(fd, TCSANOW, &tio);
+
+  const Bytes first = Exchange(fd, {0xF0}, 2000);
+  ASSERT_GT(first.size(), 5u);
+  EXPECT_EQ(first[0], 0xB0);
+  EXPECT_NE(std::string(first.begin(), first.end()).find("Bench unit"), std::string::npos);
+  EXPECT_TRUE(Exchange(fd, {0xF0}, 300).empty());  // request 2 is dropped
+  EXPECT_EQ(Exchange(fd, {0xF0}, 2000), first);
+  ::close(fd);
+  EXPECT_EQ(process.Stop(SIGTERM), 0);
+}
+
+TEST(DevsimProgram, RejectsBadOptions) {
+  TDevsimProcess process({"--fault", "explode@1"});
+  EXPECT_EQ(process.ReadLine(5000), "");
+  EXPECT_EQ(process.Stop(0), 2);
+}
+
+}  // namespace
+}  // namespace surpio::devsim
