@@ -63,6 +63,14 @@ std::int64_t TDriver::SendBytes(std::span<const std::uint8_t> data) {
 
 bool TDriver::DataSend(std::span<const std::uint8_t> data) {
   if (!FPort.IsOpen()) return false;
+  try {
+    return SendChecked(data);
+  } catch (const shared::Error&) {
+    return false;  // a write error is a failed send, whatever went out before it
+  }
+}
+
+bool TDriver::SendChecked(std::span<const std::uint8_t> data) {
   // Stale or late replies must not be taken for the answer to this request;
   // output the line has not carried yet is kept.
   FPort.PurgeInput();
@@ -78,8 +86,16 @@ bool TDriver::DataSend(std::span<const std::uint8_t> data) {
 
 bool TDriver::DataReceive(const std::uint8_t*& data, std::int32_t& length) {
   data = nullptr;
-  if (!FPort.IsOpen()) return false;
-  if (length < 0) return false;
+  if (!FPort.IsOpen() || length < 0) return false;
+  try {
+    return ReceiveChecked(data, length);
+  } catch (const shared::Error&) {
+    data = nullptr;
+    return false;
+  }
+}
+
+bool TDriver::ReceiveChecked(const std::uint8_t*& data, std::int32_t& length) {
   if (length > 0) {
     const auto wanted = static_cast<std::size_t>(length);
     if (FReceiveBuffer.size() < wanted) FReceiveBuffer.resize(wanted);

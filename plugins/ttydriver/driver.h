@@ -45,6 +45,8 @@ class TDriver {
 
  private:
   void RebuildDescription();
+  [[nodiscard]] bool SendChecked(std::span<const std::uint8_t> data);
+  [[nodiscard]] bool ReceiveChecked(const std::uint8_t*& data, std::int32_t& length);
 
   TSerialPort FPort;
   std::vector<std::uint8_t> FReceiveBuffer;

@@ -41,6 +41,12 @@ bool WaitFor(int fd, short events, int timeoutMs, const std::string& path) {
   }
 }
 
+// The other end is gone and nothing is left to read.
+bool HungUp(int fd) {
+  pollfd pfd{fd, POLLIN, 0};
+  return ::poll(&pfd, 1, 0) > 0 && (pfd.revents & POLLHUP) != 0 && (pfd.revents & POLLIN) == 0;
+}
+
 }  // namespace
 
 unsigned StandardSpeed(std::uint32_t baud) noexcept {
@@ -158,13 +164,9 @@ std::size_t TSerialPort::ReadTimed(std::span<std::uint8_t> data, int timeoutMs) 
     if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
       throw IoError(FPath, ErrnoText("serial read failed"));
     }
-    // n == 0 (no data with VMIN 0) or EAGAIN: wait for more.
+    // Nothing yet (a raw line with VMIN 0 reads 0 bytes, or EAGAIN): wait.
     if (!WaitFor(FFd, POLLIN, timeoutMs, FPath)) break;
-    if (n == 0) {
-      // A line that reports readable but keeps returning 0 has hung up.
-      pollfd pfd{FFd, POLLIN, 0};
-      if (::poll(&pfd, 1, 0) > 0 && (pfd.revents & POLLHUP) != 0 && BytesWaiting() == 0) break;
-    }
+    if (HungUp(FFd)) break;
   }
   return got;
 }

@@ -169,3 +169,27 @@ TEST_F(DriverOnPty, SettingsTakeEffectAtTheNextConnect) {
 
 }  // namespace
 }  // namespace surpio::ttydriver
+
+namespace surpio::ttydriver {
+namespace {
+
+TEST(DriverLineLost, WriteAndReadErrorsAreFailuresNotExceptions) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(master, 0);
+  char name[128] = {};
+  ASSERT_EQ(::grantpt(master) | ::unlockpt(master) | ::ptsname_r(master, name, sizeof name), 0);
+  TSettings settings;
+  settings.Port = name;
+  settings.ReadTimeout = 50;
+  TDriver driver(settings);
+  ASSERT_TRUE(driver.Connect());
+  ::close(master);  // the adapter is pulled
+  EXPECT_FALSE(driver.DataSend(std::vector<std::uint8_t>{1, 2, 3}));
+  const std::uint8_t* data = nullptr;
+  std::int32_t length = 4;
+  EXPECT_FALSE(driver.DataReceive(data, length));
+  EXPECT_EQ(data, nullptr);
+}
+
+}  // namespace
+}  // namespace surpio::ttydriver
