@@ -1,0 +1,376 @@
+// Raw bytes of a data item and the numbers they hold: byte order, element
+// encoding, bounds and the sample buffers.
+
+#include <time.h>
+
+#include <algorithm>
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "runtime/model/data_item.h"
+#include "shared/base/bit_field.h"
+#include "shared/base/byte_order.h"
+#include "shared/base/error.h"
+
+namespace surpio::runtime {
+
+namespace {
+
+// Elements lie in target memory; these read and write their bytes in
+// ascending address order, independent of the host.
+std::uint64_t LoadLE(std::span<const std::uint8_t> bytes, std::size_t count) {
+  std::uint64_t value = 0;
+  for (std::size_t k = 0; k < count && k < bytes.size(); ++k) {
+    value |= static_cast<std::uint64_t>(bytes[k]) << (8 * k);
+  }
+  return value;
+}
+
+void StoreLE(std::span<std::uint8_t> bytes, std::size_t count, std::uint64_t value) {
+  for (std::size_t k = 0; k < count && k < bytes.size(); ++k) {
+    bytes[k] = static_cast<std::uint8_t>(value >> (8 * k));
+  }
+}
+
+// Days from 1970-01-01 to a civil date (proleptic Gregorian).
+std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
+  y -= m <= 2 ? 1 : 0;
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const auto yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+// The local date and time as a date-time value: days since 1899-12-30.
+double NowAsDateTime() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  tm local{};
+  localtime_r(&now.tv_sec, &local);
+  const std::int64_t days = DaysFromCivil(local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1),
+                                          static_cast<unsigned>(local.tm_mday)) +
+                            25569;
+  const double seconds = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
+                         static_cast<double>(now.tv_nsec / 1000000) / 1000.0;
+  return static_cast<double>(days) + seconds / 86400.0;
+}
+
+}  // namespace
+
+// ---- Byte order family ------------------------------------------------------------
+
+std::uint16_t TDataItem::Swap16(std::uint16_t value) const {
+  return shared::ByteOrder16(value, GetBigEndian());
+}
+
+std::uint32_t TDataItem::Swap24(std::uint32_t value) const {
+  return shared::ByteOrder24(value, GetBigEndian());
+}
+
+std::uint32_t TDataItem::Swap32(std::uint32_t value) const {
+  return shared::ByteOrder32(value, GetBigEndian());
+}
+
+std::uint64_t TDataItem::Swap64(std::uint64_t value) const {
+  return shared::ByteOrder64(value, GetBigEndian());
+}
+
+float TDataItem::RawToF32(std::uint32_t raw) const { return std::bit_cast<float>(Swap32(raw)); }
+
+std::uint32_t TDataItem::F32ToRaw(float value) const {
+  return Swap32(std::bit_cast<std::uint32_t>(value));
+}
+
+double TDataItem::RawToF64(std::uint64_t raw) const { return std::bit_cast<double>(Swap64(raw)); }
+
+std::uint64_t TDataItem::F64ToRaw(double value) const {
+  return Swap64(std::bit_cast<std::uint64_t>(value));
+}
+
+// ---- Bit fields of any width up to 64 ---------------------------------------------
+
+// The shared routines move 32 bits at a time; a wider field goes in two
+// parts, its low 32 bits and the rest above them.
+std::uint64_t TDataItem::BitFieldGet(std::span<const std::uint8_t> element) const {
+  const std::uint32_t position = shared::BitPosOf(FAddress);
+  const std::uint32_t width = shared::BitWidthOf(FAddress);
+  const bool bigEndian = GetBigEndian();
+  const std::size_t size = element.size();
+  if (width <= 32) {
+    const auto bits = static_cast<std::uint32_t>(
+        shared::GetBitField(element, size, position, width, bigEndian));
+    return width == 32 ? bits : (bits & ((std::uint32_t{1} << width) - 1));
+  }
+  const std::uint32_t lowPos = bigEndian ? position + width - 32 : position;
+  const std::uint32_t highPos = bigEndian ? position : position + 32;
+  const auto low =
+      static_cast<std::uint32_t>(shared::GetBitField(element, size, lowPos, 32, bigEndian));
+  const auto high = static_cast<std::uint32_t>(
+      shared::GetBitField(element, size, highPos, width - 32, bigEndian));
+  return (static_cast<std::uint64_t>(high) << 32) | low;
+}
+
+void TDataItem::BitFieldSet(std::uint64_t value, std::span<std::uint8_t> element) const {
+  const std::uint32_t position = shared::BitPosOf(FAddress);
+  const std::uint32_t width = shared::BitWidthOf(FAddress);
+  const bool bigEndian = GetBigEndian();
+  const std::size_t size = element.size();
+  if (width <= 32) {
+    shared::SetBitField(static_cast<std::int32_t>(static_cast<std::uint32_t>(value)), size, position,
+                        width, bigEndian, element);
+    return;
+  }
+  const std::uint32_t lowPos = bigEndian ? position + width - 32 : position;
+  const std::uint32_t highPos = bigEndian ? position : position + 32;
+  shared::SetBitField(static_cast<std::int32_t>(static_cast<std::uint32_t>(value)), size, lowPos, 32,
+                      bigEndian, element);
+  shared::SetBitField(static_cast<std::int32_t>(static_cast<std::uint32_t>(value >> 32)), size,
+                      highPos, width - 32, bigEndian, element);
+}
+
+// ---- Raw numbers ----------------------------------------------------------------------
+
+TItemNumber TDataItem::GetRawNumber(std::span<const std::uint8_t> buffer, int i) const {
+  TItemNumber number = TItemNumber::Init(GetIsInteger());
+  if (i < 0 || i >= FCount) return number;
+  const auto size = static_cast<std::size_t>(GetElementSize());
+  const std::size_t start = static_cast<std::size_t>(i) * size;
+  if (start > buffer.size() || buffer.size() - start < size) return number;
+  const std::span<const std::uint8_t> element = buffer.subspan(start, size);
+
+  switch (FDataType) {
+    case shared::idtI8: number.SetInt(static_cast<std::int8_t>(element[0])); break;
+    case shared::idtU8: number.SetInt(element[0]); break;
+    case shared::idtI16:
+      number.SetInt(static_cast<std::int16_t>(Swap16(static_cast<std::uint16_t>(LoadLE(element, 2)))));
+      break;
+    case shared::idtU16: number.SetInt(Swap16(static_cast<std::uint16_t>(LoadLE(element, 2)))); break;
+    case shared::idtI32:
+      number.SetInt(static_cast<std::int32_t>(Swap32(static_cast<std::uint32_t>(LoadLE(element, 4)))));
+      break;
+    case shared::idtU32: number.SetInt(Swap32(static_cast<std::uint32_t>(LoadLE(element, 4)))); break;
+    case shared::idtI64:
+    case shared::idtU64: number.SetInt(static_cast<std::int64_t>(Swap64(LoadLE(element, 8)))); break;
+    case shared::idtF32:
+      number.SetFloat(RawToF32(static_cast<std::uint32_t>(LoadLE(element, 4))));
+      break;
+    case shared::idtF64: number.SetFloat(RawToF64(LoadLE(element, 8))); break;
+    case shared::idtBitField: number.SetInt(static_cast<std::int64_t>(BitFieldGet(element))); break;
+    case shared::idtEnumeration: {
+      std::uint64_t value = shared::ReadOrdinal(element, size, GetBigEndian());
+      if (GetIsSigned() && size < 8) {
+        const std::uint64_t signBit = std::uint64_t{1} << (size * 8 - 1);
+        value = (value ^ signBit) - signBit;
+      }
+      number.SetInt(static_cast<std::int64_t>(value));
+      break;
+    }
+    case shared::idtOther:
+      switch (GetOtherWidth()) {
+        case 1: number.SetInt(element[0]); break;
+        case 2: number.SetInt(Swap16(static_cast<std::uint16_t>(LoadLE(element, 2)))); break;
+        case 3: number.SetInt(Swap24(static_cast<std::uint32_t>(LoadLE(element, 4)))); break;
+        default: number.SetInt(Swap32(static_cast<std::uint32_t>(LoadLE(element, 4))));
+      }
+      break;
+  }
+  return number;
+}
+
+namespace {
+
+// Refuses a number that an element of the item's kind cannot take at all;
+// storing it would otherwise write 0 or an undefined value.
+void CheckStorable(const TItemNumber& number, bool integerElement, bool f32Element) {
+  if (integerElement && !number.FitsInt()) {
+    throw shared::InvalidArgument(std::isnan(number.Float)
+                                      ? "not a number cannot be stored in an integer element"
+                                      : "value beyond the 64-bit integer range");
+  }
+  if (f32Element) {
+    const double x = number.AsFloat();
+    if (std::isfinite(x) && std::fabs(x) > FLT_MAX) {
+      throw shared::InvalidArgument("value beyond the range of a 4-byte float");
+    }
+  }
+}
+
+}  // namespace
+
+bool TDataItem::SetRawNumber(std::span<std::uint8_t> buffer, int i, const TItemNumber& number) const {
+  if (i < 0 || i >= FCount) return false;
+  const auto size = static_cast<std::size_t>(GetElementSize());
+  const std::size_t start = static_cast<std::size_t>(i) * size;
+  if (start > buffer.size() || buffer.size() - start < size) return false;
+  CheckStorable(number, GetIsInteger(), FDataType == shared::idtF32);
+  const std::span<std::uint8_t> element = buffer.subspan(start, size);
+  const auto bits = static_cast<std::uint64_t>(GetIsInteger() ? number.AsInt() : 0);
+
+  switch (FDataType) {
+    case shared::idtI8:
+    case shared::idtU8: element[0] = static_cast<std::uint8_t>(bits); break;
+    case shared::idtI16:
+    case shared::idtU16: StoreLE(element, 2, Swap16(static_cast<std::uint16_t>(bits))); break;
+    case shared::idtI32:
+    case shared::idtU32: StoreLE(element, 4, Swap32(static_cast<std::uint32_t>(bits))); break;
+    case shared::idtI64:
+    case shared::idtU64: StoreLE(element, 8, Swap64(bits)); break;
+    case shared::idtF32:
+      StoreLE(element, 4, F32ToRaw(static_cast<float>(number.AsFloat())));
+      break;
+    case shared::idtF64: StoreLE(element, 8, F64ToRaw(number.AsFloat())); break;
+    case shared::idtBitField: BitFieldSet(bits, element); break;
+    case shared::idtEnumeration: shared::WriteOrdinal(bits, size, GetBigEndian(), element); break;
+    case shared::idtOther:
+      switch (GetOtherWidth()) {
+        case 1: element[0] = static_cast<std::uint8_t>(bits); break;
+        case 2: StoreLE(element, 2, Swap16(static_cast<std::uint16_t>(bits))); break;
+        case 3: StoreLE(element, 3, Swap24(static_cast<std::uint32_t>(bits))); break;
+        default: StoreLE(element, 4, Swap32(static_cast<std::uint32_t>(bits)));
+      }
+      break;
+  }
+  return true;
+}
+
+bool TDataItem::SetRawMask(std::span<std::uint8_t> buffer, int i) const {
+  if (i < 0 || i >= FCount) return false;
+  const auto size = static_cast<std::size_t>(GetElementSize());
+  const std::size_t start = static_cast<std::size_t>(i) * size;
+  if (start > buffer.size() || buffer.size() - start < size) return false;
+  const std::span<std::uint8_t> element = buffer.subspan(start, size);
+  std::size_t bytes = size;
+  if (FDataType == shared::idtBitField) {
+    BitFieldSet(~std::uint64_t{0}, element);
+    return true;
+  }
+  if (FDataType == shared::idtOther) bytes = static_cast<std::size_t>(std::min(GetOtherWidth(), 4));
+  for (std::size_t k = 0; k < bytes; ++k) element[k] = 0xFF;
+  return true;
+}
+
+// ---- Elements ---------------------------------------------------------------------------
+
+TItemNumber TDataItem::GetNumber(int i) const {
+  if (FSamples.empty()) return TItemNumber::Init(GetIsInteger());
+  return GetRawNumber(FSamples[0], i);
+}
+
+void TDataItem::SetNumber(int i, const TItemNumber& number) {
+  if (i < 0 || i >= FCount) return;  // an element that does not exist changes nothing
+  CheckStorable(number, GetIsInteger(), FDataType == shared::idtF32);
+  const TItemNumber old = GetNumber(i);
+  if (FSamples.empty() || old.Equal(number)) return;
+  if (!SetRawNumber(FSamples[0], i, number)) return;
+  if (!NotUpdating()) return;
+  bool minMaxChanged = false;
+  if (FUsage == shared::iuParam) {
+    CheckMinMax(FSamples[0], i);
+  } else {
+    minMaxChanged = WidenMinMax();
+  }
+  const TItemNumber now = GetNumber(i);
+  DoValueChange(!old.Equal(now), minMaxChanged);
+}
+
+void TDataItem::SetValuesAsText(int i, std::string_view text) { SetNumber(i, TextToRaw(text)); }
+
+// ---- Bounds -------------------------------------------------------------------------------
+
+bool TDataItem::CheckMinMax(std::span<std::uint8_t> buffer, int i) const {
+  if (!FMinMaxCheck || FFormat == shared::ifAscii) return false;
+  const bool isSigned = GetIsSigned();
+  bool changed = false;
+  const auto clampElement = [&](int k) {
+    const TItemNumber n = GetRawNumber(buffer, k);
+    TItemNumber c = n;
+    c.Clamp(FMinimum, FMaximum, isSigned);
+    if (!c.Equal(n) && SetRawNumber(buffer, k, c)) changed = true;
+  };
+  if (i >= 0 && i < FCount) {
+    clampElement(i);
+  } else {
+    for (int k = 0; k < FCount; ++k) clampElement(k);
+  }
+  return changed;
+}
+
+bool TDataItem::WidenMinMax() {
+  const bool isSigned = GetIsSigned();
+  bool moved = false;
+  for (int i = 0; i < FCount; ++i) {
+    const TItemNumber number = GetNumber(i);
+    if (number.Greater(FMaximum, isSigned)) {
+      FMaximum = number;
+      moved = true;
+    } else if (number.Less(FMinimum, isSigned)) {
+      FMinimum = number;
+      moved = true;
+    }
+  }
+  return moved;
+}
+
+// ---- Samples --------------------------------------------------------------------------------
+
+void TDataItem::SetSampleCount(std::int32_t value) {
+  if (value == FSampleCount) return;
+  if (value < 0 || value > kMaxSampleCount) {
+    throw shared::InvalidArgument("sample count " + std::to_string(value) + " is outside 0.." +
+                                  std::to_string(kMaxSampleCount));
+  }
+  FSampleCount = value;
+  ResizeSamples();
+}
+
+void TDataItem::ResizeSamples() {
+  const auto count = static_cast<std::size_t>(FSampleCount);
+  FSamples.resize(count, std::vector<std::uint8_t>(static_cast<std::size_t>(GetTotalSize()), 0));
+  FSampleTimes.resize(count, 0.0);
+}
+
+void TDataItem::FitSampleSizes() {
+  const auto size = static_cast<std::size_t>(GetTotalSize());
+  for (std::vector<std::uint8_t>& sample : FSamples) {
+    if (sample.size() != size) sample.resize(size, 0);
+  }
+}
+
+std::vector<std::uint8_t>* TDataItem::GetSampleBytes(int i) {
+  if (i < 0 || static_cast<std::size_t>(i) >= FSamples.size()) return nullptr;
+  return &FSamples[static_cast<std::size_t>(i)];
+}
+
+std::vector<std::uint8_t> TDataItem::GetSampleBytesCopy(int i) const {
+  if (i < 0 || static_cast<std::size_t>(i) >= FSamples.size()) return {};
+  return FSamples[static_cast<std::size_t>(i)];
+}
+
+double TDataItem::GetSampleTime(int i) const {
+  if (i < 0 || static_cast<std::size_t>(i) >= FSampleTimes.size()) return NowAsDateTime();
+  return FSampleTimes[static_cast<std::size_t>(i)];
+}
+
+void TDataItem::SetSampleTime(int i, double time) {
+  if (i >= 0 && static_cast<std::size_t>(i) < FSampleTimes.size()) {
+    FSampleTimes[static_cast<std::size_t>(i)] = time;
+  }
+}
+
+double TDataItem::GetSampleValue(int i, int j) const {
+  if (i < 0 || static_cast<std::size_t>(i) >= FSamples.size()) return 0.0;
+  return GetRawNumber(FSamples[static_cast<std::size_t>(i)], j).AsFloat();
+}
+
+void TDataItem::SetSampleValue(int i, int j, double x) {
+  if (i < 0 || static_cast<std::size_t>(i) >= FSamples.size()) return;
+  if (SetRawNumber(FSamples[static_cast<std::size_t>(i)], j, TItemNumber::OfFloat(x))) {
+    DoValueChange(true, false);
+  }
+}
+
+}  // namespace surpio::runtime

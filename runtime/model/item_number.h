@@ -1,0 +1,45 @@
+#pragma once
+// The number of a data item: an Int64 or a Double, with a flag that tells
+// which. Element values and the bounds Minimum and Maximum are held in it.
+
+#include <cstdint>
+
+namespace surpio::runtime {
+
+struct TItemNumber {
+  std::int64_t Int = 0;
+  double Float = 0.0;
+  bool IsInt = true;
+
+  // Zero of the requested kind: integer 0 or 0.0.
+  [[nodiscard]] static TItemNumber Init(bool isInt) noexcept;
+  [[nodiscard]] static TItemNumber OfInt(std::int64_t value) noexcept;
+  [[nodiscard]] static TItemNumber OfFloat(double value) noexcept;
+
+  void SetInt(std::int64_t value) noexcept;
+  void SetFloat(double value) noexcept;
+
+  // Int converted to Double, or Float.
+  [[nodiscard]] double AsFloat() const noexcept;
+  // Int, or Float rounded to the nearest integer with ties to the even
+  // neighbour; 0 for a Float outside the Int64 range or not a number.
+  [[nodiscard]] std::int64_t AsInt() const noexcept;
+  // True when the number is an integer, or a Float that AsInt can represent.
+  [[nodiscard]] bool FitsInt() const noexcept;
+
+  // Converts to the other kind (AsInt or AsFloat); nothing when already of it.
+  void SetIsInt(bool isInt) noexcept;
+
+  // The kind of this record decides: an integer record compares AsInt of both
+  // (signed or unsigned 64-bit), a float record AsFloat of both (a NaN equals
+  // nothing and is neither less nor greater).
+  [[nodiscard]] bool Equal(const TItemNumber& other) const noexcept;
+  [[nodiscard]] bool Less(const TItemNumber& other, bool isSigned) const noexcept;
+  [[nodiscard]] bool Greater(const TItemNumber& other, bool isSigned) const noexcept;
+
+  // Below min: becomes a copy of min (kind included); else above max: a copy
+  // of max. True when it changed. Min is tested first.
+  bool Clamp(const TItemNumber& min, const TItemNumber& max, bool isSigned) noexcept;
+};
+
+}  // namespace surpio::runtime

@@ -1,0 +1,95 @@
+#pragma once
+// What a data item needs of the objects around it, as small interfaces: its
+// owning list, the list's project and the project's debug information. The
+// item list, the project and the debug-information module implement them;
+// tests use fakes.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "shared/base/address_value.h"
+#include "shared/base/item_names.h"
+
+namespace surpio::runtime {
+
+class TDataItem;
+class TValueAliases;
+
+// What a symbol resolved to. The caller fills it before the call; whatever a
+// resolution does not set keeps the caller's value.
+struct TSymbolResolution {
+  // Address, bit position and bit width (position and width 0 but for a bit field).
+  shared::TAddressValue Address = 0;
+  shared::TItemDataType DataType = shared::idtI16;
+  // Bit fields: the data type of the field's storage.
+  shared::TItemDataType StorageType = shared::idtU8;
+  // The unit's name as the tables store it.
+  std::string CompileUnit;
+  // Set when the walk ends on a pointer.
+  std::uint32_t PointerSize = 0;
+  // Set to 1 when a resolution starts; a dimension's count for an array that
+  // is not fully indexed.
+  std::uint32_t ElementCount = 1;
+};
+
+// The debug information of a project: resolves full symbols
+// ("unit@path.member[2]:1") through its tables.
+class TSymbolResolver {
+ public:
+  virtual ~TSymbolResolver() = default;
+
+  // True when tables are loaded.
+  [[nodiscard]] virtual bool HasTables() const = 0;
+
+  // Resolves fullSymbol. On success fills result and, for an enumeration,
+  // clears aliases (may be null) and adds one alias per enumerator. On failure
+  // returns false and leaves result as it was, except ElementCount, which
+  // becomes 1 once the symbol is not empty and tables are held.
+  virtual bool ResolveSymbol(std::string_view fullSymbol, TSymbolResolution& result,
+                             TValueAliases* aliases) = 0;
+};
+
+// The project of an item's owning list.
+class TItemProject {
+ public:
+  virtual ~TItemProject() = default;
+
+  // The option endianness: true for a big-endian target.
+  [[nodiscard]] virtual bool GetBigEndian() const = 0;
+  // The option bytes_per_address (at least 1).
+  [[nodiscard]] virtual std::int32_t GetBytesPerAddress() const = 0;
+  // The option address_width: byte width of an untyped element; 0 when unset.
+  [[nodiscard]] virtual std::int32_t GetAddressWidth() const = 0;
+  // The project has a communication thread that reports its system connected.
+  [[nodiscard]] virtual bool GetConnected() const = 0;
+  // The logged-in user holds every right of mask.
+  [[nodiscard]] virtual bool HasRight(std::uint32_t mask) const = 0;
+  // Queues a write of data at address (in address units) with an optional
+  // mask (empty: every bit) and a delay after it. Spans are read during the call.
+  virtual void CmdWrite(std::uint32_t address, std::span<const std::uint8_t> data,
+                        std::span<const std::uint8_t> mask, std::int32_t delayMs) = 0;
+  // The project's debug information; null when it has none. Owned by the project.
+  [[nodiscard]] virtual TSymbolResolver* GetDebugInfo() const = 0;
+};
+
+// The owning list of an item.
+class TItemOwner {
+ public:
+  virtual ~TItemOwner() = default;
+
+  // The project the list is bound to; null when unbound. Owned elsewhere.
+  [[nodiscard]] virtual TItemProject* GetItemProject() const = 0;
+  // Position of item in the list; -1 when the list does not hold it.
+  [[nodiscard]] virtual int IndexOfItem(const TDataItem& item) const = 0;
+  // The item's undo text before a change (its XML text) when the list records
+  // undo; the empty text when it does not.
+  [[nodiscard]] virtual std::string CaptureItemUndo(const TDataItem& item) = 0;
+  // Records a change of item, with the undo text captured before it.
+  virtual void RecordItemChange(TDataItem& item, const std::string& oldText) = 0;
+  // A message of an item (level 1 error, 2 warning, 5 information).
+  virtual void ReportItemMessage(std::uint8_t level, const std::string& text) = 0;
+};
+
+}  // namespace surpio::runtime
