@@ -117,7 +117,6 @@ class TProtocol {
   void CloseDriverInstance() noexcept;
 
   void* FCallbackTarget = nullptr;
-  std::string FConnectionDescription;
   std::unique_ptr<TDriverBinding> FDriver;
   void* FDriverHandle = nullptr;
   std::string FDriverConfig;

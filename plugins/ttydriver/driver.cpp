@@ -9,6 +9,9 @@ namespace surpio::ttydriver {
 
 namespace {
 
+// No reply of the device protocol comes near this; a larger request is a caller's fault.
+constexpr std::int32_t kMaxReceive = 16 * 1024 * 1024;
+
 std::int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
@@ -96,6 +99,7 @@ bool TDriver::DataReceive(const std::uint8_t*& data, std::int32_t& length) {
 }
 
 bool TDriver::ReceiveChecked(const std::uint8_t*& data, std::int32_t& length) {
+  if (length > kMaxReceive) return false;
   if (length > 0) {
     const auto wanted = static_cast<std::size_t>(length);
     if (FReceiveBuffer.size() < wanted) FReceiveBuffer.resize(wanted);
@@ -109,7 +113,7 @@ bool TDriver::ReceiveChecked(const std::uint8_t*& data, std::int32_t& length) {
   }
   const std::size_t waiting = FPort.BytesWaiting();
   if (waiting < 1) return true;
-  if (waiting > 0x7FFFFFFF) return false;
+  if (waiting > static_cast<std::size_t>(kMaxReceive)) return false;
   if (FReceiveBuffer.size() < waiting) FReceiveBuffer.resize(waiting);
   const std::size_t got = FPort.ReadWaiting({FReceiveBuffer.data(), waiting});
   length = static_cast<std::int32_t>(got);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "shared/base/crc16.h"
 #include "shared/base/error.h"
 #include "tools/devsim/sim_options.h"
@@ -158,6 +160,30 @@ TEST(SimOptions, ParsesAndRejects) {
         {"devsim", "--crc-start", "-1"}}) {
     EXPECT_THROW((void)ParseOptions(static_cast<int>(bad.size()), bad.data()), shared::InvalidArgument) << bad[1];
   }
+}
+
+}  // namespace
+}  // namespace surpio::devsim
+
+namespace surpio::devsim {
+namespace {
+
+// Line noise must never crash the device or make it answer out of bounds.
+TEST(SimDevice, FuzzLineNoise) {
+  std::mt19937 rng(777);
+  TSimConfig config;
+  config.DeviceAddressByte = true;
+  TSimDevice device(config);
+  const std::uint8_t commands[] = {0xF0, 0xF1, 0xF2, 0xF3, 0xF4, 0xF7, 0xFA, 0xFC, 0xFE};
+  for (int i = 0; i < 3000; ++i) {
+    Bytes chunk(rng() % 64);
+    for (auto& b : chunk) b = static_cast<std::uint8_t>(rng());
+    if (!chunk.empty() && rng() % 2 == 0) chunk[0] = commands[rng() % std::size(commands)];
+    (void)device.Feed(chunk);
+    if (rng() % 8 == 0) device.DropPartial();
+  }
+  device.DropPartial();
+  EXPECT_FALSE(Only(device.Feed(Bytes{0xF0})).empty());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <random>
 #include <string>
 
 #include "shared/plugin/utf16.h"
@@ -529,6 +530,42 @@ TEST(ProtocolHexDump, UpperCaseBlankSeparatedWithMask) {
   EXPECT_EQ(HexDump(bytes), "00 0A FF 10");
   EXPECT_EQ(HexDump(bytes, 1, 3), "00 ** ** 10");
   EXPECT_EQ(HexDump({}), "");
+}
+
+}  // namespace
+}  // namespace surpio::prtkqs
+
+namespace surpio::prtkqs {
+namespace {
+
+// Whatever the device answers, the protocol ends each command cleanly.
+TEST_F(ProtocolTest, FuzzRandomReplies) {
+  std::mt19937 rng(424242);
+  P.Settings().MaxMsgSize = 16;
+  Bytes last;
+  Fake->Responder = [&](const Bytes&) {
+    Bytes reply(rng() % 40);
+    for (auto& b : reply) b = static_cast<std::uint8_t>(rng());
+    if (!reply.empty() && rng() % 2 == 0) reply[0] = static_cast<std::uint8_t>(0xB0 + rng() % 16);
+    if (reply.size() >= 3 && rng() % 3 == 0) {
+      reply[1] = static_cast<std::uint8_t>(reply.size() - 5);  // a plausible length field
+      reply[2] = 0;
+    }
+    return reply;
+  };
+  Bytes buffer(40);
+  for (int i = 0; i < 2000; ++i) {
+    std::span<const std::uint8_t> out;
+    switch (i % 4) {
+      case 0: (void)P.DataRead(0, 0, buffer); break;
+      case 1: (void)P.ReadTargetInfo(0, out); break;
+      case 2: (void)P.Terminal(0, buffer, out, false); break;
+      default: (void)P.Login(0, "u", "p"); break;
+    }
+    if (i % 4 == 1 && !out.empty()) {
+      EXPECT_GE(out.size(), 84u);
+    }
+  }
 }
 
 }  // namespace
