@@ -1,0 +1,78 @@
+#pragma once
+// Intel HEX text <-> address segments, as firmware packages carry it.
+//
+// Reading cuts each contiguous run of data into segments of segmentSize
+// bytes (the last of a run holds the rest); a gap, an extended address record
+// or the end of the text ends a run. Record types 0 (data), 1 (end of file,
+// ignored when read), 2 (extended segment address) and 4 (extended linear
+// address) are understood; others are skipped, also after an end-of-file
+// record.
+//
+// Writing produces data records of at most recordSize (clamped to 1..128)
+// bytes and an extended address record for the first byte and wherever the
+// upper 16 address bits change, then the end-of-file record.
+//
+// Results are the codec's codes (shared::TAppCodecResult): 0 ok, 2 an empty
+// line or an empty list to write, 5 a format error, 6 a checksum error.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "plugins/appcodeckq_kqf/segment_list.h"
+#include "shared/base/app_segments.h"
+
+namespace surpio::codec::IntelHex {
+
+inline constexpr std::uint8_t kRecordData = 0;
+inline constexpr std::uint8_t kRecordEndOfFile = 1;
+inline constexpr std::uint8_t kRecordExtendedSegment = 2;
+inline constexpr std::uint8_t kRecordExtendedLinear = 4;
+
+// Largest number of data bytes per written record.
+inline constexpr std::int32_t kMaxRecordSize = 128;
+// Segment size used when the configured one is below 1 (which could never
+// close a segment).
+inline constexpr std::int32_t kFallbackSegmentSize = 16;
+
+// Which extended address records the writer uses.
+enum TAddressMode : int {
+  // Type 2 below 1 MiB, type 4 from 1 MiB on.
+  kAddressModeSegmented = 0,
+  // Type 4 always.
+  kAddressModeLinear = 1,
+};
+
+// Reads the hexadecimal pairs of a line from its second character on:
+// (length - 1) / 2 pairs (a trailing single character is ignored; the first
+// character is not examined), digits in either case. False when a pair is not
+// hexadecimal; bytes then holds what came before it.
+[[nodiscard]] bool ReadHexPairs(std::string_view line, std::vector<std::uint8_t>& bytes);
+
+// Reads the record lines into segments. A line that does not begin with ":"
+// or has a pair that is not hexadecimal, a record shorter than its five fixed
+// bytes, one whose length byte disagrees with its size, and an extended
+// address record without exactly two data bytes give 5; an empty line gives
+// 2; a record whose bytes do not sum to 0 modulo 256 gives 6. A segmentSize
+// below 1 reads as kFallbackSegmentSize. On 0, segments holds the list
+// (array trimmed to its count); on any other result it is empty.
+[[nodiscard]] std::int32_t ReadSegments(std::span<const std::string_view> lines, std::int32_t segmentSize,
+                                        TSegmentList& segments);
+
+// Appends the lines of the segments (in list order) to lines. An empty list
+// (count 0 or no array) gives 2 and appends nothing. Throws InvalidArgument
+// for a segment without data for its length or one that runs past the
+// 32-bit address space.
+[[nodiscard]] std::int32_t WriteSegments(std::vector<std::string>& lines, std::int32_t recordSize,
+                                         TAddressMode mode, const shared::TAppSegments& segments);
+
+// Appends one record line: ":" and two upper-case hex digits per byte for
+// count, address (high byte first), type, the data bytes (zeros when data is
+// null) and the checksum. count must not exceed 255.
+void WriteRecord(std::vector<std::string>& lines, std::uint8_t type, std::uint16_t address,
+                 const std::uint8_t* data, std::size_t count);
+
+}  // namespace surpio::codec::IntelHex

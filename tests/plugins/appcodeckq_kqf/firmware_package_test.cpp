@@ -1,0 +1,337 @@
+#include "plugins/appcodeckq_kqf/firmware_package.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "plugins/appcodeckq_kqf/byte_transform.h"
+#include "plugins/appcodeckq_kqf/intel_hex.h"
+#include "shared/pack/pack.h"
+#include "shared/plugin/plugin_interface.h"
+#include "tests/plugins/appcodeckq_kqf/codec_test_support.h"
+
+namespace surpio::codec {
+namespace {
+
+using test::Pattern;
+using test::Record;
+using test::TPackageParts;
+
+const std::string kHeader = "FWKQ:KQ200:.HEX";
+const std::vector<std::uint8_t> kData = Pattern(16, 1);
+const std::string kHexLf = Record(2, 0, {0, 0}) + "\n" + Record(0, 0x100, kData) + "\n:00000001FF\n";
+const std::string kHexCrLf = Record(2, 0, {0, 0}) + "\r\n" + Record(0, 0x100, kData) + "\r\n:00000001FF\r\n";
+const std::string kHexCr = Record(2, 0, {0, 0}) + "\r" + Record(0, 0x100, kData) + "\r:00000001FF";
+
+TSettings SettingsWith(std::string code, std::int32_t segmentSize = 128) {
+  TSettings settings;
+  settings.segment_size = segmentSize;
+  settings.expected_firmware_code = std::move(code);
+  return settings;
+}
+
+std::string Line1Of(std::string_view header, bool upper = false) {
+  std::string transformed;
+  for (const char c : header) transformed.push_back(static_cast<char>(TransformByte(static_cast<std::uint8_t>(c))));
+  return ":" + test::HexOf(transformed, upper);
+}
+
+// ---- Decoding hand-made packages --------------------------------------------
+
+struct TDecodeCase {
+  const char* Name;
+  TPackageParts Parts;
+  std::string ExpectedCode;
+  std::int32_t Code;
+};
+
+class PackageDecode : public ::testing::TestWithParam<TDecodeCase> {};
+
+TEST_P(PackageDecode, GivesItsCode) {
+  const TDecodeCase& c = GetParam();
+  TSegmentList list;
+  const auto image = test::BuildPackage(c.Parts);
+  ASSERT_EQ(FirmwarePackage::DecodeImage(image, SettingsWith(c.ExpectedCode), list), c.Code);
+  if (c.Code == shared::kCodecOk) {
+    test::TByteMap expected;
+    if (test::PackageText(c.Parts).find(":10010000") != std::string::npos) {
+      for (std::size_t i = 0; i < kData.size(); ++i) expected.emplace(0x100 + i, kData[i]);
+    }
+    EXPECT_EQ(test::BytesOf(list.Record()), expected);
+  } else {
+    EXPECT_TRUE(list.Empty());
+  }
+}
+
+TPackageParts Parts(std::string header, std::string line1Header, std::string hex = kHexLf, bool upper = false) {
+  return TPackageParts{std::move(header), std::move(line1Header), upper, std::move(hex), {}};
+}
+
+TPackageParts RawParts(std::string header, std::string text) {
+  return TPackageParts{std::move(header), {}, false, {}, std::move(text)};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Header, PackageDecode,
+    ::testing::Values(
+        TDecodeCase{"SameCode", Parts(kHeader, kHeader), "KQ200", shared::kCodecOk},
+        TDecodeCase{"OtherCode", Parts(kHeader, kHeader), "KQ100", shared::kCodecFormatError},
+        TDecodeCase{"CodeInOtherCase", Parts(kHeader, kHeader), "kq200", shared::kCodecFormatError},
+        TDecodeCase{"EmptyExpectedCodeAcceptsAny", Parts(kHeader, kHeader), "", shared::kCodecOk},
+        TDecodeCase{"OneColonHeader", Parts("FWKQ:KQ200", "FWKQ:KQ200"), "KQ200", shared::kCodecOk},
+        TDecodeCase{"EmptyThirdField", Parts("FWKQ:KQ200:", "FWKQ:KQ200:"), "KQ200", shared::kCodecOk},
+        TDecodeCase{"NoColonHasAnEmptyCode", Parts("FWKQ", "FWKQ"), "", shared::kCodecOk},
+        TDecodeCase{"NoColonFailsAnExpectedCode", Parts("FWKQ", "FWKQ"), "KQ200", shared::kCodecFormatError},
+        TDecodeCase{"KindWordInOtherCase", Parts("fwkQ:KQ200:.HEX", "fwkQ:KQ200:.HEX"), "", shared::kCodecFormatError},
+        TDecodeCase{"OtherThirdField", Parts("FWKQ:KQ200:.BIN", "FWKQ:KQ200:.BIN"), "", shared::kCodecFormatError},
+        TDecodeCase{"ThirdFieldInOtherCase", Parts("FWKQ:KQ200:.hex", kHeader), "", shared::kCodecFormatError},
+        TDecodeCase{"EmptyHeader", Parts("", kHeader), "", shared::kCodecFormatError}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Line1, PackageDecode,
+    ::testing::Values(
+        TDecodeCase{"UpperCaseDigits", Parts(kHeader, kHeader, kHexLf, true), "KQ200", shared::kCodecOk},
+        TDecodeCase{"OtherKindWord", Parts(kHeader, "FWKX:KQ200:.HEX"), "", shared::kCodecFormatError},
+        TDecodeCase{"OtherCode", Parts(kHeader, "FWKQ:KQ300:.HEX"), "KQ200", shared::kCodecFormatError},
+        TDecodeCase{"OtherCodeWithoutExpectedCode", Parts(kHeader, "FWKQ:KQ300:.HEX"), "", shared::kCodecOk},
+        TDecodeCase{"ThirdFieldNotExamined", Parts(kHeader, "FWKQ:KQ200:.BIN"), "KQ200", shared::kCodecOk},
+        TDecodeCase{"NotHexadecimal", RawParts(kHeader, Line1Of(kHeader) + "zz\r\n" + kHexLf), "",
+                    shared::kCodecFormatError},
+        TDecodeCase{"TrailingOddDigitIgnored", RawParts(kHeader, Line1Of(kHeader) + "7\r\n" + kHexLf), "KQ200",
+                    shared::kCodecOk},
+        TDecodeCase{"FirstCharacterNotExamined", RawParts(kHeader, "#" + Line1Of(kHeader).substr(1) + "\r\n" + kHexLf),
+                    "KQ200", shared::kCodecOk},
+        TDecodeCase{"Missing", RawParts(kHeader, "\n"), "", shared::kCodecFormatError}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Text, PackageDecode,
+    ::testing::Values(
+        TDecodeCase{"CrLfLines", Parts(kHeader, kHeader, kHexCrLf), "", shared::kCodecOk},
+        TDecodeCase{"CrLines", Parts(kHeader, kHeader, kHexCr), "", shared::kCodecOk},
+        TDecodeCase{"OnlyLine1", Parts(kHeader, kHeader, ""), "", shared::kCodecOk},
+        TDecodeCase{"HexChecksum", Parts(kHeader, kHeader, ":0400100001020304E3\n"), "", shared::kCodecChecksumError},
+        TDecodeCase{"HexLineWithoutColon", Parts(kHeader, kHeader, "0400100001020304E2\n"), "",
+                    shared::kCodecFormatError},
+        TDecodeCase{"EmptyLineInHex", Parts(kHeader, kHeader, Record(0, 0, {1}) + "\n\n:00000001FF\n"), "",
+                    shared::kCodecError}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// ---- Damaged file images ----------------------------------------------------
+
+std::vector<std::uint8_t> GoodImage() { return test::BuildPackage(Parts(kHeader, kHeader)); }
+
+TEST(PackageDecodeImage, DamagedFilesGive5) {
+  const std::vector<std::uint8_t> good = GoodImage();
+  const TSettings settings = SettingsWith("");
+
+  std::vector<std::vector<std::uint8_t>> damaged;
+  damaged.push_back({});                                                     // empty file
+  damaged.push_back({TransformByte(40)});                                    // header announced, nothing there
+  damaged.push_back(std::vector<std::uint8_t>(good.begin(), good.begin() + 10));  // inside the header
+  damaged.push_back(std::vector<std::uint8_t>(good.begin(), good.begin() + 1 + kHeader.size()));  // no block
+  damaged.push_back(std::vector<std::uint8_t>(good.begin(), good.end() - 3));  // block cut short
+  {
+    auto image = good;  // header length byte one too long: the header then ends in the block
+    image[0] = TransformByte(static_cast<std::uint8_t>(kHeader.size() + 1));
+    damaged.push_back(image);
+  }
+  {
+    auto image = test::ImageOf(kHeader, Pattern(200, 3));  // no LZMA block at all
+    damaged.push_back(image);
+  }
+  for (std::size_t i = 0; i < damaged.size(); ++i) {
+    TSegmentList list;
+    EXPECT_EQ(FirmwarePackage::DecodeImage(damaged[i], settings, list), shared::kCodecFormatError) << i;
+    EXPECT_TRUE(list.Empty());
+  }
+}
+
+// The unpacked size in the block's header, patched (in stored form).
+std::vector<std::uint8_t> WithAnnouncedSize(std::vector<std::uint8_t> image, std::uint64_t size) {
+  const std::size_t at = 1 + kHeader.size() + 5;
+  for (std::size_t i = 0; i < 8; ++i) image.at(at + i) = TransformByte(static_cast<std::uint8_t>(size >> (8 * i)));
+  return image;
+}
+
+TEST(PackageDecodeImage, LyingUnpackedSizeGives5) {
+  const std::string text = test::PackageText(Parts(kHeader, kHeader));
+  const auto good = GoodImage();
+  // The size of the text up to the end of its second line: a decoder that
+  // trusted it would hand out fewer records without a word.
+  const std::size_t shortSize = text.find('\n', text.find('\n') + 1) + 1;
+  for (const std::uint64_t size : {std::uint64_t{1} << 40, std::uint64_t{FirmwarePackage::kMaxPackageTextSize} + 1,
+                                   std::uint64_t{text.size() + 100}, std::uint64_t{shortSize},
+                                   std::uint64_t{~0ull}}) {
+    TSegmentList list;
+    EXPECT_EQ(FirmwarePackage::DecodeImage(WithAnnouncedSize(good, size), SettingsWith(""), list),
+              shared::kCodecFormatError)
+        << size;
+  }
+  TSegmentList list;
+  EXPECT_EQ(FirmwarePackage::DecodeImage(WithAnnouncedSize(good, text.size()), SettingsWith(""), list),
+            shared::kCodecOk);
+}
+
+TEST(PackageDecodeImage, BytesAfterThePackedStreamGive5) {
+  auto image = GoodImage();
+  image.push_back(TransformByte(0));
+  TSegmentList list;
+  EXPECT_EQ(FirmwarePackage::DecodeImage(image, SettingsWith(""), list), shared::kCodecFormatError);
+}
+
+// ---- Lines ------------------------------------------------------------------
+
+TEST(PackageLines, EveryBreakEndsALineAndTheLastAddsNone) {
+  using V = std::vector<std::string_view>;
+  EXPECT_EQ(FirmwarePackage::SplitLines(""), V{});
+  EXPECT_EQ(FirmwarePackage::SplitLines("a"), V{"a"});
+  EXPECT_EQ(FirmwarePackage::SplitLines("a\r\nb\nc\rd"), (V{"a", "b", "c", "d"}));
+  EXPECT_EQ(FirmwarePackage::SplitLines("a\r\nb\n"), (V{"a", "b"}));
+  EXPECT_EQ(FirmwarePackage::SplitLines("a\r"), V{"a"});
+  EXPECT_EQ(FirmwarePackage::SplitLines("a\n\nb\n\r"), (V{"a", "", "b", ""}));
+  EXPECT_EQ(FirmwarePackage::SplitLines("\n"), V{""});
+}
+
+// ---- Encoding ---------------------------------------------------------------
+
+TEST(PackageEncode, WritesTheTextLayout) {
+  test::TOwnedSegments segments;
+  segments.Add(0x08000000, Pattern(20, 5));
+  std::vector<std::uint8_t> image;
+  ASSERT_EQ(FirmwarePackage::EncodeImage(SettingsWith("KQ200", 16), segments.List(), image), shared::kCodecOk);
+
+  auto plain = image;
+  UntransformBytes(plain);
+  ASSERT_EQ(plain[0], kHeader.size());
+  EXPECT_EQ(std::string(plain.begin() + 1, plain.begin() + 1 + kHeader.size()), kHeader);
+
+  const std::string text = test::UnpackedText(image);
+  const auto data = Pattern(20, 5);
+  const std::string expected = Line1Of(kHeader) + "\r\n" + Record(4, 0, {0x08, 0x00}) + "\n" +
+                               Record(0, 0, std::vector<std::uint8_t>(data.begin(), data.begin() + 16)) + "\n" +
+                               Record(0, 16, std::vector<std::uint8_t>(data.begin() + 16, data.end())) + "\n" +
+                               ":00000001FF\n";
+  EXPECT_EQ(text, expected);
+}
+
+struct TRoundTripCase {
+  const char* Name;
+  std::vector<std::pair<std::uint32_t, std::size_t>> Segments;  // address, length
+  std::int32_t SegmentSize;
+};
+
+class PackageRoundTrip : public ::testing::TestWithParam<TRoundTripCase> {};
+
+TEST_P(PackageRoundTrip, GivesBackEveryByteAtItsAddress) {
+  const TRoundTripCase& c = GetParam();
+  test::TOwnedSegments segments;
+  std::uint8_t seed = 1;
+  for (const auto& [address, length] : c.Segments) segments.Add(address, Pattern(length, seed += 37));
+  const TSettings settings = SettingsWith("KQ200", c.SegmentSize);
+
+  test::TTempFolder folder;
+  const std::string file = folder.File("firmware.kqf");
+  ASSERT_EQ(FirmwarePackage::Encode(file, settings, segments.List()), shared::kCodecOk);
+  TSegmentList list;
+  ASSERT_EQ(FirmwarePackage::Decode(file, settings, list), shared::kCodecOk);
+
+  EXPECT_EQ(test::BytesOf(list.Record()), test::BytesOf(segments.List()));
+  const std::uint32_t cut = c.SegmentSize < 1 ? 16u : static_cast<std::uint32_t>(c.SegmentSize);
+  for (const shared::TAppSegment& s : list.Segments()) {
+    EXPECT_LE(s.Length, cut);
+    EXPECT_GE(s.Length, 1u);
+  }
+  // Only the package itself is left in the folder.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PackageRoundTrip,
+    ::testing::Values(
+        TRoundTripCase{"Crosses64KiB", {{0xFF00, 0x300}}, 128},
+        TRoundTripCase{"Crosses1MiB", {{0xFFF00, 0x200}}, 100},
+        TRoundTripCase{"AboveTwoGiB", {{0x8000FFF0, 40}, {0x80020000, 500}, {0xFFFFFF00, 256}}, 64},
+        TRoundTripCase{"UnsortedWithGaps", {{0x20000, 33}, {0x100, 7}, {0x90000000, 1000}, {0x1FFFF, 1}}, 300},
+        TRoundTripCase{"SegmentSizeOne", {{0x7FFF, 3}, {0x80000000, 5}}, 1},
+        TRoundTripCase{"SegmentSizeZero", {{0x0, 70}}, 0},
+        TRoundTripCase{"SegmentSizeNegative", {{0x12345678, 70}}, -1},
+        TRoundTripCase{"ManyRecords", {{0x08000000, 200000}}, 256}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(PackageEncode, CodesThatDecodeCouldNotReadBackAreRefused) {
+  test::TOwnedSegments segments;
+  segments.Add(0x100, Pattern(8, 1));
+  test::TTempFolder folder;
+  const std::string file = folder.File("firmware.kqf");
+
+  const std::string longest(FirmwarePackage::kMaxHeaderLength - FirmwarePackage::HeaderText("").size(), 'C');
+  ASSERT_EQ(FirmwarePackage::Encode(file, SettingsWith(longest), segments.List()), shared::kCodecOk);
+  TSegmentList list;
+  EXPECT_EQ(FirmwarePackage::Decode(file, SettingsWith(longest), list), shared::kCodecOk);
+  EXPECT_EQ(list.Count(), 1u);
+  std::filesystem::remove(file);
+
+  for (const std::string& code : {longest + "C", std::string("KQ:200"), std::string(":")}) {
+    EXPECT_EQ(FirmwarePackage::Encode(file, SettingsWith(code), segments.List()), shared::kCodecError) << code;
+    EXPECT_FALSE(std::filesystem::exists(file)) << code;
+  }
+}
+
+std::string ReadAll(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(PackageEncode, FailureLeavesAnExistingFileAsItWas) {
+  test::TTempFolder folder;
+  const std::string file = folder.File("firmware.kqf");
+  std::ofstream(file) << "previous package";
+
+  EXPECT_EQ(FirmwarePackage::Encode(file, SettingsWith(""), shared::TAppSegments{0, nullptr}), shared::kCodecError);
+  shared::TAppSegment noData{0, 4, 0, nullptr};
+  EXPECT_EQ(FirmwarePackage::Encode(file, SettingsWith(""), shared::TAppSegments{1, &noData}), shared::kCodecError);
+  test::TOwnedSegments segments;
+  segments.Add(0, Pattern(4, 1));
+  EXPECT_EQ(FirmwarePackage::Encode(file, SettingsWith("A:B"), segments.List()), shared::kCodecError);
+  EXPECT_EQ(ReadAll(file), "previous package");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+
+  // A success replaces it.
+  ASSERT_EQ(FirmwarePackage::Encode(file, SettingsWith(""), segments.List()), shared::kCodecOk);
+  EXPECT_NE(ReadAll(file), "previous package");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+}
+
+TEST(PackageEncode, UnwritablePlacesGive2) {
+  test::TOwnedSegments segments;
+  segments.Add(0, Pattern(4, 1));
+  test::TTempFolder folder;
+  EXPECT_EQ(FirmwarePackage::Encode(folder.File("missing/firmware.kqf"), SettingsWith(""), segments.List()),
+            shared::kCodecError);
+  std::filesystem::create_directory(folder.File("taken"));
+  EXPECT_EQ(FirmwarePackage::Encode(folder.File("taken"), SettingsWith(""), segments.List()), shared::kCodecError);
+  EXPECT_EQ(FirmwarePackage::Encode("", SettingsWith(""), segments.List()), shared::kCodecError);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+}
+
+TEST(PackageDecode, FileProblems) {
+  test::TTempFolder folder;
+  TSegmentList list;
+  EXPECT_EQ(FirmwarePackage::Decode(folder.File("none.kqf"), SettingsWith(""), list), shared::kCodecFileMissing);
+  EXPECT_EQ(FirmwarePackage::Decode(folder.File("none/deeper.kqf"), SettingsWith(""), list),
+            shared::kCodecFileMissing);
+  EXPECT_EQ(FirmwarePackage::Decode("", SettingsWith(""), list), shared::kCodecFileMissing);
+  EXPECT_EQ(FirmwarePackage::Decode(folder.Path().string(), SettingsWith(""), list), shared::kCodecError);
+  const std::string empty = folder.File("empty.kqf");
+  std::ofstream{empty};
+  EXPECT_EQ(FirmwarePackage::Decode(empty, SettingsWith(""), list), shared::kCodecFormatError);
+}
+
+}  // namespace
+}  // namespace surpio::codec
