@@ -219,6 +219,10 @@ std::string TProtocol::ConnectionDescription() {
 
 // ---- frame primitives ----------------------------------------------------------
 
+std::size_t TProtocol::ChunkSize() const noexcept {
+  return std::max<std::size_t>(FSettings.MaxMsgSize, 1);  // a zero size would never advance
+}
+
 void TProtocol::ClearFrame() noexcept {
   FFrame.clear();
   FMaskFrom = 0;
@@ -306,7 +310,7 @@ bool TProtocol::ExpectReplyCode(std::uint8_t cmd, std::string_view commandName) 
 
 bool TProtocol::ReadBlock(std::uint32_t systemId, std::uint32_t address, std::span<std::uint8_t> buffer,
                           std::uint8_t cmd) {
-  const std::size_t chunk = FSettings.MaxMsgSize;
+  const std::size_t chunk = ChunkSize();
   for (std::size_t offset = 0; offset < buffer.size(); offset += chunk) {
     const std::size_t size = std::min(chunk, buffer.size() - offset);
     ClearFrame();
@@ -325,7 +329,7 @@ bool TProtocol::ReadBlock(std::uint32_t systemId, std::uint32_t address, std::sp
 
 bool TProtocol::WriteBlock(std::uint32_t systemId, std::uint32_t address, std::span<const std::uint8_t> data,
                            std::uint8_t cmd, bool wait) {
-  const std::size_t chunk = FSettings.MaxMsgSize;
+  const std::size_t chunk = ChunkSize();
   for (std::size_t offset = 0; offset < data.size(); offset += chunk) {
     const std::size_t size = std::min(chunk, data.size() - offset);
     ClearFrame();
@@ -470,7 +474,7 @@ TProtocol::TStep TProtocol::TerminalOnce(std::uint32_t systemId, std::span<const
     if (length > 0 && received != nullptr) FTerminalBuffer.insert(FTerminalBuffer.end(), received, received + length);
     return TStep::Ok;
   }
-  const std::size_t chunk = FSettings.MaxMsgSize;
+  const std::size_t chunk = ChunkSize();
   const std::size_t chunks = std::max<std::size_t>(1, (data.size() + chunk - 1) / chunk);
   for (std::size_t i = 0; i < chunks; ++i) {
     const std::size_t offset = i * chunk;

@@ -102,6 +102,7 @@ class TProtocol {
   void Log(std::uint8_t level, const std::string& text) const;
 
  private:
+  [[nodiscard]] std::size_t ChunkSize() const noexcept;
   void AppendU16(std::uint16_t value);
   void AppendAddress(std::uint32_t address);
   void AppendDeviceByte(std::uint32_t systemId);
