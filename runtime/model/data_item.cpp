@@ -35,7 +35,8 @@ class TFlagGuard {
 bool SameDouble(double a, double b) { return a == b; }  // a NaN equals nothing
 
 TItemDataType ClampDataType(int value) {
-  return static_cast<TItemDataType>(std::clamp(value, 0, static_cast<int>(shared::kLastItemDataType)));
+  return static_cast<TItemDataType>(
+      std::clamp(value, 0, static_cast<int>(shared::kLastItemDataType)));
 }
 
 TItemUsage ClampUsage(int value) {
@@ -262,8 +263,8 @@ void TDataItem::SetCount(std::int32_t value) {
 }
 
 void TDataItem::SetFormat(TItemFormat value) {
-  value = static_cast<TItemFormat>(std::clamp(static_cast<int>(value), 0,
-                                              static_cast<int>(shared::kLastItemFormat)));
+  value = static_cast<TItemFormat>(
+      std::clamp(static_cast<int>(value), 0, static_cast<int>(shared::kLastItemFormat)));
   if (value == FFormat) return;
   CaptureUndo();
   FFormat = value;
@@ -545,16 +546,20 @@ void TDataItem::SetFormatChoice(int index) {
 std::int32_t TDataItem::GetElementSize() const {
   switch (FDataType) {
     case shared::idtI8:
-    case shared::idtU8: return 1;
+    case shared::idtU8:
+      return 1;
     case shared::idtI16:
-    case shared::idtU16: return 2;
+    case shared::idtU16:
+      return 2;
     case shared::idtI32:
     case shared::idtU32:
     case shared::idtF32:
-    case shared::idtOther: return 4;
+    case shared::idtOther:
+      return 4;
     case shared::idtI64:
     case shared::idtU64:
-    case shared::idtF64: return 8;
+    case shared::idtF64:
+      return 8;
     case shared::idtBitField: {
       const std::int32_t base =
           FBaseType == shared::idtU16 ? 2 : (FBaseType == shared::idtU32 ? 4 : 1);
@@ -562,7 +567,8 @@ std::int32_t TDataItem::GetElementSize() const {
           shared::BitFieldByteSize(shared::BitPosOf(FAddress), shared::BitWidthOf(FAddress)));
       return std::max(base, field);
     }
-    case shared::idtEnumeration: return GetEnumSize();
+    case shared::idtEnumeration:
+      return GetEnumSize();
   }
   return 4;
 }
@@ -571,37 +577,54 @@ std::int32_t TDataItem::GetTotalSize() const { return GetElementSize() * FCount;
 
 TItemNumber TDataItem::GetTypeMinimum() const {
   switch (FDataType) {
-    case shared::idtI8: return TItemNumber::OfInt(-128);
-    case shared::idtI16: return TItemNumber::OfInt(-32768);
-    case shared::idtI32: return TItemNumber::OfInt(std::numeric_limits<std::int32_t>::min());
-    case shared::idtI64: return TItemNumber::OfInt(std::numeric_limits<std::int64_t>::min());
-    case shared::idtF32: return TItemNumber::OfFloat(-3.4e38);
-    case shared::idtF64: return TItemNumber::OfFloat(-1.7e308);
+    case shared::idtI8:
+      return TItemNumber::OfInt(-128);
+    case shared::idtI16:
+      return TItemNumber::OfInt(-32768);
+    case shared::idtI32:
+      return TItemNumber::OfInt(std::numeric_limits<std::int32_t>::min());
+    case shared::idtI64:
+      return TItemNumber::OfInt(std::numeric_limits<std::int64_t>::min());
+    case shared::idtF32:
+      return TItemNumber::OfFloat(-3.4e38);
+    case shared::idtF64:
+      return TItemNumber::OfFloat(-1.7e308);
     case shared::idtEnumeration:
       // Without aliases the element is one unsigned byte.
       return TItemNumber::OfInt(FAliases.Empty() ? 0 : GetEnumMinimum());
-    default: return TItemNumber::OfInt(0);
+    default:
+      return TItemNumber::OfInt(0);
   }
 }
 
 TItemNumber TDataItem::GetTypeMaximum() const {
   switch (FDataType) {
-    case shared::idtI8: return TItemNumber::OfInt(127);
-    case shared::idtU8: return TItemNumber::OfInt(255);
-    case shared::idtI16: return TItemNumber::OfInt(32767);
-    case shared::idtU16: return TItemNumber::OfInt(65535);
-    case shared::idtI32: return TItemNumber::OfInt(std::numeric_limits<std::int32_t>::max());
-    case shared::idtU32: return TItemNumber::OfInt(0xFFFFFFFFll);
+    case shared::idtI8:
+      return TItemNumber::OfInt(127);
+    case shared::idtU8:
+      return TItemNumber::OfInt(255);
+    case shared::idtI16:
+      return TItemNumber::OfInt(32767);
+    case shared::idtU16:
+      return TItemNumber::OfInt(65535);
+    case shared::idtI32:
+      return TItemNumber::OfInt(std::numeric_limits<std::int32_t>::max());
+    case shared::idtU32:
+      return TItemNumber::OfInt(0xFFFFFFFFll);
     case shared::idtOther: {
       // An untyped element holds only OtherWidth bytes (4 for any other width).
       const std::int32_t width = GetOtherWidth();
       return TItemNumber::OfInt(width >= 1 && width <= 3 ? (std::int64_t{1} << (8 * width)) - 1
                                                          : 0xFFFFFFFFll);
     }
-    case shared::idtI64: return TItemNumber::OfInt(std::numeric_limits<std::int64_t>::max());
-    case shared::idtU64: return TItemNumber::OfInt(-1);  // all bits, compared unsigned
-    case shared::idtF32: return TItemNumber::OfFloat(3.4e38);
-    case shared::idtF64: return TItemNumber::OfFloat(1.7e308);
+    case shared::idtI64:
+      return TItemNumber::OfInt(std::numeric_limits<std::int64_t>::max());
+    case shared::idtU64:
+      return TItemNumber::OfInt(-1);  // all bits, compared unsigned
+    case shared::idtF32:
+      return TItemNumber::OfFloat(3.4e38);
+    case shared::idtF64:
+      return TItemNumber::OfFloat(1.7e308);
     case shared::idtBitField: {
       const int width = shared::BitWidthOf(FAddress);
       if (width >= 64) return TItemNumber::OfInt(-1);
@@ -620,9 +643,12 @@ bool TDataItem::GetIsSigned() const {
     case shared::idtI32:
     case shared::idtI64:
     case shared::idtF32:
-    case shared::idtF64: return true;
-    case shared::idtEnumeration: return !FAliases.Empty() && GetEnumMinimum() < 0;
-    default: return false;
+    case shared::idtF64:
+      return true;
+    case shared::idtEnumeration:
+      return !FAliases.Empty() && GetEnumMinimum() < 0;
+    default:
+      return false;
   }
 }
 
@@ -748,8 +774,8 @@ bool TDataItem::ResolveSymbol() {
           FRetyped = false;
         }
         if (FRetyped) {
-          FAddress = shared::MakeAddress(shared::AddressOf(result.Address), shared::BitPosOf(FAddress),
-                                         shared::BitWidthOf(FAddress));
+          FAddress = shared::MakeAddress(shared::AddressOf(result.Address),
+                                         shared::BitPosOf(FAddress), shared::BitWidthOf(FAddress));
         } else {
           FAddress = result.Address;
           FDataType = FSymbolDataType;
@@ -790,15 +816,22 @@ std::int32_t TDataItem::GetTextWidth() const {
     int row = 0;
     switch (FDataType) {
       case shared::idtI8:
-      case shared::idtU8: row = 0; break;
+      case shared::idtU8:
+        row = 0;
+        break;
       case shared::idtI16:
-      case shared::idtU16: row = 1; break;
+      case shared::idtU16:
+        row = 1;
+        break;
       case shared::idtI64:
-      case shared::idtU64: row = 3; break;
+      case shared::idtU64:
+        row = 3;
+        break;
       case shared::idtBitField:
         row = FBaseType == shared::idtU16 ? 1 : (FBaseType == shared::idtU32 ? 2 : 0);
         break;
-      default: row = 2;
+      default:
+        row = 2;
     }
     static constexpr std::int32_t kDec[] = {3, 5, 10, 20};
     static constexpr std::int32_t kDecScaled[] = {14, 14, 14, 24};
@@ -808,16 +841,35 @@ std::int32_t TDataItem::GetTextWidth() const {
     static constexpr std::int32_t kAscii[] = {1, 2, 4, 8};
     const bool time = row == 2;
     switch (FFormat) {
-      case shared::ifDec: width = GetIsScaled() ? kDecScaled[row] : kDec[row]; break;
-      case shared::ifHex: width = kHex[row] - (FCount > 1 ? 2 : 0); break;
-      case shared::ifBin: width = kBin[row]; break;
-      case shared::ifOct: width = kOct[row]; break;
-      case shared::ifAscii: width = kAscii[row]; break;
-      case shared::ifDate: width = time ? 10 : 1; break;
-      case shared::ifTime: width = time ? 8 : 1; break;
-      case shared::ifDateTime: width = time ? 19 : 1; break;
-      case shared::ifHMS: width = time ? 12 : 1; break;
-      default: width = 1;
+      case shared::ifDec:
+        width = GetIsScaled() ? kDecScaled[row] : kDec[row];
+        break;
+      case shared::ifHex:
+        width = kHex[row] - (FCount > 1 ? 2 : 0);
+        break;
+      case shared::ifBin:
+        width = kBin[row];
+        break;
+      case shared::ifOct:
+        width = kOct[row];
+        break;
+      case shared::ifAscii:
+        width = kAscii[row];
+        break;
+      case shared::ifDate:
+        width = time ? 10 : 1;
+        break;
+      case shared::ifTime:
+        width = time ? 8 : 1;
+        break;
+      case shared::ifDateTime:
+        width = time ? 19 : 1;
+        break;
+      case shared::ifHMS:
+        width = time ? 12 : 1;
+        break;
+      default:
+        width = 1;
     }
     const bool signedInteger = FDataType == shared::idtI8 || FDataType == shared::idtI16 ||
                                FDataType == shared::idtI32 || FDataType == shared::idtI64;

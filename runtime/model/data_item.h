@@ -26,9 +26,9 @@ namespace surpio::runtime {
 class TDataItem : public TBaseObject {
  public:
   // Set by the owning list when the item is added.
-  using TChangeHook = std::function<void(TDataItem& sender, bool settingsChanged,
-                                         bool displayChanged, bool valueChanged,
-                                         bool minMaxChanged)>;
+  using TChangeHook =
+      std::function<void(TDataItem& sender, bool settingsChanged, bool displayChanged,
+                         bool valueChanged, bool minMaxChanged)>;
   using TDataItemEvent = std::function<void(TDataItem& sender)>;
 
   // Largest element count an item takes; symbols of longer arrays are cut.

@@ -207,8 +207,9 @@ std::int64_t ClampToRange(const TWideInt& wide, bool isSigned, const TItemNumber
       return wide.Magnitude >= limit ? min : -static_cast<std::int64_t>(wide.Magnitude);
     }
     if (max < 0) return max;
-    return wide.Magnitude > static_cast<std::uint64_t>(max) ? max
-                                                            : static_cast<std::int64_t>(wide.Magnitude);
+    return wide.Magnitude > static_cast<std::uint64_t>(max)
+               ? max
+               : static_cast<std::int64_t>(wide.Magnitude);
   }
   const auto min = static_cast<std::uint64_t>(typeMin.AsInt());
   const auto max = static_cast<std::uint64_t>(typeMax.AsInt());
@@ -223,7 +224,8 @@ std::optional<std::vector<int>> NumericFields(std::string_view text, char separa
   while (true) {
     const std::size_t begin = i;
     int value = 0;
-    while (i < text.size() && IsDigit(text[i]) && i - begin < 4) value = value * 10 + (text[i++] - '0');
+    while (i < text.size() && IsDigit(text[i]) && i - begin < 4)
+      value = value * 10 + (text[i++] - '0');
     if (i == begin) return std::nullopt;
     fields.push_back(value);
     if (i == text.size()) return fields;
@@ -326,9 +328,12 @@ std::string TDataItem::ScaledToText(int precision, double x) const {
 
 std::string TDataItem::NumberToText(const TItemNumber& number) const {
   switch (FDataType) {
-    case shared::idtF32: return ScaledToText(7, number.AsFloat());
-    case shared::idtF64: return ScaledToText(15, number.AsFloat());
-    case shared::idtBitField: return std::to_string(static_cast<std::uint64_t>(number.AsInt()));
+    case shared::idtF32:
+      return ScaledToText(7, number.AsFloat());
+    case shared::idtF64:
+      return ScaledToText(15, number.AsFloat());
+    case shared::idtBitField:
+      return std::to_string(static_cast<std::uint64_t>(number.AsInt()));
     case shared::idtEnumeration: {
       const std::int64_t value = number.AsInt();
       if (value >= std::numeric_limits<std::int32_t>::min() &&
@@ -337,7 +342,8 @@ std::string TDataItem::NumberToText(const TItemNumber& number) const {
       }
       return "(" + std::to_string(value) + ")";
     }
-    default: return IntegerToText(number);
+    default:
+      return IntegerToText(number);
   }
 }
 
@@ -352,9 +358,8 @@ std::string TDataItem::IntegerToText(const TItemNumber& number) const {
     case shared::ifDec: {
       if (FDataType != shared::idtOther && GetIsScaled()) {
         // An unsigned 64-bit value keeps its top bit as magnitude, not sign.
-        const double x = (number.IsInt && FDataType == shared::idtU64)
-                             ? static_cast<double>(bits)
-                             : number.AsFloat();
+        const double x = (number.IsInt && FDataType == shared::idtU64) ? static_cast<double>(bits)
+                                                                       : number.AsFloat();
         return ScaledToText(7, x);
       }
       const bool negative = isSigned && value < 0;
@@ -365,8 +370,10 @@ std::string TDataItem::IntegerToText(const TItemNumber& number) const {
       }
       return negative ? "-" + digits : digits;
     }
-    case shared::ifHex: return (FCount <= 1 ? "0x" : "") + LowDigits(bits, 2 * size, 4);
-    case shared::ifBin: return LowDigits(bits, 8 * size, 1) + (FCount <= 1 ? "b" : "");
+    case shared::ifHex:
+      return (FCount <= 1 ? "0x" : "") + LowDigits(bits, 2 * size, 4);
+    case shared::ifBin:
+      return LowDigits(bits, 8 * size, 1) + (FCount <= 1 ? "b" : "");
     case shared::ifOct: {
       const bool negative = isSigned && value < 0;
       return (negative ? "-0" : "0") + UnsignedText(negative ? ~bits + 1 : bits, 8);
@@ -402,7 +409,8 @@ std::string TDataItem::IntegerToText(const TItemNumber& number) const {
       if (FFormat == shared::ifTime) return time;
       return date + " " + time;
     }
-    default: return "0";
+    default:
+      return "0";
   }
 }
 
@@ -435,8 +443,12 @@ std::int64_t TDataItem::FormatTextToInt(std::string_view text) const {
       wide = *read;
       break;
     }
-    case shared::ifHex: wide = ReadHex(text, 2 * size, isSigned); break;
-    case shared::ifBin: wide = ReadBinary(text, std::min(8 * size, 64), isSigned); break;
+    case shared::ifHex:
+      wide = ReadHex(text, 2 * size, isSigned);
+      break;
+    case shared::ifBin:
+      wide = ReadBinary(text, std::min(8 * size, 64), isSigned);
+      break;
     case shared::ifOct: {
       const auto read = ReadOctal(text);
       if (!read) ThrowNoValue(text, "an octal number");
@@ -464,7 +476,8 @@ std::int64_t TDataItem::FormatTextToInt(std::string_view text) const {
     case shared::ifHMS: {
       if (!shared::SupportsTimeFormats(FDataType)) {
         throw InvalidArgument("format " + shared::FormatToXmlName(FFormat) +
-                              " does not apply to data type " + shared::DataTypeToXmlName(FDataType));
+                              " does not apply to data type " +
+                              shared::DataTypeToXmlName(FDataType));
       }
       if (FFormat == shared::ifDate) {
         const auto date = ReadDate(text, settings);
@@ -484,7 +497,8 @@ std::int64_t TDataItem::FormatTextToInt(std::string_view text) const {
         wide = {false, shared::EncodePackedDateTime(date->Year, date->Month, date->Day, time->Hour,
                                                     time->Minute, time->Second)};
       } else {
-        const std::string& separator = settings.TimeSeparator.empty() ? ":" : settings.TimeSeparator;
+        const std::string& separator =
+            settings.TimeSeparator.empty() ? ":" : settings.TimeSeparator;
         const std::size_t at = text.find(separator);
         if (at == std::string_view::npos) ThrowNoValue(text, "hours, minutes and seconds");
         const auto hours = shared::TextToInt32(text.substr(0, at));
@@ -549,17 +563,19 @@ TItemNumber TDataItem::TextToRaw(std::string_view text) const {
             // value may be one the device sent without a name.
             const int bits = 8 * GetElementSize();
             const bool isSigned = GetIsSigned();
-            const std::int64_t max = isSigned ? (std::int64_t{1} << (bits - 1)) - 1
-                                              : (std::int64_t{1} << bits) - 1;
+            const std::int64_t max =
+                isSigned ? (std::int64_t{1} << (bits - 1)) - 1 : (std::int64_t{1} << bits) - 1;
             const std::int64_t min = isSigned ? -(std::int64_t{1} << (bits - 1)) : 0;
             return TItemNumber::OfInt(
                 ClampToRange(*read, true, TItemNumber::OfInt(min), TItemNumber::OfInt(max)));
           }
         }
       }
-      throw InvalidArgument("text " + Quoted(text) + " names no value of data item \"" + FTitle + "\"");
+      throw InvalidArgument("text " + Quoted(text) + " names no value of data item \"" + FTitle +
+                            "\"");
     }
-    default: break;
+    default:
+      break;
   }
 
   if (FFormat == shared::ifDec && FDataType != shared::idtOther && GetIsScaled()) {
@@ -575,7 +591,8 @@ TItemNumber TDataItem::TextToRaw(std::string_view text) const {
       wide = {true, std::numeric_limits<std::uint64_t>::max()};
     }
     // Clamped like unscaled text, into the element's type range.
-    return TItemNumber::OfInt(ClampToRange(wide, GetIsSigned(), GetTypeMinimum(), GetTypeMaximum()));
+    return TItemNumber::OfInt(
+        ClampToRange(wide, GetIsSigned(), GetTypeMinimum(), GetTypeMaximum()));
   }
   return TItemNumber::OfInt(FormatTextToInt(text));
 }

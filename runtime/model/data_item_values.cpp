@@ -51,9 +51,10 @@ double NowAsDateTime() {
   clock_gettime(CLOCK_REALTIME, &now);
   tm local{};
   localtime_r(&now.tv_sec, &local);
-  const std::int64_t days = DaysFromCivil(local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1),
-                                          static_cast<unsigned>(local.tm_mday)) +
-                            25569;
+  const std::int64_t days =
+      DaysFromCivil(local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1),
+                    static_cast<unsigned>(local.tm_mday)) +
+      25569;
   const double seconds = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
                          static_cast<double>(now.tv_nsec / 1000000) / 1000.0;
   return static_cast<double>(days) + seconds / 86400.0;
@@ -101,8 +102,8 @@ std::uint64_t TDataItem::BitFieldGet(std::span<const std::uint8_t> element) cons
   const bool bigEndian = GetBigEndian();
   const std::size_t size = element.size();
   if (width <= 32) {
-    const auto bits = static_cast<std::uint32_t>(
-        shared::GetBitField(element, size, position, width, bigEndian));
+    const auto bits =
+        static_cast<std::uint32_t>(shared::GetBitField(element, size, position, width, bigEndian));
     return width == 32 ? bits : (bits & ((std::uint32_t{1} << width) - 1));
   }
   const std::uint32_t lowPos = bigEndian ? position + width - 32 : position;
@@ -120,14 +121,14 @@ void TDataItem::BitFieldSet(std::uint64_t value, std::span<std::uint8_t> element
   const bool bigEndian = GetBigEndian();
   const std::size_t size = element.size();
   if (width <= 32) {
-    shared::SetBitField(static_cast<std::int32_t>(static_cast<std::uint32_t>(value)), size, position,
-                        width, bigEndian, element);
+    shared::SetBitField(static_cast<std::int32_t>(static_cast<std::uint32_t>(value)), size,
+                        position, width, bigEndian, element);
     return;
   }
   const std::uint32_t lowPos = bigEndian ? position + width - 32 : position;
   const std::uint32_t highPos = bigEndian ? position : position + 32;
-  shared::SetBitField(static_cast<std::int32_t>(static_cast<std::uint32_t>(value)), size, lowPos, 32,
-                      bigEndian, element);
+  shared::SetBitField(static_cast<std::int32_t>(static_cast<std::uint32_t>(value)), size, lowPos,
+                      32, bigEndian, element);
   shared::SetBitField(static_cast<std::int32_t>(static_cast<std::uint32_t>(value >> 32)), size,
                       highPos, width - 32, bigEndian, element);
 }
@@ -143,23 +144,39 @@ TItemNumber TDataItem::GetRawNumber(std::span<const std::uint8_t> buffer, int i)
   const std::span<const std::uint8_t> element = buffer.subspan(start, size);
 
   switch (FDataType) {
-    case shared::idtI8: number.SetInt(static_cast<std::int8_t>(element[0])); break;
-    case shared::idtU8: number.SetInt(element[0]); break;
+    case shared::idtI8:
+      number.SetInt(static_cast<std::int8_t>(element[0]));
+      break;
+    case shared::idtU8:
+      number.SetInt(element[0]);
+      break;
     case shared::idtI16:
-      number.SetInt(static_cast<std::int16_t>(Swap16(static_cast<std::uint16_t>(LoadLE(element, 2)))));
+      number.SetInt(
+          static_cast<std::int16_t>(Swap16(static_cast<std::uint16_t>(LoadLE(element, 2)))));
       break;
-    case shared::idtU16: number.SetInt(Swap16(static_cast<std::uint16_t>(LoadLE(element, 2)))); break;
+    case shared::idtU16:
+      number.SetInt(Swap16(static_cast<std::uint16_t>(LoadLE(element, 2))));
+      break;
     case shared::idtI32:
-      number.SetInt(static_cast<std::int32_t>(Swap32(static_cast<std::uint32_t>(LoadLE(element, 4)))));
+      number.SetInt(
+          static_cast<std::int32_t>(Swap32(static_cast<std::uint32_t>(LoadLE(element, 4)))));
       break;
-    case shared::idtU32: number.SetInt(Swap32(static_cast<std::uint32_t>(LoadLE(element, 4)))); break;
+    case shared::idtU32:
+      number.SetInt(Swap32(static_cast<std::uint32_t>(LoadLE(element, 4))));
+      break;
     case shared::idtI64:
-    case shared::idtU64: number.SetInt(static_cast<std::int64_t>(Swap64(LoadLE(element, 8)))); break;
+    case shared::idtU64:
+      number.SetInt(static_cast<std::int64_t>(Swap64(LoadLE(element, 8))));
+      break;
     case shared::idtF32:
       number.SetFloat(RawToF32(static_cast<std::uint32_t>(LoadLE(element, 4))));
       break;
-    case shared::idtF64: number.SetFloat(RawToF64(LoadLE(element, 8))); break;
-    case shared::idtBitField: number.SetInt(static_cast<std::int64_t>(BitFieldGet(element))); break;
+    case shared::idtF64:
+      number.SetFloat(RawToF64(LoadLE(element, 8)));
+      break;
+    case shared::idtBitField:
+      number.SetInt(static_cast<std::int64_t>(BitFieldGet(element)));
+      break;
     case shared::idtEnumeration: {
       std::uint64_t value = shared::ReadOrdinal(element, size, GetBigEndian());
       if (GetIsSigned() && size < 8) {
@@ -171,10 +188,17 @@ TItemNumber TDataItem::GetRawNumber(std::span<const std::uint8_t> buffer, int i)
     }
     case shared::idtOther:
       switch (GetOtherWidth()) {
-        case 1: number.SetInt(element[0]); break;
-        case 2: number.SetInt(Swap16(static_cast<std::uint16_t>(LoadLE(element, 2)))); break;
-        case 3: number.SetInt(Swap24(static_cast<std::uint32_t>(LoadLE(element, 4)))); break;
-        default: number.SetInt(Swap32(static_cast<std::uint32_t>(LoadLE(element, 4))));
+        case 1:
+          number.SetInt(element[0]);
+          break;
+        case 2:
+          number.SetInt(Swap16(static_cast<std::uint16_t>(LoadLE(element, 2))));
+          break;
+        case 3:
+          number.SetInt(Swap24(static_cast<std::uint32_t>(LoadLE(element, 4))));
+          break;
+        default:
+          number.SetInt(Swap32(static_cast<std::uint32_t>(LoadLE(element, 4))));
       }
       break;
   }
@@ -201,7 +225,8 @@ void CheckStorable(const TItemNumber& number, bool integerElement, bool f32Eleme
 
 }  // namespace
 
-bool TDataItem::SetRawNumber(std::span<std::uint8_t> buffer, int i, const TItemNumber& number) const {
+bool TDataItem::SetRawNumber(std::span<std::uint8_t> buffer, int i,
+                             const TItemNumber& number) const {
   if (i < 0 || i >= FCount) return false;
   const auto size = static_cast<std::size_t>(GetElementSize());
   const std::size_t start = static_cast<std::size_t>(i) * size;
@@ -212,25 +237,46 @@ bool TDataItem::SetRawNumber(std::span<std::uint8_t> buffer, int i, const TItemN
 
   switch (FDataType) {
     case shared::idtI8:
-    case shared::idtU8: element[0] = static_cast<std::uint8_t>(bits); break;
+    case shared::idtU8:
+      element[0] = static_cast<std::uint8_t>(bits);
+      break;
     case shared::idtI16:
-    case shared::idtU16: StoreLE(element, 2, Swap16(static_cast<std::uint16_t>(bits))); break;
+    case shared::idtU16:
+      StoreLE(element, 2, Swap16(static_cast<std::uint16_t>(bits)));
+      break;
     case shared::idtI32:
-    case shared::idtU32: StoreLE(element, 4, Swap32(static_cast<std::uint32_t>(bits))); break;
+    case shared::idtU32:
+      StoreLE(element, 4, Swap32(static_cast<std::uint32_t>(bits)));
+      break;
     case shared::idtI64:
-    case shared::idtU64: StoreLE(element, 8, Swap64(bits)); break;
+    case shared::idtU64:
+      StoreLE(element, 8, Swap64(bits));
+      break;
     case shared::idtF32:
       StoreLE(element, 4, F32ToRaw(static_cast<float>(number.AsFloat())));
       break;
-    case shared::idtF64: StoreLE(element, 8, F64ToRaw(number.AsFloat())); break;
-    case shared::idtBitField: BitFieldSet(bits, element); break;
-    case shared::idtEnumeration: shared::WriteOrdinal(bits, size, GetBigEndian(), element); break;
+    case shared::idtF64:
+      StoreLE(element, 8, F64ToRaw(number.AsFloat()));
+      break;
+    case shared::idtBitField:
+      BitFieldSet(bits, element);
+      break;
+    case shared::idtEnumeration:
+      shared::WriteOrdinal(bits, size, GetBigEndian(), element);
+      break;
     case shared::idtOther:
       switch (GetOtherWidth()) {
-        case 1: element[0] = static_cast<std::uint8_t>(bits); break;
-        case 2: StoreLE(element, 2, Swap16(static_cast<std::uint16_t>(bits))); break;
-        case 3: StoreLE(element, 3, Swap24(static_cast<std::uint32_t>(bits))); break;
-        default: StoreLE(element, 4, Swap32(static_cast<std::uint32_t>(bits)));
+        case 1:
+          element[0] = static_cast<std::uint8_t>(bits);
+          break;
+        case 2:
+          StoreLE(element, 2, Swap16(static_cast<std::uint16_t>(bits)));
+          break;
+        case 3:
+          StoreLE(element, 3, Swap24(static_cast<std::uint32_t>(bits)));
+          break;
+        default:
+          StoreLE(element, 4, Swap32(static_cast<std::uint32_t>(bits)));
       }
       break;
   }

@@ -31,19 +31,29 @@ std::string ExpandPattern(std::string_view pattern) {
       char c = pattern[i + 1];
       // Skip the glibc flags and the E and O modifiers.
       std::size_t j = i + 1;
-      while (j < pattern.size() && (pattern[j] == 'E' || pattern[j] == 'O' || pattern[j] == '_' ||
-                                    pattern[j] == '-' || pattern[j] == '0' || pattern[j] == '^' ||
-                                    pattern[j] == '#')) {
+      while (j < pattern.size() &&
+             (pattern[j] == 'E' || pattern[j] == 'O' || pattern[j] == '_' || pattern[j] == '-' ||
+              pattern[j] == '0' || pattern[j] == '^' || pattern[j] == '#')) {
         ++j;
       }
       if (j >= pattern.size()) break;
       c = pattern[j];
       switch (c) {
-        case 'D': out += "%m/%d/%y"; break;
-        case 'F': out += "%Y-%m-%d"; break;
-        case 'T': out += "%H:%M:%S"; break;
-        case 'R': out += "%H:%M"; break;
-        case 'r': out += "%I:%M:%S %p"; break;
+        case 'D':
+          out += "%m/%d/%y";
+          break;
+        case 'F':
+          out += "%Y-%m-%d";
+          break;
+        case 'T':
+          out += "%H:%M:%S";
+          break;
+        case 'R':
+          out += "%H:%M";
+          break;
+        case 'r':
+          out += "%I:%M:%S %p";
+          break;
         default:
           out += '%';
           out += c;
@@ -102,6 +112,9 @@ TFormatSettings& CurrentSettings() {
   static TFormatSettings settings = FormatSettingsFromLocale("");
   return settings;
 }
+
+// The locale is read while the runtime loads, not at the first conversion.
+[[maybe_unused]] const bool kReadAtLoad = (CurrentSettings(), true);
 
 // A finite, non-negative number as decimal digits: value = 0.Digits x 10^Exponent.
 // Digits has no leading zero; it is empty for zero.
@@ -308,8 +321,10 @@ std::optional<double> TextToFloat(std::string_view text) {
     ++i;
     while (i < end && text[i] >= '0' && text[i] <= '9') {
       if (!significant) {
-        if (text[i] != '0') significant = true;
-        else --magnitude;
+        if (text[i] != '0')
+          significant = true;
+        else
+          --magnitude;
       }
       normal += text[i++];
       anyDigit = true;

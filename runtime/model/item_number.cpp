@@ -47,9 +47,7 @@ void TItemNumber::SetFloat(double value) noexcept {
   IsInt = false;
 }
 
-double TItemNumber::AsFloat() const noexcept {
-  return IsInt ? static_cast<double>(Int) : Float;
-}
+double TItemNumber::AsFloat() const noexcept { return IsInt ? static_cast<double>(Int) : Float; }
 
 bool TItemNumber::FitsInt() const noexcept {
   if (IsInt) return true;

@@ -85,7 +85,9 @@ class TFakeOwner : public TItemOwner {
   void RecordItemChange(TDataItem& item, const std::string& oldText) override {
     Records.push_back(oldText + "|after:" + item.GetTitle());
   }
-  void ReportItemMessage(std::uint8_t, const std::string& text) override { Messages.push_back(text); }
+  void ReportItemMessage(std::uint8_t, const std::string& text) override {
+    Messages.push_back(text);
+  }
 };
 
 // Counts the change hook's calls by kind.

@@ -178,7 +178,7 @@ TEST(DataItem, FloatSettingsAreWrittenWithAPointOnEveryLocale) {
 
 TEST(DataItem, IntegerAndNameTexts) {
   TDataItem item;
-  item.SetSymbol("x");  // unresolved: resolution keeps Retyped
+  item.SetSymbol("x");         // unresolved: resolution keeps Retyped
   item.SetRetypedText("256");  // low byte 0
   EXPECT_FALSE(item.GetRetyped());
   item.SetRetypedText("257");
@@ -236,7 +236,8 @@ TEST_P(DataItemTypeFacts, FollowTheDataType) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DataItemTypeFacts,
-    ::testing::Values(TypeFactCase{idtI8, 1, -128, 127, true}, TypeFactCase{idtU8, 1, 0, 255, false},
+    ::testing::Values(TypeFactCase{idtI8, 1, -128, 127, true},
+                      TypeFactCase{idtU8, 1, 0, 255, false},
                       TypeFactCase{idtI16, 2, -32768, 32767, true},
                       TypeFactCase{idtU16, 2, 0, 65535, false},
                       TypeFactCase{idtI32, 4, -2147483648ll, 2147483647, true},
@@ -307,13 +308,14 @@ TEST_P(DataItemEnumSize, HoldsEveryAliasValue) {
   EXPECT_EQ(item.GetIsSigned(), c.Signed);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, DataItemEnumSize,
-    ::testing::Values(EnumCase{{}, 1, false}, EnumCase{{0, 255}, 1, false},
-                      EnumCase{{0, 256}, 2, false}, EnumCase{{300}, 2, false},
-                      EnumCase{{65535}, 2, false}, EnumCase{{65536}, 4, false},
-                      EnumCase{{-1, 127}, 1, true}, EnumCase{{-1, 128}, 2, true},
-                      EnumCase{{-129, 0}, 2, true}, EnumCase{{-40000, 1}, 4, true}));
+INSTANTIATE_TEST_SUITE_P(Table, DataItemEnumSize,
+                         ::testing::Values(EnumCase{{}, 1, false}, EnumCase{{0, 255}, 1, false},
+                                           EnumCase{{0, 256}, 2, false}, EnumCase{{300}, 2, false},
+                                           EnumCase{{65535}, 2, false}, EnumCase{{65536}, 4, false},
+                                           EnumCase{{-1, 127}, 1, true},
+                                           EnumCase{{-1, 128}, 2, true},
+                                           EnumCase{{-129, 0}, 2, true},
+                                           EnumCase{{-40000, 1}, 4, true}));
 
 TEST(DataItem, EnumerationRangeComesFromTheAliases) {
   TDataItem item;
@@ -412,14 +414,18 @@ TEST_P(DataItemTextWidth, FromTypeFormatSignAndUnits) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DataItemTextWidth,
-    ::testing::Values(WidthCase{idtU8, ifDec, 1, 1.0, "", 3}, WidthCase{idtI8, ifDec, 1, 1.0, "", 4},
-                      WidthCase{idtU8, ifDec, 1, 0.5, "", 14}, WidthCase{idtI16, ifHex, 1, 1.0, "", 6},
-                      WidthCase{idtI16, ifHex, 2, 1.0, "", 4}, WidthCase{idtU16, ifBin, 1, 1.0, "", 17},
-                      WidthCase{idtU32, ifDateTime, 1, 1.0, "", 19},
-                      WidthCase{idtI32, ifHMS, 1, 1.0, "", 13}, WidthCase{idtI64, ifDate, 1, 1.0, "", 2},
-                      WidthCase{idtI64, ifDec, 1, 2.0, "", 25}, WidthCase{idtU64, ifOct, 1, 1.0, "", 24},
-                      WidthCase{idtF32, ifDec, 1, 1.0, "kWh", 18}, WidthCase{idtF64, ifDec, 1, 1.0, "", 22},
-                      WidthCase{idtOther, ifOct, 1, 1.0, "\xc2\xb0""C", 15}));
+    ::testing::Values(
+        WidthCase{idtU8, ifDec, 1, 1.0, "", 3}, WidthCase{idtI8, ifDec, 1, 1.0, "", 4},
+        WidthCase{idtU8, ifDec, 1, 0.5, "", 14}, WidthCase{idtI16, ifHex, 1, 1.0, "", 6},
+        WidthCase{idtI16, ifHex, 2, 1.0, "", 4}, WidthCase{idtU16, ifBin, 1, 1.0, "", 17},
+        WidthCase{idtU32, ifDateTime, 1, 1.0, "", 19}, WidthCase{idtI32, ifHMS, 1, 1.0, "", 13},
+        WidthCase{idtI64, ifDate, 1, 1.0, "", 2}, WidthCase{idtI64, ifDec, 1, 2.0, "", 25},
+        WidthCase{idtU64, ifOct, 1, 1.0, "", 24}, WidthCase{idtF32, ifDec, 1, 1.0, "kWh", 18},
+        WidthCase{idtF64, ifDec, 1, 1.0, "", 22},
+        WidthCase{idtOther, ifOct, 1, 1.0,
+                  "\xc2\xb0"
+                  "C",
+                  15}));
 
 TEST(DataItem, TextWidthOfEnumerationsAndBitFields) {
   TDataItem item;
@@ -445,7 +451,8 @@ class DataItemResolve : public ::testing::Test {
   }
 
   // "unit.c@var" resolves to an i32 array of 4 at 0x1000.
-  void AddVar(TItemDataType type = idtI32, std::uint32_t count = 4, std::uint32_t address = 0x1000) {
+  void AddVar(TItemDataType type = idtI32, std::uint32_t count = 4,
+              std::uint32_t address = 0x1000) {
     TFakeResolver::TEntry entry;
     entry.Result.Address = MakeAddress(address, 0, 0);
     entry.Result.DataType = type;

@@ -56,14 +56,14 @@ TEST_P(RawDecode, ReadsInTargetByteOrderAndWritesTheSameBytesBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RawDecode,
-    ::testing::Values(DecodeCase{idtI16, true, {0xFF, 0xFE}, -2},
-                      DecodeCase{idtI16, false, {0xFF, 0xFE}, -257},
-                      DecodeCase{idtU16, true, {0xFF, 0xFE}, 0xFFFE},
-                      DecodeCase{idtI8, false, {0x80}, -128}, DecodeCase{idtU8, true, {0x80}, 128},
-                      DecodeCase{idtI32, true, {0x80, 0, 0, 1}, -2147483647},
-                      DecodeCase{idtU32, false, {0x01, 0x02, 0x03, 0x84}, 0x84030201},
-                      DecodeCase{idtI64, true, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE}, -2},
-                      DecodeCase{idtU64, false, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, -1}));
+    ::testing::Values(
+        DecodeCase{idtI16, true, {0xFF, 0xFE}, -2}, DecodeCase{idtI16, false, {0xFF, 0xFE}, -257},
+        DecodeCase{idtU16, true, {0xFF, 0xFE}, 0xFFFE}, DecodeCase{idtI8, false, {0x80}, -128},
+        DecodeCase{idtU8, true, {0x80}, 128},
+        DecodeCase{idtI32, true, {0x80, 0, 0, 1}, -2147483647},
+        DecodeCase{idtU32, false, {0x01, 0x02, 0x03, 0x84}, 0x84030201},
+        DecodeCase{idtI64, true, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE}, -2},
+        DecodeCase{idtU64, false, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, -1}));
 
 TEST(RawFloat, BothByteOrders) {
   ItemInProject big(true);

@@ -24,15 +24,17 @@ TEST_P(ItemNumberAsInt, RoundsHalfToEvenAndGivesZeroOutsideInt64) {
   EXPECT_EQ(n.FitsInt(), c.Fits);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ItemNumberAsInt,
-    ::testing::Values(RoundCase{2.5, 2, true}, RoundCase{3.5, 4, true}, RoundCase{-2.5, -2, true},
-                      RoundCase{-3.5, -4, true}, RoundCase{2.4999, 2, true}, RoundCase{0.5, 0, true},
-                      RoundCase{1e30, 0, false}, RoundCase{-1e30, 0, false},
-                      RoundCase{std::nan(""), 0, false},
-                      RoundCase{9223372036854775808.0, 0, false},
-                      RoundCase{-9223372036854775808.0, std::numeric_limits<std::int64_t>::min(), true},
-                      RoundCase{9.2e18, 9200000000000000000, true}));
+INSTANTIATE_TEST_SUITE_P(Table, ItemNumberAsInt,
+                         ::testing::Values(RoundCase{2.5, 2, true}, RoundCase{3.5, 4, true},
+                                           RoundCase{-2.5, -2, true}, RoundCase{-3.5, -4, true},
+                                           RoundCase{2.4999, 2, true}, RoundCase{0.5, 0, true},
+                                           RoundCase{1e30, 0, false}, RoundCase{-1e30, 0, false},
+                                           RoundCase{std::nan(""), 0, false},
+                                           RoundCase{9223372036854775808.0, 0, false},
+                                           RoundCase{-9223372036854775808.0,
+                                                     std::numeric_limits<std::int64_t>::min(),
+                                                     true},
+                                           RoundCase{9.2e18, 9200000000000000000, true}));
 
 TEST(ItemNumber, InitAndKindConversion) {
   EXPECT_TRUE(TItemNumber::Init(true).IsInt);
