@@ -1,5 +1,6 @@
 #include "shared/base/item_id.h"
 
+#include "shared/base/ascii_case.h"
 #include "shared/base/guid.h"
 
 namespace surpio::shared {
@@ -13,10 +14,8 @@ std::string ToItemId(std::string_view text) {
   for (const char c : text) {
     if (c == '{' || c == '}' || c == '-') {
       id += '_';
-    } else if (c >= 'A' && c <= 'Z') {
-      id += static_cast<char>(c - 'A' + 'a');
     } else {
-      id += c;
+      id += LowerAscii(c);
     }
   }
   if (id.front() != '_') id.insert(id.begin(), '_');

@@ -4,6 +4,8 @@
 #include <array>
 #include <string_view>
 
+#include "shared/base/ascii_case.h"
+
 namespace surpio::shared {
 
 namespace {
@@ -59,19 +61,10 @@ constexpr std::array<TFormatRange, kLastItemDataType + 1> kFormatRanges{{
     {ifDec, ifOct},      // idtOther
 }};
 
-bool SameTextAscii(std::string_view a, std::string_view b) noexcept {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    const auto lower = [](char c) {
-      return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    };
-    return lower(x) == lower(y);
-  });
-}
-
 template <typename Table, typename Get>
 std::size_t IndexOfName(const Table& table, std::string_view name, Get get) noexcept {
   for (std::size_t i = 0; i < table.size(); ++i) {
-    if (SameTextAscii(get(table[i]), name)) return i;
+    if (SameTextIgnoreAsciiCase(get(table[i]), name)) return i;
   }
   return 0;
 }

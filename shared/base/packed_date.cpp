@@ -2,17 +2,9 @@
 
 #include <algorithm>
 
+#include "shared/base/date_time.h"
+
 namespace surpio::shared {
-
-namespace {
-
-int DaysInMonth(int year, int month) noexcept {
-  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return month == 2 && leap ? 29 : kDays[month - 1];
-}
-
-}  // namespace
 
 void DecodePackedDate(std::uint32_t value, int& year, int& month, int& day) noexcept {
   year = static_cast<int>(value >> 26) + 2000;
@@ -40,10 +32,11 @@ void DecodeHours(std::uint32_t value, std::uint32_t& hours, int& minute, int& se
 
 std::uint32_t EncodePackedDateTime(int year, int month, int day, int hour, int minute,
                                    int second) noexcept {
+  // Unsigned throughout: out-of-range fields wrap and spill, never overflow.
   const auto u = [](int v) { return static_cast<std::uint32_t>(v); };
   year = std::clamp(year, 2000, 2063);
-  return (u(year - 2000) << 26) + (u(month - 1) << 22) + (u(day - 1) << 17) + (u(hour) << 12) +
-         (u(minute) << 6) + u(second);
+  return (u(year - 2000) << 26) + ((u(month) - 1u) << 22) + ((u(day) - 1u) << 17) +
+         (u(hour) << 12) + (u(minute) << 6) + u(second);
 }
 
 std::uint32_t EncodePackedDate(int year, int month, int day) noexcept {

@@ -7,8 +7,6 @@ namespace surpio::shared {
 namespace {
 
 constexpr std::int64_t kMsPerDay = 86400000;
-// 1970-01-01 as a date-time value (days since 1899-12-30).
-constexpr std::int64_t kUnixEpochDays = 25569;
 
 std::int64_t ToMs(const timespec& ts) noexcept {
   return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;

@@ -4,11 +4,9 @@
 
 #include <cstdint>
 
-namespace surpio::shared {
+#include "shared/base/date_time.h"
 
-// A date-time value: days since 1899-12-30 00:00, local time; the fraction is
-// the time of day.
-using TDateTime = double;
+namespace surpio::shared {
 
 // Milliseconds of the monotonic clock (the wall clock when there is none);
 // only differences mean anything.

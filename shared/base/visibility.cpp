@@ -1,8 +1,10 @@
 #include "shared/base/visibility.h"
 
-#include <algorithm>
 #include <array>
+#include <string>
 #include <vector>
+
+#include "shared/base/ascii_case.h"
 
 namespace surpio::shared {
 
@@ -11,10 +13,6 @@ namespace {
 constexpr std::array<std::string_view, 8> kFlagNames{
     "DeveloperAdmin", "Developer", "TesterAdmin",  "Tester",
     "ManagerAdmin",   "Manager",   "ServiceAdmin", "Service"};
-
-char LowerAscii(char c) noexcept {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 bool IsSeparatorBlank(char c) noexcept { return static_cast<unsigned char>(c) <= ' '; }
 
@@ -68,8 +66,7 @@ TWindowItemVisibility TextToVisibility(std::string_view text) {
   for (const std::string& item : SplitCommaText(text)) {
     for (std::size_t bit = 0; bit < kFlagNames.size(); ++bit) {
       const std::string_view name = kFlagNames[bit];
-      if (std::ranges::equal(name, item,
-                             [](char a, char b) { return LowerAscii(a) == LowerAscii(b); })) {
+      if (SameTextIgnoreAsciiCase(name, item)) {
         set = static_cast<TWindowItemVisibility>(set | (1u << bit));
       }
     }

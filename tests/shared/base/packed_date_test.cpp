@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace surpio::shared {
 namespace {
 
@@ -61,6 +63,10 @@ TEST(PackedDate, EncodingClampsOnlyTheYear) {
   EXPECT_EQ(EncodePackedDateTime(2000, 1, 1, 0, 60, 0),
             EncodePackedDateTime(2000, 1, 1, 0, 0, 0) + (60u << 6));
   EXPECT_EQ(EncodePackedDateTime(2000, 1, 1, 0, 0, 64), EncodePackedDateTime(2000, 1, 1, 0, 1, 0));
+  // Extreme fields wrap in 32 bits instead of overflowing.
+  EXPECT_EQ(EncodePackedDateTime(2000, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN),
+            (0x7FFFFFFFu << 22) + (0x7FFFFFFFu << 17) + 0x80000000u);
+  EXPECT_EQ(EncodePackedDate(2000, 0, 0), (0xFFFFFFFFu << 22) + (0xFFFFFFFFu << 17));
   int year = 0, month = 0, day = 0;
   DecodePackedDate(EncodePackedDate(1999, 7, 4), year, month, day);
   EXPECT_EQ(year, 2000);
