@@ -10,9 +10,12 @@
 #include <system_error>
 #include <utility>
 
+#include "shared/base/ascii_case.h"
+#include "shared/base/date_time.h"
 #include "shared/base/error.h"
 #include "shared/base/integer_text.h"
 #include "shared/base/scramble_string.h"
+#include "shared/text/pascal_format.h"
 
 namespace surpio::shared {
 
@@ -44,16 +47,6 @@ std::string_view TrimIf(std::string_view text, Pred pred) {
 // character, the others only NUL, TAB, LF, CR and blank.
 std::string_view TrimFor(TXmlVariant variant, std::string_view text) {
   return variant == TXmlVariant::Desktop ? TrimIf(text, IsBelow33) : TrimIf(text, IsXmlSpace);
-}
-
-char LowerAscii(char c) noexcept { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
-bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b) noexcept {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  }
-  return true;
 }
 
 std::string RemoveChar(std::string_view text, char drop) {
@@ -169,39 +162,6 @@ std::string StoreAttributeValue(TXmlVariant variant, std::string_view text) {
                         " out of range (count " + std::to_string(count) + ")");
 }
 
-// Days between 1970-01-01 and a proleptic Gregorian date (negative before).
-constexpr std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) noexcept {
-  y -= m <= 2 ? 1 : 0;
-  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const auto yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;  // days since 1970-01-01
-}
-
-void CivilFromDays(std::int64_t z, std::int64_t& y, unsigned& m, unsigned& d) noexcept {
-  z += 719468;
-  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const auto doe = static_cast<unsigned>(z - era * 146097);
-  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  y = static_cast<std::int64_t>(yoe) + era * 400;
-  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const unsigned mp = (5 * doy + 2) / 153;
-  d = doy - (153 * mp + 2) / 5 + 1;
-  m = mp < 10 ? mp + 3 : mp - 9;
-  y += m <= 2 ? 1 : 0;
-}
-
-// Date-time values count days from 1899-12-30.
-constexpr std::int64_t kEpochDays = DaysFromCivil(1899, 12, 30);
-
-bool IsLeap(std::int64_t y) noexcept { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-unsigned DaysInMonth(std::int64_t y, unsigned m) noexcept {
-  static constexpr std::array<unsigned, 12> kDays{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return (m == 2 && IsLeap(y)) ? 29u : kDays[m - 1];
-}
-
 // A small cursor over a date-time text.
 class TDateCursor {
  public:
@@ -257,20 +217,20 @@ bool ParseDate(TDateCursor& cur, std::int64_t& days) noexcept {
   cur.Skip();
   if (!cur.Number(2, b, db) || !cur.Eat(sep) || !cur.Number(4, c, dc)) return false;
   std::int64_t y = 0;
-  unsigned m = 0, d = 0;
+  int m = 0, d = 0;
   if (da == 4 && sep == '-') {  // yyyy-mm-dd
     if (dc > 2) return false;
     y = a;
-    m = b;
-    d = c;
+    m = static_cast<int>(b);
+    d = static_cast<int>(c);
   } else {  // d/m/yyyy, d.m.yyyy, d-m-yyyy
     if (da > 2) return false;
     y = c;
-    m = b;
-    d = a;
+    m = static_cast<int>(b);
+    d = static_cast<int>(a);
   }
   if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, m)) return false;
-  days = DaysFromCivil(y, m, d) - kEpochDays;
+  days = DateToDays(y, m, d);
   return true;
 }
 
@@ -289,27 +249,6 @@ std::optional<double> ParsePlainFloat(std::string_view text) noexcept {
     return std::nullopt;
   }
   return value;
-}
-
-std::string FormatFloat(double value) {
-  if (std::isnan(value)) return "Nan";
-  if (std::isinf(value)) return value > 0 ? "+Inf" : "-Inf";
-  std::array<char, 64> buf{};
-  const auto [end, ec] =
-      std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::general, 15);
-  std::string text(buf.data(), ec == std::errc() ? end : buf.data());
-  // "1e+20" -> "1E20", "1.5e-07" -> "1.5E-7"
-  const auto e = text.find('e');
-  if (e == std::string::npos) return text;
-  std::string mantissa = text.substr(0, e);
-  std::string_view exponent = std::string_view(text).substr(e + 1);
-  std::string sign;
-  if (!exponent.empty() && (exponent.front() == '+' || exponent.front() == '-')) {
-    if (exponent.front() == '-') sign = "-";
-    exponent.remove_prefix(1);
-  }
-  while (exponent.size() > 1 && exponent.front() == '0') exponent.remove_prefix(1);
-  return mantissa + "E" + sign + std::string(exponent);
 }
 
 }  // namespace
@@ -467,7 +406,6 @@ class TXmlParser {
     if (pos == std::string_view::npos) return;
     TXmlNode* current = nullptr;
     std::size_t created = 0;
-    std::size_t nextPiEnd = 0;  // not searched yet
     // The last character never starts a tag or a text run.
     while (pos + 1 < n) {
       if (text[pos] == '<') {
@@ -478,12 +416,16 @@ class TXmlParser {
           continue;
         }
         if (text[pos + 1] == '?') {  // declaration or processing instruction
-          // The next "?>" is remembered, so a run of unterminated ones stays linear.
-          if (nextPiEnd != std::string_view::npos && nextPiEnd < pos + 2) {
-            nextPiEnd = text.find("?>", pos + 2);
-          }
-          if (nextPiEnd != std::string_view::npos) {
-            pos = nextPiEnd + 2;
+          // It ends at "?>" when that comes before the next tag opens, else at
+          // its first ">" like any tag, so a missing "?" never swallows the
+          // elements up to some later "?>". Each search stops where the scan
+          // goes on, which keeps a run of broken ones linear.
+          const auto nextTag = text.find('<', pos + 2);
+          const std::string_view head =
+              text.substr(0, nextTag == std::string_view::npos ? n : nextTag);
+          const auto piEnd = head.find("?>", pos + 2);
+          if (piEnd != std::string_view::npos) {
+            pos = piEnd + 2;
           } else {
             const auto close = text.find('>', pos + 2);
             pos = close == std::string_view::npos ? n : close + 1;
@@ -720,7 +662,7 @@ const TXmlNode* TXmlNodeList::NodeByName(std::string_view name) const {
 TXmlNode* TXmlNodeList::NodeByName(std::string_view name) {
   for (const auto& node : FNodes) {
     const bool same = IsOlder(FVariant) ? node->FName == name
-                                        : EqualsIgnoreAsciiCase(node->FName, name);
+                                        : SameTextIgnoreAsciiCase(node->FName, name);
     if (same) return node.get();
   }
   return nullptr;
@@ -772,12 +714,14 @@ void TXmlNode::SetAsInteger(std::int32_t value) { FValue = std::to_string(value)
 
 void TXmlNode::SetAsBoolean(bool value) { FValue = value ? "1" : "0"; }
 
-void TXmlNode::SetAsFloat(double value) { FValue = FormatFloat(value); }
+// The general form of the message formatter, so settings and messages
+// write numbers alike.
+void TXmlNode::SetAsFloat(double value) { FValue = PascalFormat("%g", value); }
 
 void TXmlNode::SetAsDateTime(double value) {
   constexpr std::int64_t kMsPerDay = 86'400'000;
   if (!std::isfinite(value) || value < -693594.0 || value > 2958466.0) {
-    throw InvalidArgument("XML date-time out of range: " + FormatFloat(value));
+    throw InvalidArgument(PascalFormat("XML date-time out of range: %g", value));
   }
   // Days count from the epoch; the fraction is the time of day, also for
   // dates before the epoch.
@@ -789,11 +733,11 @@ void TXmlNode::SetAsDateTime(double value) {
     ++days;
   }
   std::int64_t y = 0;
-  unsigned m = 0, d = 0;
-  CivilFromDays(days + kEpochDays, y, m, d);
+  int m = 0, d = 0;
+  DaysToDate(days, y, m, d);
   std::array<char, 40> buf{};
   const int length = std::snprintf(
-      buf.data(), buf.size(), "%04lld-%02u-%02u %02lld:%02lld:%02lld", static_cast<long long>(y), m,
+      buf.data(), buf.size(), "%04lld-%02d-%02d %02lld:%02lld:%02lld", static_cast<long long>(y), m,
       d, static_cast<long long>(seconds / 3600), static_cast<long long>(seconds / 60 % 60),
       static_cast<long long>(seconds % 60));
   FValue.assign(buf.data(), static_cast<std::size_t>(std::max(length, 0)));
@@ -816,8 +760,8 @@ bool TXmlNode::ReadBool(std::string_view name, bool defaultValue) const {
   const std::string text = child->GetValue();
   if (const auto number = Xml::TextToInteger(text)) return *number != 0;
   if (const auto number = ParsePlainFloat(text)) return *number != 0.0;
-  if (EqualsIgnoreAsciiCase(text, "true")) return true;
-  if (EqualsIgnoreAsciiCase(text, "false")) return false;
+  if (SameTextIgnoreAsciiCase(text, "true")) return true;
+  if (SameTextIgnoreAsciiCase(text, "false")) return false;
   return defaultValue;
 }
 
@@ -957,9 +901,11 @@ std::optional<std::int32_t> TextToInteger(std::string_view text) noexcept {
 }
 
 double TextToFloatEx(std::string_view text, char decimalSeparator, double defaultValue) {
+  // Every "." and "," becomes the format's separator, which is then read as
+  // the decimal point: so both work whichever separator the format has.
   std::string normalized(text);
   for (char& c : normalized) {
-    if (c == '.' || c == ',') c = decimalSeparator;
+    if (c == '.' || c == ',' || c == decimalSeparator) c = '.';
   }
   return ParsePlainFloat(normalized).value_or(defaultValue);
 }

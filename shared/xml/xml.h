@@ -240,7 +240,9 @@ class TXmlNode {
 
   void SetAsInteger(std::int32_t value);  // decimal text
   void SetAsBoolean(bool value);          // "1" or "0"
-  // General format, up to 15 significant digits, "." as decimal point.
+  // General format, up to 15 significant digits (halves away from zero),
+  // "." as decimal point, scientific below 0.00001 or from 1E15: "2.5",
+  // "0.00002", "1.5E-7", "1E20"; "Nan", "+Inf", "-Inf".
   void SetAsFloat(double value);
   // A date-time (days since 30 Dec 1899, time of day as the fraction) as
   // "yyyy-mm-dd hh:nn:ss", the form that ReadDateTime reads.
@@ -355,8 +357,10 @@ namespace Xml {
 // of that bit pattern). Nullopt when the text does not convert. The same rule
 // as TextToInt32 of shared/base/integer_text.h.
 [[nodiscard]] std::optional<std::int32_t> TextToInteger(std::string_view text) noexcept;
-// Every "." and "," becomes decimalSeparator, then the text is read with "."
-// as decimal point (blanks around it allowed; no infinities or NaN).
+// Every "." and "," becomes decimalSeparator (the separator of the caller's
+// number format, "." or ","), which is then read as the decimal point: both
+// "." and "," read as the decimal point whatever the format's separator.
+// Blanks around the number are allowed; no infinities or NaN.
 [[nodiscard]] double TextToFloatEx(std::string_view text, char decimalSeparator,
                                    double defaultValue);
 // "." and "," both read as the decimal point; no thousands separators.

@@ -370,6 +370,18 @@ TEST(XmlEscaping, CommentsAndProcessingInstructionsAreSkipped) {
   }
 }
 
+// A processing instruction without "?>" ends at its ">", like any tag: a
+// later "?>" must not swallow the elements in between.
+TEST(XmlEscaping, UnterminatedProcessingInstructionEndsAtItsTag) {
+  for (const TXmlVariant variant : {TXmlVariant::Runtime, TXmlVariant::Desktop, TXmlVariant::Driver}) {
+    SCOPED_TRACE(VariantName(variant));
+    TXml doc(variant);
+    doc.SetIncludeHeader(false);
+    doc.SetText("<?xml version=\"1.0\">\n<r><a>1</a></r>\n<?pi?>\n<s>2</s>\n");
+    EXPECT_EQ(doc.GetText(), "<r>\n  <a>1</a>\n</r>\n<s>2</s>\n");
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Node and list operations.
 
@@ -513,7 +525,10 @@ TEST(XmlTypedValues, ReadBoolAndFloat) {
     EXPECT_EQ(node.ReadFloat("v", -9.0), expected) << text;
   }
   EXPECT_EQ(Xml::TextToFloat("2,5", 0), 2.5);
-  EXPECT_EQ(Xml::TextToFloatEx("2.5", ',', 7), 7);  // the default format reads "." only
+  // A format with a comma separator reads both forms too.
+  EXPECT_EQ(Xml::TextToFloatEx("2.5", ',', 7), 2.5);
+  EXPECT_EQ(Xml::TextToFloatEx("-2,5e1", ',', 7), -25.0);
+  EXPECT_EQ(Xml::TextToFloatEx("1.000,5", ',', 7), 7);  // no thousands separators
 }
 
 TEST(XmlTypedValues, WritersUseFixedForms) {
@@ -529,6 +544,9 @@ TEST(XmlTypedValues, WritersUseFixedForms) {
   EXPECT_EQ(floatText(1.5e-7), "1.5E-7");
   EXPECT_EQ(floatText(-123456789012345678.0), "-1.23456789012346E17");
   EXPECT_EQ(floatText(100000), "100000");
+  EXPECT_EQ(floatText(0.00002), "0.00002");
+  EXPECT_EQ(floatText(13064.56494140625), "13064.5649414063");  // exact half: away from zero
+  EXPECT_EQ(floatText(-0.0), "0");
   EXPECT_EQ(Xml::TextToFloat(floatText(1.5e-7), 0), 1.5e-7);
   node.SetAsInteger(INT32_MIN);
   EXPECT_EQ(node.RawValue(), "-2147483648");
