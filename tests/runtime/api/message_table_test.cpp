@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <iterator>
 #include <random>
 #include <set>
 #include <string>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "shared/base/error.h"
+#include "shared/base/item_names.h"
 #include "shared/xml/xml.h"
 
 namespace surpio::runtime {
@@ -38,43 +40,150 @@ TEST_P(BuiltInTexts, CarryKeyAndText) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sample, BuiltInTexts, ::testing::Values(
+// Every text of the table with its key, in table order (localizable first).
+const TextCase kAllTexts[] = {
     TextCase{res::serrdebuginfointegrity, "err_di_integrity", "Debug info integrity error!"},
+    TextCase{res::serrdebuginfocrc, "err_di_crc", "Debug info CRC error!"},
+    TextCase{res::serrdebuginfosize, "err_di_size", "Debug info size error!"},
+    TextCase{res::serrimport, "err_import", "Error while importing data from file \"%s\"!"},
     TextCase{res::serrimportnoitems, "err_import_noitems", "File \"%s\" contains no data to import!"},
+    TextCase{res::serrexport, "err_export", "Error while exporting data to file \"%s\"!"},
+    TextCase{res::serrexportnoitems, "err_export_noitems", "No data items to export to file \"%s\"!"},
     TextCase{res::serrloginmissing, "err_login_missing", "You are not logged to project \"%s\"!"},
-    TextCase{res::serrdataitemwrite, "err_data_write",
-             "Can't write value of data item \"%s (%s)\" now, either you are disconnected or don't have permissions."},
-    TextCase{res::serrdataitemwriteunknown, "err_data_write_unknown",
-             "Can't write the value of data item \"%s (%s)\" to target system because either assigned debug symbol "
-             "is invalid or debug info is not loaded!"},
-    TextCase{res::sinfbytesperaddress, "inf_bpa_mismatch",
-             "Loaded debug info reports different bytes per address parameter (%d) than specified for this project "
-             "(%d). Project settings were updated."},
+    TextCase{res::serrdataitemwrite, "err_data_write", "Can't write value of data item \"%s (%s)\" now, either you are disconnected or don't have permissions."},
+    TextCase{res::serrdataitemwriteunknown, "err_data_write_unknown", "Can't write the value of data item \"%s (%s)\" to target system because either assigned debug symbol is invalid or debug info is not loaded!"},
+    TextCase{res::sinfimport, "inf_import", "Data has been successfully imported from file \"%s\"."},
+    TextCase{res::sinfexport, "inf_export", "Data has been successfully exported to file \"%s\"."},
+    TextCase{res::sinfbytesperaddress, "inf_bpa_mismatch", "Loaded debug info reports different bytes per address parameter (%d) than specified for this project (%d). Project settings were updated."},
+    TextCase{res::sinfdebuginfoloadedfromfile, "inf_di_loaded", "Debug info has been loaded from file \"%s\"."},
     TextCase{res::scomerrterminated, "comerr_terminated", "Progress terminated by user"},
-    TextCase{res::scomerrtargetdisconnected, "comerr_target_disconnected",
-             "Kernel error: Cannot perform command, target with system ID %d is disconnected!"},
+    TextCase{res::scomerrtargetdisconnected, "comerr_target_disconnected", "Kernel error: Cannot perform command, target with system ID %d is disconnected!"},
+    TextCase{res::scomerrnoprotocol, "comerr_no_protocol", "Kernel error: No protocol assigned for project's communication thread!"},
+    TextCase{res::scomerrnoappcodec, "comerr_no_appcodec", "Kernel error: No application codec assigned for project's communication thread!"},
+    TextCase{res::scomerrreset, "comerr_reset", "Kernel error: Error while resetting unit!"},
+    TextCase{res::scomerrresettoboot, "comerr_reset_to_boot", "Kernel error: Error while entering bootloader!"},
     TextCase{res::scomerrqueuefull, "comerr_queue_full", "Kernel error: Command queue is full!"},
-    TextCase{res::scomerrdownloaddecode, "comerr_download_decode",
-             "Kernel error: Application codec \"%s\" could not decode file \"%s\"!"},
+    TextCase{res::scomerrdownload, "comerr_download", "Kernel error: Error while downloading file \"%s\"!"},
+    TextCase{res::scomerrdownloadfilenotfound, "comerr_download_filenotfound", "Kernel error: File for download \"%s\" not found!"},
+    TextCase{res::scomerrdownloadappcodec, "comerr_download_appcodec", "Kernel error: Application codec \"%s\" could not be initialized!"},
+    TextCase{res::scomerrdownloaddecode, "comerr_download_decode", "Kernel error: Application codec \"%s\" could not decode file \"%s\"!"},
+    TextCase{res::scomerrdownloadnosegments, "comerr_download_nosegments", "Kernel error: No data segments in application file \"%s\"!"},
+    TextCase{res::scomerrdataread, "comerr_data_read", "Kernel error: Data could not be read from address %s."},
+    TextCase{res::scomerrdatawrite, "comerr_data_write", "Kernel error: Data could not be written at address %s."},
     TextCase{res::scomerrcollectionnotfound, "comerr_collection", "Kernel error: Data collection not found (id: %s)."},
-    TextCase{res::scomerrnotargetlogindata, "comerr_login_data",
-             "Kernel error: Target requires login but no login data specified. Disconnecting..."},
+    TextCase{res::scomerrcollectionwrite, "comerr_collection_write", "Kernel error: Data collection could not be written (id: %s)."},
+    TextCase{res::scomerrdebuginfoupload, "comerr_di_upload", "Kernel error: Error while uploading debug info!"},
+    TextCase{res::scomerrupload, "comerr_upload", "Kernel error: Error while uploading application!"},
+    TextCase{res::scomerruploadnosegments, "comerr_upload_nosegments", "Kernel error: No data segments to upload!"},
+    TextCase{res::scomerruploadencode, "comerr_upload_encode", "Kernel error: Application codec \"%s\" could not encode file \"%s\"!"},
+    TextCase{res::scomerrfeatureread, "comerr_feature_read", "Kernel error: Target cannot read data!"},
+    TextCase{res::scomerrfeaturewrite, "comerr_feature_write", "Kernel error: Target cannot write data!"},
+    TextCase{res::scomerrfeaturereset, "comerr_feature_reset", "Kernel error: Target cannot perform reset command!"},
+    TextCase{res::scomerrfeatureresettoboot, "comerr_feature_resettoboot", "Kernel error: Target cannot enter bootloader!"},
+    TextCase{res::scomerrfeaturedownload, "comerr_feature_download", "Kernel error: Target cannot download firmware!"},
+    TextCase{res::scomerrfeatureupload, "comerr_feature_upload", "Kernel error: Target cannot upload firmware!"},
+    TextCase{res::scomerrdebuginfosavedtoddp, "comerr_save_ddp", "Kernel error: Debug info could not be saved to backup file \"%s\"!"},
+    TextCase{res::scomerrlogintotarget, "comerr_login", "Kernel error: Could not login to target..."},
+    TextCase{res::scomerrnotargetlogindata, "comerr_login_data", "Kernel error: Target requires login but no login data specified. Disconnecting..."},
+    TextCase{res::scominfdataread, "cominf_data_read", "Data has been successfully read from address %s."},
+    TextCase{res::scominfdatawrite, "cominf_data_write", "Data has been successfully written at address %s."},
+    TextCase{res::scominfcollectionwriting, "cominf_collection_writing", "Writing data collection..."},
+    TextCase{res::scominfcollectionwritten, "cominf_collection_written", "Data collection has been written successfully."},
     TextCase{res::scominffiledownloading, "cominf_downloading", "File downloading... (\"%s\")."},
+    TextCase{res::scominffiledownloadingcaption, "cominf_downloading_caption", "File downloading..."},
+    TextCase{res::scominffiledownload, "cominf_downloaded", "File has been successfully downloaded (\"%s\")."},
+    TextCase{res::scominfresettobootentering, "cominf_bootmode_entering", "Entering bootloader..."},
+    TextCase{res::scominfresettobootentered, "cominf_bootmode_entered", "Bootloader has been entered."},
+    TextCase{res::scominfresetting, "cominf_resetting", "Resetting unit..."},
+    TextCase{res::scominfreset, "cominf_reset", "Unit has been successfully reset."},
+    TextCase{res::scominfprofileswitched, "cominf_profile_switched", "Communication profile switched to %s."},
+    TextCase{res::scominfdebuginfodetected, "cominf_di_detected", "Debug info detected on target."},
+    TextCase{res::scominfdebuginfouploading, "cominf_di_uploading", "Uploading debug info from target..."},
     TextCase{res::scominfdebuginfouploaded, "cominf_di_uploaded", "Debug info has been successfuly uploaded."},
+    TextCase{res::scominfdebuginfoloadedfromddp, "cominf_di_ddp_load", "Debug info has been loaded from backup file \"%s\"."},
+    TextCase{res::scominfdebuginfosavedtoddp, "cominf_di_ddp_save", "Debug info has been saved to backup file \"%s\"."},
+    TextCase{res::scominfappuploading, "cominf_uploading", "Application code uploading..."},
+    TextCase{res::scominfappupload, "cominf_uploaded", "Application has been uploaded and saved to \"%s\"."},
+    TextCase{res::scominfwaitingafterreset, "cominf_reset_wait", "Waiting after reset..."},
     TextCase{res::scominftargetinvalid, "cominf_target_invalid", "Target is invalid (expected \"%s\", detected \"%s\")"},
     TextCase{res::sprotocolmessage, "prt_message", "%s protocol says: %s"},
     TextCase{res::sdebuginfomessage, "di_message", "%s debug info loader says: %s"},
     TextCase{res::sruntimename, "", "Quovis"},
     TextCase{res::sruntimeversionunknown, "", "(unknown version)"},
     TextCase{res::scominfcollectionreading, "", "Reading data collection..."},
-    TextCase{res::sinflogcommadd, "", "%s: %d bytes at address %s, data: %s"},
+    TextCase{res::sinflogcommdownload, "", "Downloading application data"},
+    TextCase{res::sinflogcommread, "", "Reading data"},
+    TextCase{res::sinflogcommreset, "", "Performing reset"},
+    TextCase{res::sinflogcommresettoboot, "", "Performing reset to bootloader"},
+    TextCase{res::sinflogcommtargetinfo, "", "Reading target info..."},
+    TextCase{res::sinflogcommterminalsend, "", "Terminal query, data to send"},
     TextCase{res::sinflogcommterminalreceive, "", "Terminal query, received data"},
+    TextCase{res::sinflogcommupload, "", "Uploading data"},
+    TextCase{res::sinflogcommwrite, "", "Writing data"},
+    TextCase{res::sinflogcommlogin, "", "Login to target, username: %s, password: %s"},
+    TextCase{res::sinflogcommadd, "", "%s: %d bytes at address %s, data: %s"},
+    TextCase{res::sinflogcommad, "", "%s: %d bytes at address %s"},
+    TextCase{res::sinflogcommdd, "", "%s: %d bytes, data: %s"},
     TextCase{res::snodebuginfo, "", "no debug info loader"},
     TextCase{res::susagecaption, "", "cap."},
+    TextCase{res::susageparam, "", "par"},
+    TextCase{res::susagevalue, "", "val"},
+    TextCase{res::sdatatypei8, "", "i8"},
+    TextCase{res::sdatatypeu8, "", "u8"},
+    TextCase{res::sdatatypei16, "", "i16"},
+    TextCase{res::sdatatypeu16, "", "u16"},
+    TextCase{res::sdatatypei32, "", "i32"},
+    TextCase{res::sdatatypeu32, "", "u32"},
+    TextCase{res::sdatatypei64, "", "i64"},
+    TextCase{res::sdatatypeu64, "", "u64"},
+    TextCase{res::sdatatypef32, "", "f32"},
+    TextCase{res::sdatatypef64, "", "f64"},
+    TextCase{res::sdatatypevoid, "", "void"},
     TextCase{res::sdatatypebitfield, "", "bit field"},
+    TextCase{res::sdatatypeenumeration, "", "enumeration"},
+    TextCase{res::sformatdec, "", "dec"},
+    TextCase{res::sformathex, "", "hex"},
+    TextCase{res::sformatbin, "", "bin"},
+    TextCase{res::sformatoct, "", "oct"},
+    TextCase{res::sformatascii, "", "ascii"},
+    TextCase{res::sformatdate, "", "date"},
+    TextCase{res::sformattime, "", "time"},
     TextCase{res::sformatdatetime, "", "date&time"},
+    TextCase{res::sformathours, "", "hours"},
+    TextCase{res::sformatedit, "", "edit"},
+    TextCase{res::sformattoggle, "", "toggle"},
     TextCase{res::spluginconfigdefaultname, "", "Nameless configuration"},
-    TextCase{res::semptyprojectgroup, "", "new project group"}));
+    TextCase{res::scomprofiledefaultname, "", "Nameless profile"},
+    TextCase{res::scomprofileapplication, "", "Application"},
+    TextCase{res::semptyprojectgroup, "", "new project group"}
+};
+
+INSTANTIATE_TEST_SUITE_P(All, BuiltInTexts, ::testing::ValuesIn(kAllTexts));
+
+TEST(MessageTable, TextListCoversEveryIdInOrder) {
+  ASSERT_EQ(std::size(kAllTexts), res::kResStringCount);
+  for (std::size_t i = 0; i < std::size(kAllTexts); ++i) EXPECT_EQ(kAllTexts[i].Id, i) << kAllTexts[i].Text;
+}
+
+// The data model shows usages, data types and formats by the names these
+// texts have when the runtime starts.
+TEST(MessageTable, DisplayNamesOfTheModelAreTheBuiltInTexts) {
+  using namespace shared;
+  EXPECT_EQ(UsageDisplayName(iuCaption), TMessageTable::BuiltInText(res::susagecaption));
+  EXPECT_EQ(UsageDisplayName(iuParam), TMessageTable::BuiltInText(res::susageparam));
+  EXPECT_EQ(UsageDisplayName(iuValue), TMessageTable::BuiltInText(res::susagevalue));
+  for (int t = idtI8; t <= idtF64; ++t) {
+    EXPECT_EQ(DataTypeDisplayName(static_cast<TItemDataType>(t)),
+              TMessageTable::BuiltInText(static_cast<res::TResString>(res::sdatatypei8 + t)));
+  }
+  EXPECT_EQ(DataTypeDisplayName(idtBitField), TMessageTable::BuiltInText(res::sdatatypebitfield));
+  EXPECT_EQ(DataTypeDisplayName(idtEnumeration), TMessageTable::BuiltInText(res::sdatatypeenumeration));
+  EXPECT_EQ(DataTypeDisplayName(idtOther), TMessageTable::BuiltInText(res::sdatatypevoid));
+  for (int f = ifDec; f <= kLastItemFormat; ++f) {
+    EXPECT_EQ(FormatDisplayName(static_cast<TItemFormat>(f)),
+              TMessageTable::BuiltInText(static_cast<res::TResString>(res::sformatdec + f)));
+  }
+}
 
 TEST(MessageTable, KeysAreUniqueAndOnlyLocalizableTextsHaveThem) {
   std::set<std::string_view> keys;
