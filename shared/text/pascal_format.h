@@ -16,8 +16,8 @@
 //   e  float, scientific "d.ddE+ddd"; precision = significant digits (default 15)
 //   g  float, shortest of fixed and scientific; precision = significant digits (default 15)
 //
-// Width pads with blanks to the right (to the left with "-"); widths and
-// characters count UTF-8 code points. Floats round halves away from zero and
+// Width right-aligns the field with leading blanks ("-" left-aligns it with
+// trailing ones); widths and precisions of texts count UTF-8 code points. Floats round halves away from zero and
 // use "." as the decimal point.
 //
 // Formatting never fails and never reads past its arguments; a fault shows in
