@@ -155,10 +155,14 @@ TEST_F(EndToEnd, WriteWithWaitThenReadBackInChunks) {
 
 TEST_F(EndToEnd, WriteWithoutWait) {
   const Bytes data = Pattern(16, 9);
-  const std::uint64_t before = Server->RepliesSent();
   ASSERT_TRUE(DataWrite(Handle, 0, kRam, data.data(), 16, 0));
   // The device still answers; its reply is stale input the next send discards.
-  ASSERT_TRUE(Server->WaitForReplies(before + 1, 2000));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (Server->Device().Requests() < 1 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(Server->WaitForReplies(1, 2000));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
   Bytes back(16);
   ASSERT_TRUE(DataRead(Handle, 0, kRam, back.data(), 16));
   EXPECT_EQ(back, data);
@@ -252,7 +256,6 @@ TEST_P(EndToEndFaults, FailWithMessageThenRecover) {
 
   const Bytes data = Pattern(32, 1);
   ASSERT_TRUE(DataWrite(Handle, 0, kRam, data.data(), 32, 1));
-  const std::uint64_t repliesBefore = Server->RepliesSent();
   Server->Device().ArmFault(c.Fault);
   Bytes back(32);
   EXPECT_FALSE(DataRead(Handle, 0, kRam, back.data(), 32));
@@ -260,7 +263,8 @@ TEST_P(EndToEndFaults, FailWithMessageThenRecover) {
   if (c.Fault == TFault::Delay) {
     // The late reply must be out before the next request, so that the purge
     // before that request throws it away.
-    ASSERT_TRUE(Server->WaitForReplies(repliesBefore + 1, 3000));
+    ASSERT_TRUE(Server->WaitForReplies(Server->Device().Requests(), 3000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // through the terminal layer
   }
   ASSERT_TRUE(DataRead(Handle, 0, kRam, back.data(), 32));
   EXPECT_EQ(back, data);

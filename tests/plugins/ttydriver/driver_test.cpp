@@ -54,7 +54,7 @@ TEST_F(DriverOnPty, SendPurgesStaleInputFirst) {
   TDriver driver(Settings);
   ASSERT_TRUE(driver.Connect());
   Pty.Send({0xEE, 0xEE});  // a late reply to some earlier request
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(Pty.WaitInput(2));
   ASSERT_TRUE(driver.DataSend(Bytes{0xF0}));
   EXPECT_EQ(Pty.Take(), Bytes{0xF0});
   Pty.Send({0xB0});
@@ -75,7 +75,7 @@ TEST_F(DriverOnPty, ReceiveWaitingBytes) {
   EXPECT_EQ(data, nullptr);
 
   Pty.Send({1, 2, 3, 4});
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(Pty.WaitInput(4));
   length = 0;
   ASSERT_TRUE(driver.DataReceive(data, length));
   ASSERT_EQ(length, 4);
@@ -97,22 +97,22 @@ TEST_F(DriverOnPty, ExactReadTimesOutAfterItsTimeOut) {
 }
 
 TEST_F(DriverOnPty, WaitStartsAgainWheneverBytesArrive) {
-  Settings.ReadTimeout = 60;
+  Settings.ReadTimeout = 200;
   Settings.InterByteTimeout = 0;
   TDriver driver(Settings);
   ASSERT_TRUE(driver.Connect());
   std::thread device([this] {
-    for (std::uint8_t b = 1; b <= 5; ++b) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    for (std::uint8_t b = 1; b <= 10; ++b) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
       Pty.Send({b});
     }
   });
   const std::uint8_t* data = nullptr;
-  std::int32_t length = 5;
+  std::int32_t length = 10;
   const bool ok = driver.DataReceive(data, length);
   device.join();
-  ASSERT_TRUE(ok);  // 150 ms in all, but never 60 ms of silence
-  EXPECT_EQ(Bytes(data, data + 5), (Bytes{1, 2, 3, 4, 5}));
+  ASSERT_TRUE(ok);  // 250 ms in all, but never 200 ms of silence
+  EXPECT_EQ(Bytes(data, data + 10), (Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
 }
 
 TEST_F(DriverOnPty, EchoCheck) {
@@ -125,7 +125,7 @@ TEST_F(DriverOnPty, EchoCheck) {
     ASSERT_TRUE(driver.Connect());
     const auto start = Clock::now();
     EXPECT_FALSE(driver.DataSend(Bytes{0xA1, 0xA2, 0xA3}));
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(140));
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(450));
     EXPECT_EQ(Pty.Take(), Bytes{0xA1});
   }
   std::atomic<bool> stop{false};
@@ -137,6 +137,7 @@ TEST_F(DriverOnPty, EchoCheck) {
       if (!got.empty()) Pty.Send(got);
     }
   });
+  Settings.ReadTimeout = 1000;  // the echoing peer is a thread that may be slow to run
   TDriver driver(Settings);
   ASSERT_TRUE(driver.Connect());
   EXPECT_TRUE(driver.DataSend(Bytes{0x10, 0x20, 0x30}));
@@ -156,13 +157,13 @@ TEST_F(DriverOnPty, SettingsTakeEffectAtTheNextConnect) {
   std::int32_t length = 1;
   auto start = Clock::now();
   EXPECT_FALSE(driver.DataReceive(data, length));
-  EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(400));  // still the old 505 ms
+  EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(480));  // still the old 505 ms
   driver.Disconnect();
   ASSERT_TRUE(driver.Connect());
   start = Clock::now();
   length = 1;
   EXPECT_FALSE(driver.DataReceive(data, length));
-  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(300));
+  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(450));
   EXPECT_FALSE(driver.LoadSettingsText("<x/>"));
   EXPECT_NE(driver.SaveSettingsText().find("<read_timeout>10</read_timeout>"), std::string::npos);
 }

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -57,6 +58,16 @@ class TPtyPair {
     return out;
   }
   [[nodiscard]] int Master() const noexcept { return FMaster; }
+
+  // Waits until the terminal side holds at least count unread bytes.
+  bool WaitInput(int count, int timeoutMs = 2000) const {
+    for (int waited = 0; waited < timeoutMs; waited += 2) {
+      int waiting = 0;
+      if (::ioctl(FSlave, FIONREAD, &waiting) == 0 && waiting >= count) return true;
+      ::usleep(2000);
+    }
+    return false;
+  }
 
  private:
   int FMaster = -1;
