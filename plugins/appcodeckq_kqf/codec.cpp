@@ -13,7 +13,9 @@ namespace {
 // a text without its terminator.
 constexpr std::size_t kMaxPropText = std::size_t{1} << 20;
 
-char UpperAscii(char c) noexcept { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char UpperAscii(char c) noexcept {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 }  // namespace
 
@@ -24,7 +26,8 @@ std::intptr_t TCodec::PropGet(std::uint32_t index) const noexcept {
 bool TCodec::PropSet(std::uint32_t index, std::intptr_t value) {
   switch (index) {
     case kPropSegmentSize:
-      FSettings.segment_size = static_cast<std::int32_t>(static_cast<std::uint32_t>(value & 0xFFFFFFFF));
+      FSettings.segment_size =
+          static_cast<std::int32_t>(static_cast<std::uint32_t>(value & 0xFFFFFFFF));
       return true;
     case kPropExpectedFirmwareCode: {
       const auto* text = reinterpret_cast<const char*>(value);
@@ -59,7 +62,8 @@ std::int32_t TCodec::Decode(const std::string& fileName, shared::TAppSegments& s
   return result;
 }
 
-std::int32_t TCodec::Encode(const std::string& fileName, const shared::TAppSegments& segments) const {
+std::int32_t TCodec::Encode(const std::string& fileName,
+                            const shared::TAppSegments& segments) const {
   return FirmwarePackage::Encode(fileName, FSettings, segments);
 }
 
@@ -68,8 +72,9 @@ bool TCodec::Test(std::string_view fileName) {
   const std::size_t slash = fileName.rfind('/');
   const std::size_t dot = fileName.rfind('.');
   const std::string_view extension =
-      dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash) ? std::string_view()
-                                                                                         : fileName.substr(dot);
+      dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)
+          ? std::string_view()
+          : fileName.substr(dot);
   const std::string_view mask(kDefaultMask);
   if (extension.size() + 1 != mask.size() || mask.front() != '*') return false;
   for (std::size_t i = 0; i < extension.size(); ++i) {

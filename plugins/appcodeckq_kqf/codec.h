@@ -46,7 +46,8 @@ class TCodec {
   // Frees the list of the last Decode.
   void FreeSegments() noexcept { FSegments.Clear(); }
   // Writes a package of the caller's segments to fileName.
-  [[nodiscard]] std::int32_t Encode(const std::string& fileName, const shared::TAppSegments& segments) const;
+  [[nodiscard]] std::int32_t Encode(const std::string& fileName,
+                                    const shared::TAppSegments& segments) const;
 
   // True when the file name's extension, in any letter case, is the mask's.
   [[nodiscard]] static bool Test(std::string_view fileName);

@@ -16,7 +16,8 @@ bool LoadSettings(std::string_view xml, TSettings& settings) {
   if (root == nullptr) return false;
   TSettings loaded = settings;
   loaded.segment_size = root->ReadInteger(kSegmentSizeElement, loaded.segment_size);
-  loaded.expected_firmware_code = root->ReadString(kExpectedFirmwareCodeElement, loaded.expected_firmware_code);
+  loaded.expected_firmware_code =
+      root->ReadString(kExpectedFirmwareCodeElement, loaded.expected_firmware_code);
   settings = std::move(loaded);
   return true;
 }

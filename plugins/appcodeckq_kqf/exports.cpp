@@ -17,8 +17,9 @@ constexpr char16_t kDescription[] = u"Kestrova KQF";
 constexpr char16_t kId[] = u"_DC12EDC0_9A99_4EE3_B79E_BF4D4C797A68_";
 
 // "%s files (%s)|%1:s" of the description and the mask, made at load.
-const std::u16string kFileFilter = std::u16string(kDescription) + u" files (" + shared::Utf8ToUtf16(kDefaultMask) +
-                                   u")|" + shared::Utf8ToUtf16(kDefaultMask);
+const std::u16string kFileFilter = std::u16string(kDescription) + u" files (" +
+                                   shared::Utf8ToUtf16(kDefaultMask) + u")|" +
+                                   shared::Utf8ToUtf16(kDefaultMask);
 
 TInstances<TCodec>& Instances() {
   static TInstances<TCodec> instances;
@@ -94,7 +95,8 @@ SURPIO_EXPORT std::int32_t GetIntfVersion() noexcept { return shared::kPluginInt
 SURPIO_EXPORT bool PropConfig(void* /*handle*/, std::uint32_t /*value*/) noexcept { return false; }
 
 SURPIO_EXPORT std::intptr_t PropGet(void* handle, std::uint32_t index) noexcept {
-  return WithCodec<std::intptr_t>(handle, true, 0, [&](TCodec& codec) { return codec.PropGet(index); });
+  return WithCodec<std::intptr_t>(handle, true, 0,
+                                  [&](TCodec& codec) { return codec.PropGet(index); });
 }
 
 SURPIO_EXPORT bool PropSet(void* handle, std::uint32_t index, std::intptr_t value) noexcept {
@@ -115,14 +117,15 @@ SURPIO_EXPORT bool PropSave(void* handle, const char** xml) noexcept {
   });
 }
 
-SURPIO_EXPORT std::int32_t Decode(void* handle, const char16_t* fileName, shared::TAppSegments* segments) noexcept {
+SURPIO_EXPORT std::int32_t Decode(void* handle, const char16_t* fileName,
+                                  shared::TAppSegments* segments) noexcept {
   if (segments != nullptr) *segments = shared::TAppSegments{0, nullptr};
   TCodec* codec = Guarded<TCodec*>(nullptr, [&] { return Instances().Find(handle); });
   if (codec == nullptr) return shared::kCodecBadHandle;
   codec->FreeSegments();
   if (segments == nullptr) return shared::kCodecError;
-  return Guarded<std::int32_t>(shared::kCodecError,
-                               [&] { return codec->Decode(shared::Utf16ToUtf8(fileName), *segments); });
+  return Guarded<std::int32_t>(
+      shared::kCodecError, [&] { return codec->Decode(shared::Utf16ToUtf8(fileName), *segments); });
 }
 
 SURPIO_EXPORT std::int32_t Encode(void* handle, const char16_t* fileName,
@@ -130,16 +133,19 @@ SURPIO_EXPORT std::int32_t Encode(void* handle, const char16_t* fileName,
   const TCodec* codec = Guarded<TCodec*>(nullptr, [&] { return Instances().Find(handle); });
   if (codec == nullptr) return shared::kCodecBadHandle;
   if (segments == nullptr) return shared::kCodecError;
-  return Guarded<std::int32_t>(shared::kCodecError,
-                               [&] { return codec->Encode(shared::Utf16ToUtf8(fileName), *segments); });
+  return Guarded<std::int32_t>(
+      shared::kCodecError, [&] { return codec->Encode(shared::Utf16ToUtf8(fileName), *segments); });
 }
 
 SURPIO_EXPORT bool Test(void* handle, const char16_t* fileName) noexcept {
-  return WithCodec(handle, false, false, [&](TCodec&) { return TCodec::Test(shared::Utf16ToUtf8(fileName)); });
+  return WithCodec(handle, false, false,
+                   [&](TCodec&) { return TCodec::Test(shared::Utf16ToUtf8(fileName)); });
 }
 
 SURPIO_EXPORT const char* GetDefaultExtension() noexcept { return surpio::codec::kDefaultMask; }
 
-SURPIO_EXPORT const char16_t* GetFileFilter() noexcept { return surpio::codec::kFileFilter.c_str(); }
+SURPIO_EXPORT const char16_t* GetFileFilter() noexcept {
+  return surpio::codec::kFileFilter.c_str();
+}
 
 }  // extern "C"

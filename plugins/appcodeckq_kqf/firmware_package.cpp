@@ -5,6 +5,7 @@
 
 #include "plugins/appcodeckq_kqf/byte_transform.h"
 #include "plugins/appcodeckq_kqf/intel_hex.h"
+#include "plugins/appcodeckq_kqf/line_cursor.h"
 #include "plugins/appcodeckq_kqf/package_file.h"
 #include "shared/base/error.h"
 #include "shared/pack/lzma_alone.h"
@@ -53,7 +54,8 @@ std::int32_t DecodeUnchecked(std::span<const std::uint8_t> file, const TSettings
   const auto rest = CheckHeader(file.subspan(1, headerLength), settings.expected_firmware_code);
   if (!rest || !(rest->empty() || *rest == kHexField)) return shared::kCodecFormatError;
 
-  std::vector<std::uint8_t> block(file.begin() + 1 + static_cast<std::ptrdiff_t>(headerLength), file.end());
+  std::vector<std::uint8_t> block(file.begin() + 1 + static_cast<std::ptrdiff_t>(headerLength),
+                                  file.end());
   UntransformBytes(block);
   const auto announced = AnnouncedSize(block);
   if (announced && *announced > kMaxPackageTextSize) return shared::kCodecFormatError;
@@ -63,14 +65,14 @@ std::int32_t DecodeUnchecked(std::span<const std::uint8_t> file, const TSettings
   block.shrink_to_fit();
 
   const std::string_view text(reinterpret_cast<const char*>(unpacked->data()), unpacked->size());
-  const std::vector<std::string_view> lines = SplitLines(text);
-  if (lines.empty()) return shared::kCodecFormatError;
+  TLineCursor lines(text);
+  std::string_view line1;
+  if (!lines.Next(line1)) return shared::kCodecFormatError;
   std::vector<std::uint8_t> headerCopy;
-  if (!IntelHex::ReadHexPairs(lines.front(), headerCopy)) return shared::kCodecFormatError;
+  if (!IntelHex::ReadHexPairs(line1, headerCopy)) return shared::kCodecFormatError;
   if (!CheckHeader(headerCopy, settings.expected_firmware_code)) return shared::kCodecFormatError;
 
-  return IntelHex::ReadSegments(std::span<const std::string_view>(lines).subspan(1), settings.segment_size,
-                                segments);
+  return IntelHex::ReadSegments(lines.Rest(), settings.segment_size, segments);
 }
 
 void AppendLowerHex(std::string& text, std::uint8_t b) {
@@ -83,8 +85,8 @@ std::int32_t EncodeUnchecked(const TSettings& settings, const shared::TAppSegmen
                              std::vector<std::uint8_t>& image) {
   std::vector<std::string> hexLines;
   const std::int32_t written = IntelHex::WriteSegments(
-      hexLines, std::clamp(settings.segment_size, 1, IntelHex::kMaxRecordSize), IntelHex::kAddressModeSegmented,
-      segments);
+      hexLines, std::clamp(settings.segment_size, 1, IntelHex::kMaxRecordSize),
+      IntelHex::kAddressModeSegmented, segments);
   if (written != shared::kCodecOk) return written;
 
   // A code with ":" would move the header's fields and one that overflows
@@ -109,12 +111,14 @@ std::int32_t EncodeUnchecked(const TSettings& settings, const shared::TAppSegmen
   }
   hexLines.clear();
 
-  const std::span<const std::uint8_t> textBytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  const std::span<const std::uint8_t> textBytes(reinterpret_cast<const std::uint8_t*>(text.data()),
+                                                text.size());
   std::vector<std::uint8_t> packed;
   try {
     packed = shared::Pack(textBytes, shared::kPackLzma);
     // Prove the block before anything is written: it must give the text back.
-    if (shared::Unpack(packed, shared::kPackLzma) != std::vector<std::uint8_t>(textBytes.begin(), textBytes.end())) {
+    if (shared::Unpack(packed, shared::kPackLzma) !=
+        std::vector<std::uint8_t>(textBytes.begin(), textBytes.end())) {
       return shared::kCodecError;
     }
   } catch (const shared::Error&) {
@@ -143,7 +147,8 @@ std::string HeaderText(std::string_view firmwareCode) {
   return header;
 }
 
-std::optional<std::string> CheckHeader(std::span<const std::uint8_t> storedHeader, std::string_view expectedCode) {
+std::optional<std::string> CheckHeader(std::span<const std::uint8_t> storedHeader,
+                                       std::string_view expectedCode) {
   std::string header(storedHeader.size(), '\0');
   std::transform(storedHeader.begin(), storedHeader.end(), header.begin(),
                  [](std::uint8_t b) { return static_cast<char>(UntransformByte(b)); });
@@ -154,7 +159,8 @@ std::optional<std::string> CheckHeader(std::span<const std::uint8_t> storedHeade
   std::string_view rest;
   if (first != std::string_view::npos) {
     const std::size_t second = view.find(':', first + 1);
-    code = view.substr(first + 1, second == std::string_view::npos ? std::string_view::npos : second - first - 1);
+    code = view.substr(
+        first + 1, second == std::string_view::npos ? std::string_view::npos : second - first - 1);
     if (second != std::string_view::npos) rest = view.substr(second + 1);
   }
   if (kind != kKindWord) return std::nullopt;
@@ -162,21 +168,8 @@ std::optional<std::string> CheckHeader(std::span<const std::uint8_t> storedHeade
   return std::string(rest);
 }
 
-std::vector<std::string_view> SplitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c != '\r' && c != '\n') continue;
-    lines.push_back(text.substr(start, i - start));
-    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
-}
-
-std::int32_t DecodeImage(std::span<const std::uint8_t> file, const TSettings& settings, TSegmentList& segments) {
+std::int32_t DecodeImage(std::span<const std::uint8_t> file, const TSettings& settings,
+                         TSegmentList& segments) {
   segments.Clear();
   try {
     const std::int32_t result = DecodeUnchecked(file, settings, segments);
@@ -188,7 +181,8 @@ std::int32_t DecodeImage(std::span<const std::uint8_t> file, const TSettings& se
   }
 }
 
-std::int32_t Decode(const std::string& fileName, const TSettings& settings, TSegmentList& segments) {
+std::int32_t Decode(const std::string& fileName, const TSettings& settings,
+                    TSegmentList& segments) {
   segments.Clear();
   try {
     if (!PackageFileExists(fileName)) return shared::kCodecFileMissing;
@@ -211,7 +205,8 @@ std::int32_t EncodeImage(const TSettings& settings, const shared::TAppSegments& 
   }
 }
 
-std::int32_t Encode(const std::string& fileName, const TSettings& settings, const shared::TAppSegments& segments) {
+std::int32_t Encode(const std::string& fileName, const TSettings& settings,
+                    const shared::TAppSegments& segments) {
   try {
     std::vector<std::uint8_t> image;
     const std::int32_t result = EncodeImage(settings, segments, image);

@@ -45,14 +45,10 @@ inline constexpr std::size_t kMaxPackageFileSize = std::size_t{64} << 20;
 [[nodiscard]] std::optional<std::string> CheckHeader(std::span<const std::uint8_t> storedHeader,
                                                      std::string_view expectedCode);
 
-// Splits text into lines: CR LF, LF and CR each end a line. A final line
-// break adds no empty line after it.
-[[nodiscard]] std::vector<std::string_view> SplitLines(std::string_view text);
-
 // Decodes a package file's bytes into segments cut by settings.segment_size.
 // segments is emptied first and stays empty unless the result is 0.
-[[nodiscard]] std::int32_t DecodeImage(std::span<const std::uint8_t> file, const TSettings& settings,
-                                       TSegmentList& segments);
+[[nodiscard]] std::int32_t DecodeImage(std::span<const std::uint8_t> file,
+                                       const TSettings& settings, TSegmentList& segments);
 // As DecodeImage for the file at fileName; 4 when nothing is there, 2 when it
 // cannot be read.
 [[nodiscard]] std::int32_t Decode(const std::string& fileName, const TSettings& settings,
@@ -63,7 +59,8 @@ inline constexpr std::size_t kMaxPackageFileSize = std::size_t{64} << 20;
 // longer than 255 bytes, a package text above kMaxPackageTextSize, or a
 // packed block that does not unpack to the same text again; image is then
 // empty.
-[[nodiscard]] std::int32_t EncodeImage(const TSettings& settings, const shared::TAppSegments& segments,
+[[nodiscard]] std::int32_t EncodeImage(const TSettings& settings,
+                                       const shared::TAppSegments& segments,
                                        std::vector<std::uint8_t>& image);
 // As EncodeImage, then writes the image to fileName (replacing it). On any
 // result but 0 the file is left as it was.

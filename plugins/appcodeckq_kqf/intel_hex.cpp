@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
 
+#include "plugins/appcodeckq_kqf/line_cursor.h"
 #include "shared/base/error.h"
 #include "shared/plugin/plugin_interface.h"
 
@@ -23,7 +25,8 @@ int HexDigit(char c) noexcept {
 // The reader's state while it walks the records.
 class TReader {
  public:
-  TReader(std::uint32_t segmentSize, TSegmentList& segments) : FSegmentSize(segmentSize), FSegments(segments) {}
+  TReader(std::uint32_t segmentSize, TSegmentList& segments)
+      : FSegmentSize(segmentSize), FSegments(segments) {}
 
   // One record whose size and checksum were checked; false for a format error.
   bool Take(std::span<const std::uint8_t> record) {
@@ -68,7 +71,8 @@ class TReader {
     const std::size_t pending = Pending();
     const std::size_t length = std::min<std::size_t>(FSegmentSize, pending);
     const std::uint32_t address =
-        FBase * FMultiplier + FNextAddress - static_cast<std::uint32_t>(pending);  // 32-bit wrap as the device sees it
+        FBase * FMultiplier + FNextAddress -
+        static_cast<std::uint32_t>(pending);  // 32-bit wrap as the device sees it
     FSegments.Add(address, std::span<const std::uint8_t>(FPending).subspan(FHead, length));
     FHead += length;
     if (FHead == FPending.size()) {
@@ -101,7 +105,6 @@ char HexUpper(unsigned nibble) noexcept { return "0123456789ABCDEF"[nibble & 0xF
 bool ReadHexPairs(std::string_view line, std::vector<std::uint8_t>& bytes) {
   if (line.size() < 3) return true;
   const std::size_t pairs = (line.size() - 1) / 2;
-  bytes.reserve(bytes.size() + pairs);
   for (std::size_t i = 0; i < pairs; ++i) {
     const int high = HexDigit(line[1 + 2 * i]);
     const int low = HexDigit(line[2 + 2 * i]);
@@ -111,32 +114,35 @@ bool ReadHexPairs(std::string_view line, std::vector<std::uint8_t>& bytes) {
   return true;
 }
 
-std::int32_t ReadSegments(std::span<const std::string_view> lines, std::int32_t segmentSize,
-                          TSegmentList& segments) {
+std::int32_t ReadSegments(std::string_view text, std::int32_t segmentSize, TSegmentList& segments) {
   segments.Clear();
 
   // First pass: every line to its record bytes, all records in one buffer.
+  // Checking each record's size here keeps the buffers proportional to the
+  // data, whatever the text holds.
   std::vector<std::uint8_t> bytes;
   std::vector<std::size_t> starts;
-  starts.reserve(lines.size() + 1);
-  for (const std::string_view line : lines) {
+  TLineCursor lines(text);
+  std::string_view line;
+  while (lines.Next(line)) {
     if (line.empty()) return shared::kCodecError;
     if (line.front() != ':') return shared::kCodecFormatError;
-    starts.push_back(bytes.size());
+    const std::size_t start = bytes.size();
     if (!ReadHexPairs(line, bytes)) return shared::kCodecFormatError;
+    const std::size_t size = bytes.size() - start;
+    // A record must hold exactly what its length byte announces.
+    if (size < kRecordOverhead || size != bytes[start] + kRecordOverhead)
+      return shared::kCodecFormatError;
+    starts.push_back(start);
   }
   starts.push_back(bytes.size());
 
   // Second pass: the records in line order.
-  const std::uint32_t size = segmentSize < 1 ? kFallbackSegmentSize : static_cast<std::uint32_t>(segmentSize);
+  const std::uint32_t size =
+      segmentSize < 1 ? kFallbackSegmentSize : static_cast<std::uint32_t>(segmentSize);
   TReader reader(size, segments);
   for (std::size_t i = 0; i + 1 < starts.size(); ++i) {
     const std::span<const std::uint8_t> record(bytes.data() + starts[i], starts[i + 1] - starts[i]);
-    // A record must hold exactly what its length byte announces.
-    if (record.size() < kRecordOverhead || record.size() != record[0] + kRecordOverhead) {
-      segments.Clear();
-      return shared::kCodecFormatError;
-    }
     std::uint8_t sum = 0;
     for (const std::uint8_t b : record) sum = static_cast<std::uint8_t>(sum + b);
     if (sum != 0) {
@@ -152,12 +158,13 @@ std::int32_t ReadSegments(std::span<const std::string_view> lines, std::int32_t 
   return shared::kCodecOk;
 }
 
-std::int32_t WriteSegments(std::vector<std::string>& lines, std::int32_t recordSize, TAddressMode mode,
-                           const shared::TAppSegments& segments) {
+std::int32_t WriteSegments(std::vector<std::string>& lines, std::int32_t recordSize,
+                           TAddressMode mode, const shared::TAppSegments& segments) {
   if (segments.Count == 0 || segments.Segments == nullptr) return shared::kCodecError;
   const std::span<const shared::TAppSegment> list(segments.Segments, segments.Count);
   for (const shared::TAppSegment& segment : list) {
-    if (segment.Length > 0 && segment.Data == nullptr) throw shared::InvalidArgument("segment without data");
+    if (segment.Length > 0 && segment.Data == nullptr)
+      throw shared::InvalidArgument("segment without data");
     if (std::uint64_t{segment.Address} + segment.Length > std::uint64_t{1} << 32) {
       throw shared::InvalidArgument("segment runs past the 32-bit address space");
     }
@@ -175,8 +182,10 @@ std::int32_t WriteSegments(std::vector<std::string>& lines, std::int32_t recordS
       const std::uint32_t address = segment.Address + i;
       const bool upperChanges = (address >> 16) != (previous >> 16);
       if (first) recordStart = address;
-      if (!buffer.empty() && (buffer.size() >= maxRecord || address != previous + 1 || upperChanges)) {
-        WriteRecord(out, kRecordData, static_cast<std::uint16_t>(recordStart), buffer.data(), buffer.size());
+      if (!buffer.empty() &&
+          (buffer.size() >= maxRecord || address != previous + 1 || upperChanges)) {
+        WriteRecord(out, kRecordData, static_cast<std::uint16_t>(recordStart), buffer.data(),
+                    buffer.size());
         buffer.clear();
         recordStart = address;
       }
@@ -200,17 +209,20 @@ std::int32_t WriteSegments(std::vector<std::string>& lines, std::int32_t recordS
     }
   }
   if (!buffer.empty()) {
-    WriteRecord(out, kRecordData, static_cast<std::uint16_t>(recordStart), buffer.data(), buffer.size());
+    WriteRecord(out, kRecordData, static_cast<std::uint16_t>(recordStart), buffer.data(),
+                buffer.size());
   }
   WriteRecord(out, kRecordEndOfFile, 0, nullptr, 0);
 
-  lines.insert(lines.end(), std::make_move_iterator(out.begin()), std::make_move_iterator(out.end()));
+  lines.insert(lines.end(), std::make_move_iterator(out.begin()),
+               std::make_move_iterator(out.end()));
   return shared::kCodecOk;
 }
 
 void WriteRecord(std::vector<std::string>& lines, std::uint8_t type, std::uint16_t address,
                  const std::uint8_t* data, std::size_t count) {
-  if (count > std::numeric_limits<std::uint8_t>::max()) throw shared::InvalidArgument("record too long");
+  if (count > std::numeric_limits<std::uint8_t>::max())
+    throw shared::InvalidArgument("record too long");
   std::string line;
   line.reserve(1 + 2 * (count + kRecordOverhead));
   line.push_back(':');

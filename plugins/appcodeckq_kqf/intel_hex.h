@@ -17,7 +17,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,14 +51,16 @@ enum TAddressMode : int {
 // hexadecimal; bytes then holds what came before it.
 [[nodiscard]] bool ReadHexPairs(std::string_view line, std::vector<std::uint8_t>& bytes);
 
-// Reads the record lines into segments. A line that does not begin with ":"
-// or has a pair that is not hexadecimal, a record shorter than its five fixed
-// bytes, one whose length byte disagrees with its size, and an extended
-// address record without exactly two data bytes give 5; an empty line gives
-// 2; a record whose bytes do not sum to 0 modulo 256 gives 6. A segmentSize
-// below 1 reads as kFallbackSegmentSize. On 0, segments holds the list
-// (array trimmed to its count); on any other result it is empty.
-[[nodiscard]] std::int32_t ReadSegments(std::span<const std::string_view> lines, std::int32_t segmentSize,
+// Reads the record lines of text (split as TLineCursor does) into segments.
+// Every line is converted before any record is used. A line that does not
+// begin with ":", has a pair that is not hexadecimal, holds fewer than the
+// five fixed bytes or other than the data bytes its length byte announces,
+// and an extended address record without exactly two data bytes give 5; an
+// empty line gives 2; then a record whose bytes do not sum to 0 modulo 256
+// gives 6. A segmentSize below 1 reads as kFallbackSegmentSize. On 0,
+// segments holds the list (array trimmed to its count); on any other result
+// it is empty.
+[[nodiscard]] std::int32_t ReadSegments(std::string_view text, std::int32_t segmentSize,
                                         TSegmentList& segments);
 
 // Appends the lines of the segments (in list order) to lines. An empty list

@@ -102,7 +102,8 @@ void ReplacePackageFile(const std::string& path, std::span<const std::uint8_t> b
     }
     if (::fsync(file.Get()) != 0) throw SystemError(path, "cannot write the package");
     if (file.Close() != 0) throw SystemError(path, "cannot write the package");
-    if (::rename(temporary.c_str(), path.c_str()) != 0) throw SystemError(path, "cannot replace the package");
+    if (::rename(temporary.c_str(), path.c_str()) != 0)
+      throw SystemError(path, "cannot replace the package");
   } catch (...) {
     file.Close();
     ::unlink(temporary.c_str());

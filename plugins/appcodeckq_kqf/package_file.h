@@ -16,7 +16,8 @@ namespace surpio::codec {
 // The whole content of the regular file at path, or its first maxSize + 1
 // bytes when it is longer (so that the caller can tell it is too long).
 // Throws IoError when it cannot be opened or read, or is no regular file.
-[[nodiscard]] std::vector<std::uint8_t> ReadPackageFile(const std::string& path, std::size_t maxSize);
+[[nodiscard]] std::vector<std::uint8_t> ReadPackageFile(const std::string& path,
+                                                        std::size_t maxSize);
 
 // Writes bytes to a new file beside path and renames it over path, so that a
 // failure leaves an existing file as it was and no partial file behind.

@@ -34,7 +34,8 @@ void TSegmentList::Add(std::uint32_t address, std::span<const std::uint8_t> byte
   if (FList.Count == FCapacity) {
     if (FCapacity > std::numeric_limits<std::uint32_t>::max() - kGrowBy) throw std::bad_alloc();
     const std::uint32_t capacity = FCapacity + kGrowBy;
-    void* grown = std::realloc(static_cast<void*>(FList.Segments), std::size_t{capacity} * sizeof(shared::TAppSegment));
+    void* grown = std::realloc(static_cast<void*>(FList.Segments),
+                               std::size_t{capacity} * sizeof(shared::TAppSegment));
     if (grown == nullptr) throw std::bad_alloc();
     FList.Segments = static_cast<shared::TAppSegment*>(grown);
     FCapacity = capacity;
@@ -61,7 +62,8 @@ void TSegmentList::Trim() {
     FCapacity = 0;
     return;
   }
-  void* trimmed = std::realloc(static_cast<void*>(FList.Segments), std::size_t{FList.Count} * sizeof(shared::TAppSegment));
+  void* trimmed = std::realloc(static_cast<void*>(FList.Segments),
+                               std::size_t{FList.Count} * sizeof(shared::TAppSegment));
   if (trimmed == nullptr) throw std::bad_alloc();
   FList.Segments = static_cast<shared::TAppSegment*>(trimmed);
   FCapacity = FList.Count;

@@ -24,12 +24,15 @@ TEST(CodecSettings, LoadReadsEachChildAndKeepsWhatIsMissingOrInvalid) {
     std::string Code;
   };
   const TCase cases[] = {
-      {"both", SettingsXml("<segment_size>64</segment_size><expected_firmware_code>KQ2</expected_firmware_code>"),
+      {"both",
+       SettingsXml(
+           "<segment_size>64</segment_size><expected_firmware_code>KQ2</expected_firmware_code>"),
        true, 64, "KQ2"},
       {"size only", SettingsXml("<segment_size>-4</segment_size>"), true, -4, "OLD"},
       {"code only", SettingsXml("<expected_firmware_code></expected_firmware_code>"), true, 99, ""},
       {"size not a number", SettingsXml("<segment_size>abc</segment_size>"), true, 99, "OLD"},
-      {"escaped code", SettingsXml("<expected_firmware_code>A&amp;B</expected_firmware_code>"), true, 99, "A&B"},
+      {"escaped code", SettingsXml("<expected_firmware_code>A&amp;B</expected_firmware_code>"),
+       true, 99, "A&B"},
       {"no settings element", "<other><segment_size>1</segment_size></other>", false, 99, "OLD"},
       {"not XML", "</segment_size>", false, 99, "OLD"},
       {"empty", "", false, 99, "OLD"},
@@ -63,7 +66,8 @@ TEST(Codec, Properties) {
   EXPECT_EQ(codec.PropGet(kPropExpectedFirmwareCode), 0);
   EXPECT_EQ(codec.PropGet(0), 0);
 
-  EXPECT_TRUE(codec.PropSet(kPropSegmentSize, std::intptr_t{0x1'0000'0040}));  // only the low 32 bits count
+  EXPECT_TRUE(
+      codec.PropSet(kPropSegmentSize, std::intptr_t{0x1'0000'0040}));  // only the low 32 bits count
   EXPECT_EQ(codec.PropGet(kPropSegmentSize), 64);
   EXPECT_TRUE(codec.PropSet(kPropSegmentSize, -5));  // stored as given
   EXPECT_EQ(codec.PropGet(kPropSegmentSize), -5);

@@ -29,7 +29,8 @@ class TOwnedSegments {
   [[nodiscard]] const shared::TAppSegments& List() {
     FRecords.clear();
     for (std::size_t i = 0; i < FBytes.size(); ++i) {
-      FRecords.push_back(shared::TAppSegment{FAddresses[i], static_cast<std::uint32_t>(FBytes[i].size()), 0,
+      FRecords.push_back(shared::TAppSegment{FAddresses[i],
+                                             static_cast<std::uint32_t>(FBytes[i].size()), 0,
                                              FBytes[i].empty() ? nullptr : FBytes[i].data()});
     }
     FList = shared::TAppSegments{static_cast<std::uint32_t>(FRecords.size()),
@@ -47,7 +48,8 @@ class TOwnedSegments {
 // Counting bytes from seed: easy to tell apart, never all equal.
 inline std::vector<std::uint8_t> Pattern(std::size_t count, std::uint8_t seed) {
   std::vector<std::uint8_t> bytes(count);
-  for (std::size_t i = 0; i < count; ++i) bytes[i] = static_cast<std::uint8_t>(seed + i * 7 + (i >> 8));
+  for (std::size_t i = 0; i < count; ++i)
+    bytes[i] = static_cast<std::uint8_t>(seed + i * 7 + (i >> 8));
   return bytes;
 }
 
@@ -79,7 +81,8 @@ inline std::string HexOf(std::string_view bytes, bool upper) {
 }
 
 // One Intel HEX record line with a correct checksum (upper-case digits).
-inline std::string Record(std::uint8_t type, std::uint16_t address, const std::vector<std::uint8_t>& data) {
+inline std::string Record(std::uint8_t type, std::uint16_t address,
+                          const std::vector<std::uint8_t>& data) {
   std::string bytes;
   bytes.push_back(static_cast<char>(data.size()));
   bytes.push_back(static_cast<char>(address >> 8));
@@ -96,11 +99,11 @@ inline std::string Record(std::uint8_t type, std::uint16_t address, const std::v
 
 // The parts of a hand-made package, before the byte transformation.
 struct TPackageParts {
-  std::string Header;            // the header text in the file
-  std::string Line1Header;       // the header copied into line 1
-  bool Line1Upper = false;       // line 1 in upper-case hex digits
-  std::string HexText;           // the Intel HEX lines after line 1
-  std::string RawText;           // when not empty: the whole package text
+  std::string Header;       // the header text in the file
+  std::string Line1Header;  // the header copied into line 1
+  bool Line1Upper = false;  // line 1 in upper-case hex digits
+  std::string HexText;      // the Intel HEX lines after line 1
+  std::string RawText;      // when not empty: the whole package text
 };
 
 // The package text: line 1 and the HEX text.
@@ -135,8 +138,10 @@ inline std::vector<std::uint8_t> QuickPack(std::string_view text) {
   if (lzma_raw_encoder(&stream, filters) != LZMA_OK) throw std::runtime_error("lzma encoder");
   std::vector<std::uint8_t> block;
   block.push_back(static_cast<std::uint8_t>((options.pb * 5 + options.lp) * 9 + options.lc));
-  for (int i = 0; i < 4; ++i) block.push_back(static_cast<std::uint8_t>(options.dict_size >> (8 * i)));
-  for (int i = 0; i < 8; ++i) block.push_back(static_cast<std::uint8_t>(std::uint64_t{text.size()} >> (8 * i)));
+  for (int i = 0; i < 4; ++i)
+    block.push_back(static_cast<std::uint8_t>(options.dict_size >> (8 * i)));
+  for (int i = 0; i < 8; ++i)
+    block.push_back(static_cast<std::uint8_t>(std::uint64_t{text.size()} >> (8 * i)));
   std::vector<std::uint8_t> out(text.size() + text.size() / 2 + 1024);
   stream.next_in = reinterpret_cast<const std::uint8_t*>(text.data());
   stream.avail_in = text.size();
@@ -158,8 +163,8 @@ inline std::vector<std::uint8_t> BuildPackage(const TPackageParts& parts) {
 inline std::string UnpackedText(std::vector<std::uint8_t> image) {
   UntransformBytes(image);
   const std::size_t headerLength = image.at(0);
-  const std::vector<std::uint8_t> text =
-      shared::Unpack(std::span<const std::uint8_t>(image).subspan(1 + headerLength), shared::kPackLzma);
+  const std::vector<std::uint8_t> text = shared::Unpack(
+      std::span<const std::uint8_t>(image).subspan(1 + headerLength), shared::kPackLzma);
   return std::string(text.begin(), text.end());
 }
 

@@ -72,7 +72,8 @@ TEST_F(CodecExports, DescribesItselfAsTheKqfApplicationCodec) {
 }
 
 TEST_F(CodecExports, ExportsExactlyItsNames) {
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(("nm -D --defined-only " + kLibrary).c_str(), "r"), ::pclose);
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(
+      ::popen(("nm -D --defined-only " + kLibrary).c_str(), "r"), ::pclose);
   ASSERT_NE(pipe, nullptr);
   std::set<std::string> names;
   char line[512];
@@ -82,10 +83,11 @@ TEST_F(CodecExports, ExportsExactlyItsNames) {
     fields >> address >> kind >> name;
     if (!name.empty()) names.insert(name.substr(0, name.find('@')));
   }
-  const std::set<std::string> expected{"Open",    "Close",   "GetDescription", "GetFlags",   "GetID",
-                                       "GetIntfVersion", "PropConfig", "PropGet", "PropSet", "PropLoad",
-                                       "PropSave", "Decode", "Encode", "Test", "GetDefaultExtension",
-                                       "GetFileFilter"};
+  const std::set<std::string> expected{
+      "Open",           "Close",      "GetDescription", "GetFlags", "GetID",
+      "GetIntfVersion", "PropConfig", "PropGet",        "PropSet",  "PropLoad",
+      "PropSave",       "Decode",     "Encode",         "Test",     "GetDefaultExtension",
+      "GetFileFilter"};
   EXPECT_EQ(names, expected);
 }
 
@@ -137,17 +139,21 @@ TEST_F(CodecExports, NullHandleSettingsBecomeTheDefaultsOfLaterObjects) {
 
   const char code[] = "KQ9";
   ASSERT_TRUE(FPlugin.PropSet(nullptr, 2, reinterpret_cast<std::intptr_t>(code)));
-  ASSERT_TRUE(FPlugin.PropLoad(nullptr, "<kq_kqf_application_codec_settings><segment_size>48</segment_size>"
-                                        "</kq_kqf_application_codec_settings>"));
+  ASSERT_TRUE(FPlugin.PropLoad(nullptr,
+                               "<kq_kqf_application_codec_settings><segment_size>48</segment_size>"
+                               "</kq_kqf_application_codec_settings>"));
   EXPECT_FALSE(FPlugin.PropLoad(nullptr, "<other/>"));
-  EXPECT_NE(Saved(FPlugin, nullptr).find("<expected_firmware_code>KQ9</expected_firmware_code>"), std::string::npos);
+  EXPECT_NE(Saved(FPlugin, nullptr).find("<expected_firmware_code>KQ9</expected_firmware_code>"),
+            std::string::npos);
 
   void* after = nullptr;
   ASSERT_TRUE(FPlugin.Open(after));
   EXPECT_EQ(FPlugin.PropGet(after, 1), 48);
-  EXPECT_NE(Saved(FPlugin, after).find("<expected_firmware_code>KQ9</expected_firmware_code>"), std::string::npos);
+  EXPECT_NE(Saved(FPlugin, after).find("<expected_firmware_code>KQ9</expected_firmware_code>"),
+            std::string::npos);
   EXPECT_EQ(FPlugin.PropGet(before, 1), 128);
-  EXPECT_NE(Saved(FPlugin, before).find("<expected_firmware_code></expected_firmware_code>"), std::string::npos);
+  EXPECT_NE(Saved(FPlugin, before).find("<expected_firmware_code></expected_firmware_code>"),
+            std::string::npos);
 
   // Setting an object leaves the default alone.
   EXPECT_TRUE(FPlugin.PropSet(after, 1, 7));
@@ -160,7 +166,8 @@ TEST_F(CodecExports, UploadThenDownloadSequence) {
   test::TTempFolder folder;
   const std::string file = folder.File("upload.kqf");
   test::TOwnedSegments uploaded;
-  for (std::uint32_t i = 0; i < 40; ++i) uploaded.Add(0x8000F000 + i * 128, test::Pattern(128, static_cast<std::uint8_t>(i)));
+  for (std::uint32_t i = 0; i < 40; ++i)
+    uploaded.Add(0x8000F000 + i * 128, test::Pattern(128, static_cast<std::uint8_t>(i)));
 
   const std::string config =
       "<kq_kqf_application_codec_settings><segment_size>200</segment_size>"
@@ -181,8 +188,9 @@ TEST_F(CodecExports, UploadThenDownloadSequence) {
   for (std::uint32_t i = 0; i < segments.Count; ++i) EXPECT_LE(segments.Segments[i].Length, 200u);
 
   // Another code is refused; the list of the call before is gone.
-  ASSERT_TRUE(FPlugin.PropLoad(reader, "<kq_kqf_application_codec_settings><expected_firmware_code>KQ201"
-                                       "</expected_firmware_code></kq_kqf_application_codec_settings>"));
+  ASSERT_TRUE(FPlugin.PropLoad(reader,
+                               "<kq_kqf_application_codec_settings><expected_firmware_code>KQ201"
+                               "</expected_firmware_code></kq_kqf_application_codec_settings>"));
   EXPECT_EQ(FPlugin.Decode(reader, file, segments), shared::kCodecFormatError);
   EXPECT_EQ(static_cast<const void*>(segments.Segments), nullptr);  // packed field: compare a copy
   EXPECT_EQ(FPlugin.Decode(reader, folder.File("none.kqf"), segments), shared::kCodecFileMissing);

@@ -23,8 +23,10 @@ using test::TPackageParts;
 
 const std::string kHeader = "FWKQ:KQ200:.HEX";
 const std::vector<std::uint8_t> kData = Pattern(16, 1);
-const std::string kHexLf = Record(2, 0, {0, 0}) + "\n" + Record(0, 0x100, kData) + "\n:00000001FF\n";
-const std::string kHexCrLf = Record(2, 0, {0, 0}) + "\r\n" + Record(0, 0x100, kData) + "\r\n:00000001FF\r\n";
+const std::string kHexLf =
+    Record(2, 0, {0, 0}) + "\n" + Record(0, 0x100, kData) + "\n:00000001FF\n";
+const std::string kHexCrLf =
+    Record(2, 0, {0, 0}) + "\r\n" + Record(0, 0x100, kData) + "\r\n:00000001FF\r\n";
 const std::string kHexCr = Record(2, 0, {0, 0}) + "\r" + Record(0, 0x100, kData) + "\r:00000001FF";
 
 TSettings SettingsWith(std::string code, std::int32_t segmentSize = 128) {
@@ -36,7 +38,8 @@ TSettings SettingsWith(std::string code, std::int32_t segmentSize = 128) {
 
 std::string Line1Of(std::string_view header, bool upper = false) {
   std::string transformed;
-  for (const char c : header) transformed.push_back(static_cast<char>(TransformByte(static_cast<std::uint8_t>(c))));
+  for (const char c : header)
+    transformed.push_back(static_cast<char>(TransformByte(static_cast<std::uint8_t>(c))));
   return ":" + test::HexOf(transformed, upper);
 }
 
@@ -67,7 +70,8 @@ TEST_P(PackageDecode, GivesItsCode) {
   }
 }
 
-TPackageParts Parts(std::string header, std::string line1Header, std::string hex = kHexLf, bool upper = false) {
+TPackageParts Parts(std::string header, std::string line1Header, std::string hex = kHexLf,
+                    bool upper = false) {
   return TPackageParts{std::move(header), std::move(line1Header), upper, std::move(hex), {}};
 }
 
@@ -83,29 +87,41 @@ INSTANTIATE_TEST_SUITE_P(
         TDecodeCase{"CodeInOtherCase", Parts(kHeader, kHeader), "kq200", shared::kCodecFormatError},
         TDecodeCase{"EmptyExpectedCodeAcceptsAny", Parts(kHeader, kHeader), "", shared::kCodecOk},
         TDecodeCase{"OneColonHeader", Parts("FWKQ:KQ200", "FWKQ:KQ200"), "KQ200", shared::kCodecOk},
-        TDecodeCase{"EmptyThirdField", Parts("FWKQ:KQ200:", "FWKQ:KQ200:"), "KQ200", shared::kCodecOk},
+        TDecodeCase{"EmptyThirdField", Parts("FWKQ:KQ200:", "FWKQ:KQ200:"), "KQ200",
+                    shared::kCodecOk},
         TDecodeCase{"NoColonHasAnEmptyCode", Parts("FWKQ", "FWKQ"), "", shared::kCodecOk},
-        TDecodeCase{"NoColonFailsAnExpectedCode", Parts("FWKQ", "FWKQ"), "KQ200", shared::kCodecFormatError},
-        TDecodeCase{"KindWordInOtherCase", Parts("fwkQ:KQ200:.HEX", "fwkQ:KQ200:.HEX"), "", shared::kCodecFormatError},
-        TDecodeCase{"OtherThirdField", Parts("FWKQ:KQ200:.BIN", "FWKQ:KQ200:.BIN"), "", shared::kCodecFormatError},
-        TDecodeCase{"ThirdFieldInOtherCase", Parts("FWKQ:KQ200:.hex", kHeader), "", shared::kCodecFormatError},
+        TDecodeCase{"NoColonFailsAnExpectedCode", Parts("FWKQ", "FWKQ"), "KQ200",
+                    shared::kCodecFormatError},
+        TDecodeCase{"KindWordInOtherCase", Parts("fwkQ:KQ200:.HEX", "fwkQ:KQ200:.HEX"), "",
+                    shared::kCodecFormatError},
+        TDecodeCase{"OtherThirdField", Parts("FWKQ:KQ200:.BIN", "FWKQ:KQ200:.BIN"), "",
+                    shared::kCodecFormatError},
+        TDecodeCase{"ThirdFieldInOtherCase", Parts("FWKQ:KQ200:.hex", kHeader), "",
+                    shared::kCodecFormatError},
         TDecodeCase{"EmptyHeader", Parts("", kHeader), "", shared::kCodecFormatError}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Line1, PackageDecode,
     ::testing::Values(
-        TDecodeCase{"UpperCaseDigits", Parts(kHeader, kHeader, kHexLf, true), "KQ200", shared::kCodecOk},
-        TDecodeCase{"OtherKindWord", Parts(kHeader, "FWKX:KQ200:.HEX"), "", shared::kCodecFormatError},
-        TDecodeCase{"OtherCode", Parts(kHeader, "FWKQ:KQ300:.HEX"), "KQ200", shared::kCodecFormatError},
-        TDecodeCase{"OtherCodeWithoutExpectedCode", Parts(kHeader, "FWKQ:KQ300:.HEX"), "", shared::kCodecOk},
-        TDecodeCase{"ThirdFieldNotExamined", Parts(kHeader, "FWKQ:KQ200:.BIN"), "KQ200", shared::kCodecOk},
+        TDecodeCase{"UpperCaseDigits", Parts(kHeader, kHeader, kHexLf, true), "KQ200",
+                    shared::kCodecOk},
+        TDecodeCase{"OtherKindWord", Parts(kHeader, "FWKX:KQ200:.HEX"), "",
+                    shared::kCodecFormatError},
+        TDecodeCase{"OtherCode", Parts(kHeader, "FWKQ:KQ300:.HEX"), "KQ200",
+                    shared::kCodecFormatError},
+        TDecodeCase{"OtherCodeWithoutExpectedCode", Parts(kHeader, "FWKQ:KQ300:.HEX"), "",
+                    shared::kCodecOk},
+        TDecodeCase{"ThirdFieldNotExamined", Parts(kHeader, "FWKQ:KQ200:.BIN"), "KQ200",
+                    shared::kCodecOk},
         TDecodeCase{"NotHexadecimal", RawParts(kHeader, Line1Of(kHeader) + "zz\r\n" + kHexLf), "",
                     shared::kCodecFormatError},
-        TDecodeCase{"TrailingOddDigitIgnored", RawParts(kHeader, Line1Of(kHeader) + "7\r\n" + kHexLf), "KQ200",
+        TDecodeCase{"TrailingOddDigitIgnored",
+                    RawParts(kHeader, Line1Of(kHeader) + "7\r\n" + kHexLf), "KQ200",
                     shared::kCodecOk},
-        TDecodeCase{"FirstCharacterNotExamined", RawParts(kHeader, "#" + Line1Of(kHeader).substr(1) + "\r\n" + kHexLf),
-                    "KQ200", shared::kCodecOk},
+        TDecodeCase{"FirstCharacterNotExamined",
+                    RawParts(kHeader, "#" + Line1Of(kHeader).substr(1) + "\r\n" + kHexLf), "KQ200",
+                    shared::kCodecOk},
         TDecodeCase{"Missing", RawParts(kHeader, "\n"), "", shared::kCodecFormatError}),
     [](const auto& info) { return std::string(info.param.Name); });
 
@@ -115,10 +131,12 @@ INSTANTIATE_TEST_SUITE_P(
         TDecodeCase{"CrLfLines", Parts(kHeader, kHeader, kHexCrLf), "", shared::kCodecOk},
         TDecodeCase{"CrLines", Parts(kHeader, kHeader, kHexCr), "", shared::kCodecOk},
         TDecodeCase{"OnlyLine1", Parts(kHeader, kHeader, ""), "", shared::kCodecOk},
-        TDecodeCase{"HexChecksum", Parts(kHeader, kHeader, ":0400100001020304E3\n"), "", shared::kCodecChecksumError},
+        TDecodeCase{"HexChecksum", Parts(kHeader, kHeader, ":0400100001020304E3\n"), "",
+                    shared::kCodecChecksumError},
         TDecodeCase{"HexLineWithoutColon", Parts(kHeader, kHeader, "0400100001020304E2\n"), "",
                     shared::kCodecFormatError},
-        TDecodeCase{"EmptyLineInHex", Parts(kHeader, kHeader, Record(0, 0, {1}) + "\n\n:00000001FF\n"), "",
+        TDecodeCase{"EmptyLineInHex",
+                    Parts(kHeader, kHeader, Record(0, 0, {1}) + "\n\n:00000001FF\n"), "",
                     shared::kCodecError}),
     [](const auto& info) { return std::string(info.param.Name); });
 
@@ -131,10 +149,12 @@ TEST(PackageDecodeImage, DamagedFilesGive5) {
   const TSettings settings = SettingsWith("");
 
   std::vector<std::vector<std::uint8_t>> damaged;
-  damaged.push_back({});                                                     // empty file
-  damaged.push_back({TransformByte(40)});                                    // header announced, nothing there
-  damaged.push_back(std::vector<std::uint8_t>(good.begin(), good.begin() + 10));  // inside the header
-  damaged.push_back(std::vector<std::uint8_t>(good.begin(), good.begin() + 1 + kHeader.size()));  // no block
+  damaged.push_back({});                   // empty file
+  damaged.push_back({TransformByte(40)});  // header announced, nothing there
+  damaged.push_back(
+      std::vector<std::uint8_t>(good.begin(), good.begin() + 10));  // inside the header
+  damaged.push_back(
+      std::vector<std::uint8_t>(good.begin(), good.begin() + 1 + kHeader.size()));  // no block
   damaged.push_back(std::vector<std::uint8_t>(good.begin(), good.end() - 3));  // block cut short
   {
     auto image = good;  // header length byte one too long: the header then ends in the block
@@ -147,7 +167,8 @@ TEST(PackageDecodeImage, DamagedFilesGive5) {
   }
   for (std::size_t i = 0; i < damaged.size(); ++i) {
     TSegmentList list;
-    EXPECT_EQ(FirmwarePackage::DecodeImage(damaged[i], settings, list), shared::kCodecFormatError) << i;
+    EXPECT_EQ(FirmwarePackage::DecodeImage(damaged[i], settings, list), shared::kCodecFormatError)
+        << i;
     EXPECT_TRUE(list.Empty());
   }
 }
@@ -155,7 +176,8 @@ TEST(PackageDecodeImage, DamagedFilesGive5) {
 // The unpacked size in the block's header, patched (in stored form).
 std::vector<std::uint8_t> WithAnnouncedSize(std::vector<std::uint8_t> image, std::uint64_t size) {
   const std::size_t at = 1 + kHeader.size() + 5;
-  for (std::size_t i = 0; i < 8; ++i) image.at(at + i) = TransformByte(static_cast<std::uint8_t>(size >> (8 * i)));
+  for (std::size_t i = 0; i < 8; ++i)
+    image.at(at + i) = TransformByte(static_cast<std::uint8_t>(size >> (8 * i)));
   return image;
 }
 
@@ -165,17 +187,18 @@ TEST(PackageDecodeImage, LyingUnpackedSizeGives5) {
   // The size of the text up to the end of its second line: a decoder that
   // trusted it would hand out fewer records without a word.
   const std::size_t shortSize = text.find('\n', text.find('\n') + 1) + 1;
-  for (const std::uint64_t size : {std::uint64_t{1} << 40, std::uint64_t{FirmwarePackage::kMaxPackageTextSize} + 1,
-                                   std::uint64_t{text.size() + 100}, std::uint64_t{shortSize},
-                                   std::uint64_t{~0ull}}) {
+  for (const std::uint64_t size :
+       {std::uint64_t{1} << 40, std::uint64_t{FirmwarePackage::kMaxPackageTextSize} + 1,
+        std::uint64_t{text.size() + 100}, std::uint64_t{shortSize}, std::uint64_t{~0ull}}) {
     TSegmentList list;
     EXPECT_EQ(FirmwarePackage::DecodeImage(WithAnnouncedSize(good, size), SettingsWith(""), list),
               shared::kCodecFormatError)
         << size;
   }
   TSegmentList list;
-  EXPECT_EQ(FirmwarePackage::DecodeImage(WithAnnouncedSize(good, text.size()), SettingsWith(""), list),
-            shared::kCodecOk);
+  EXPECT_EQ(
+      FirmwarePackage::DecodeImage(WithAnnouncedSize(good, text.size()), SettingsWith(""), list),
+      shared::kCodecOk);
 }
 
 TEST(PackageDecodeImage, BytesAfterThePackedStreamGive5) {
@@ -185,26 +208,14 @@ TEST(PackageDecodeImage, BytesAfterThePackedStreamGive5) {
   EXPECT_EQ(FirmwarePackage::DecodeImage(image, SettingsWith(""), list), shared::kCodecFormatError);
 }
 
-// ---- Lines ------------------------------------------------------------------
-
-TEST(PackageLines, EveryBreakEndsALineAndTheLastAddsNone) {
-  using V = std::vector<std::string_view>;
-  EXPECT_EQ(FirmwarePackage::SplitLines(""), V{});
-  EXPECT_EQ(FirmwarePackage::SplitLines("a"), V{"a"});
-  EXPECT_EQ(FirmwarePackage::SplitLines("a\r\nb\nc\rd"), (V{"a", "b", "c", "d"}));
-  EXPECT_EQ(FirmwarePackage::SplitLines("a\r\nb\n"), (V{"a", "b"}));
-  EXPECT_EQ(FirmwarePackage::SplitLines("a\r"), V{"a"});
-  EXPECT_EQ(FirmwarePackage::SplitLines("a\n\nb\n\r"), (V{"a", "", "b", ""}));
-  EXPECT_EQ(FirmwarePackage::SplitLines("\n"), V{""});
-}
-
 // ---- Encoding ---------------------------------------------------------------
 
 TEST(PackageEncode, WritesTheTextLayout) {
   test::TOwnedSegments segments;
   segments.Add(0x08000000, Pattern(20, 5));
   std::vector<std::uint8_t> image;
-  ASSERT_EQ(FirmwarePackage::EncodeImage(SettingsWith("KQ200", 16), segments.List(), image), shared::kCodecOk);
+  ASSERT_EQ(FirmwarePackage::EncodeImage(SettingsWith("KQ200", 16), segments.List(), image),
+            shared::kCodecOk);
 
   auto plain = image;
   UntransformBytes(plain);
@@ -213,10 +224,11 @@ TEST(PackageEncode, WritesTheTextLayout) {
 
   const std::string text = test::UnpackedText(image);
   const auto data = Pattern(20, 5);
-  const std::string expected = Line1Of(kHeader) + "\r\n" + Record(4, 0, {0x08, 0x00}) + "\n" +
-                               Record(0, 0, std::vector<std::uint8_t>(data.begin(), data.begin() + 16)) + "\n" +
-                               Record(0, 16, std::vector<std::uint8_t>(data.begin() + 16, data.end())) + "\n" +
-                               ":00000001FF\n";
+  const std::string expected =
+      Line1Of(kHeader) + "\r\n" + Record(4, 0, {0x08, 0x00}) + "\n" +
+      Record(0, 0, std::vector<std::uint8_t>(data.begin(), data.begin() + 16)) + "\n" +
+      Record(0, 16, std::vector<std::uint8_t>(data.begin() + 16, data.end())) + "\n" +
+      ":00000001FF\n";
   EXPECT_EQ(text, expected);
 }
 
@@ -232,7 +244,8 @@ TEST_P(PackageRoundTrip, GivesBackEveryByteAtItsAddress) {
   const TRoundTripCase& c = GetParam();
   test::TOwnedSegments segments;
   std::uint8_t seed = 1;
-  for (const auto& [address, length] : c.Segments) segments.Add(address, Pattern(length, seed += 37));
+  for (const auto& [address, length] : c.Segments)
+    segments.Add(address, Pattern(length, seed += 37));
   const TSettings settings = SettingsWith("KQ200", c.SegmentSize);
 
   test::TTempFolder folder;
@@ -257,7 +270,8 @@ INSTANTIATE_TEST_SUITE_P(
         TRoundTripCase{"Crosses64KiB", {{0xFF00, 0x300}}, 128},
         TRoundTripCase{"Crosses1MiB", {{0xFFF00, 0x200}}, 100},
         TRoundTripCase{"AboveTwoGiB", {{0x8000FFF0, 40}, {0x80020000, 500}, {0xFFFFFF00, 256}}, 64},
-        TRoundTripCase{"UnsortedWithGaps", {{0x20000, 33}, {0x100, 7}, {0x90000000, 1000}, {0x1FFFF, 1}}, 300},
+        TRoundTripCase{
+            "UnsortedWithGaps", {{0x20000, 33}, {0x100, 7}, {0x90000000, 1000}, {0x1FFFF, 1}}, 300},
         TRoundTripCase{"SegmentSizeOne", {{0x7FFF, 3}, {0x80000000, 5}}, 1},
         TRoundTripCase{"SegmentSizeZero", {{0x0, 70}}, 0},
         TRoundTripCase{"SegmentSizeNegative", {{0x12345678, 70}}, -1},
@@ -270,15 +284,19 @@ TEST(PackageEncode, CodesThatDecodeCouldNotReadBackAreRefused) {
   test::TTempFolder folder;
   const std::string file = folder.File("firmware.kqf");
 
-  const std::string longest(FirmwarePackage::kMaxHeaderLength - FirmwarePackage::HeaderText("").size(), 'C');
-  ASSERT_EQ(FirmwarePackage::Encode(file, SettingsWith(longest), segments.List()), shared::kCodecOk);
+  const std::string longest(
+      FirmwarePackage::kMaxHeaderLength - FirmwarePackage::HeaderText("").size(), 'C');
+  ASSERT_EQ(FirmwarePackage::Encode(file, SettingsWith(longest), segments.List()),
+            shared::kCodecOk);
   TSegmentList list;
   EXPECT_EQ(FirmwarePackage::Decode(file, SettingsWith(longest), list), shared::kCodecOk);
   EXPECT_EQ(list.Count(), 1u);
   std::filesystem::remove(file);
 
   for (const std::string& code : {longest + "C", std::string("KQ:200"), std::string(":")}) {
-    EXPECT_EQ(FirmwarePackage::Encode(file, SettingsWith(code), segments.List()), shared::kCodecError) << code;
+    EXPECT_EQ(FirmwarePackage::Encode(file, SettingsWith(code), segments.List()),
+              shared::kCodecError)
+        << code;
     EXPECT_FALSE(std::filesystem::exists(file)) << code;
   }
 }
@@ -293,12 +311,15 @@ TEST(PackageEncode, FailureLeavesAnExistingFileAsItWas) {
   const std::string file = folder.File("firmware.kqf");
   std::ofstream(file) << "previous package";
 
-  EXPECT_EQ(FirmwarePackage::Encode(file, SettingsWith(""), shared::TAppSegments{0, nullptr}), shared::kCodecError);
+  EXPECT_EQ(FirmwarePackage::Encode(file, SettingsWith(""), shared::TAppSegments{0, nullptr}),
+            shared::kCodecError);
   shared::TAppSegment noData{0, 4, 0, nullptr};
-  EXPECT_EQ(FirmwarePackage::Encode(file, SettingsWith(""), shared::TAppSegments{1, &noData}), shared::kCodecError);
+  EXPECT_EQ(FirmwarePackage::Encode(file, SettingsWith(""), shared::TAppSegments{1, &noData}),
+            shared::kCodecError);
   test::TOwnedSegments segments;
   segments.Add(0, Pattern(4, 1));
-  EXPECT_EQ(FirmwarePackage::Encode(file, SettingsWith("A:B"), segments.List()), shared::kCodecError);
+  EXPECT_EQ(FirmwarePackage::Encode(file, SettingsWith("A:B"), segments.List()),
+            shared::kCodecError);
   EXPECT_EQ(ReadAll(file), "previous package");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
 
@@ -312,10 +333,12 @@ TEST(PackageEncode, UnwritablePlacesGive2) {
   test::TOwnedSegments segments;
   segments.Add(0, Pattern(4, 1));
   test::TTempFolder folder;
-  EXPECT_EQ(FirmwarePackage::Encode(folder.File("missing/firmware.kqf"), SettingsWith(""), segments.List()),
+  EXPECT_EQ(FirmwarePackage::Encode(folder.File("missing/firmware.kqf"), SettingsWith(""),
+                                    segments.List()),
             shared::kCodecError);
   std::filesystem::create_directory(folder.File("taken"));
-  EXPECT_EQ(FirmwarePackage::Encode(folder.File("taken"), SettingsWith(""), segments.List()), shared::kCodecError);
+  EXPECT_EQ(FirmwarePackage::Encode(folder.File("taken"), SettingsWith(""), segments.List()),
+            shared::kCodecError);
   EXPECT_EQ(FirmwarePackage::Encode("", SettingsWith(""), segments.List()), shared::kCodecError);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
 }
@@ -323,11 +346,13 @@ TEST(PackageEncode, UnwritablePlacesGive2) {
 TEST(PackageDecode, FileProblems) {
   test::TTempFolder folder;
   TSegmentList list;
-  EXPECT_EQ(FirmwarePackage::Decode(folder.File("none.kqf"), SettingsWith(""), list), shared::kCodecFileMissing);
+  EXPECT_EQ(FirmwarePackage::Decode(folder.File("none.kqf"), SettingsWith(""), list),
+            shared::kCodecFileMissing);
   EXPECT_EQ(FirmwarePackage::Decode(folder.File("none/deeper.kqf"), SettingsWith(""), list),
             shared::kCodecFileMissing);
   EXPECT_EQ(FirmwarePackage::Decode("", SettingsWith(""), list), shared::kCodecFileMissing);
-  EXPECT_EQ(FirmwarePackage::Decode(folder.Path().string(), SettingsWith(""), list), shared::kCodecError);
+  EXPECT_EQ(FirmwarePackage::Decode(folder.Path().string(), SettingsWith(""), list),
+            shared::kCodecError);
   const std::string empty = folder.File("empty.kqf");
   std::ofstream{empty};
   EXPECT_EQ(FirmwarePackage::Decode(empty, SettingsWith(""), list), shared::kCodecFormatError);

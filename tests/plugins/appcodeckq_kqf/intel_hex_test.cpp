@@ -22,7 +22,9 @@ struct TSegmentShape {
   bool operator==(const TSegmentShape&) const = default;
 };
 
-void PrintTo(const TSegmentShape& s, std::ostream* os) { *os << s.Length << "@0x" << std::hex << s.Address; }
+void PrintTo(const TSegmentShape& s, std::ostream* os) {
+  *os << s.Length << "@0x" << std::hex << s.Address;
+}
 
 std::vector<TSegmentShape> ShapesOf(const TSegmentList& list) {
   std::vector<TSegmentShape> shapes;
@@ -31,10 +33,12 @@ std::vector<TSegmentShape> ShapesOf(const TSegmentList& list) {
 }
 
 // count records of recordLength bytes at consecutive offsets from offset.
-std::vector<std::string> DataRun(std::uint16_t offset, int count, std::size_t recordLength, std::uint8_t seed = 1) {
+std::vector<std::string> DataRun(std::uint16_t offset, int count, std::size_t recordLength,
+                                 std::uint8_t seed = 1) {
   std::vector<std::string> lines;
   for (int i = 0; i < count; ++i) {
-    lines.push_back(Record(IntelHex::kRecordData, static_cast<std::uint16_t>(offset + i * recordLength),
+    lines.push_back(Record(IntelHex::kRecordData,
+                           static_cast<std::uint16_t>(offset + i * recordLength),
                            Pattern(recordLength, static_cast<std::uint8_t>(seed + i))));
   }
   return lines;
@@ -46,9 +50,11 @@ std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> pa
   return all;
 }
 
-std::int32_t Read(const std::vector<std::string>& lines, std::int32_t segmentSize, TSegmentList& list) {
-  const std::vector<std::string_view> views(lines.begin(), lines.end());
-  return IntelHex::ReadSegments(views, segmentSize, list);
+std::int32_t Read(const std::vector<std::string>& lines, std::int32_t segmentSize,
+                  TSegmentList& list) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return IntelHex::ReadSegments(text, segmentSize, list);
 }
 
 // The bytes the data records of a text carry, at the addresses an
@@ -64,7 +70,8 @@ test::TByteMap BytesOfRecords(const std::vector<std::string>& lines) {
     if (bytes[3] == 2) base = (bytes[4] * 256u + bytes[5]) * 16u;
     if (bytes[3] == 4) base = (bytes[4] * 256u + bytes[5]) << 16;
     if (bytes[3] == 0) {
-      for (std::size_t i = 0; i < bytes[0]; ++i) map.emplace(std::uint64_t{base + offset + i}, bytes[4 + i]);
+      for (std::size_t i = 0; i < bytes[0]; ++i)
+        map.emplace(std::uint64_t{base + offset + i}, bytes[4 + i]);
     }
   }
   return map;
@@ -97,7 +104,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, IntelHexRead,
     ::testing::Values(
         TReadCase{"Records16Size128", DataRun(0, 20, 16), 128, {{0, 128}, {128, 128}, {256, 64}}},
-        TReadCase{"Records16Size100", DataRun(0, 20, 16), 100, {{0, 100}, {100, 100}, {200, 100}, {300, 20}}},
+        TReadCase{"Records16Size100",
+                  DataRun(0, 20, 16),
+                  100,
+                  {{0, 100}, {100, 100}, {200, 100}, {300, 20}}},
         TReadCase{"GapClosesPending",
                   Join({DataRun(0, 10, 16), DataRun(0x1000, 1, 16)}),
                   128,
@@ -107,7 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
                   10,
                   {{0, 10}, {10, 10}, {20, 10}, {30, 2}, {0x100, 10}, {0x10A, 6}}},
         TReadCase{"LinearAddressRecordSplitsAdjacentData",
-                  Join({{Record(4, 0, kBase0001)}, DataRun(0xFFF0, 1, 16), {Record(4, 0, kBase0002)},
+                  Join({{Record(4, 0, kBase0001)},
+                        DataRun(0xFFF0, 1, 16),
+                        {Record(4, 0, kBase0002)},
                         DataRun(0, 1, 16)}),
                   128,
                   {{0x1FFF0, 16}, {0x20000, 16}}},
@@ -128,12 +140,14 @@ INSTANTIATE_TEST_SUITE_P(
                   128,
                   {{0x1FFFC, 8}, {0x10004, 8}}},
         TReadCase{"OtherTypesSkippedAndDataAfterEndOfFileRead",
-                  Join({DataRun(0, 1, 16), {Record(3, 0, {1, 2, 3, 4}), Record(5, 0, {1, 2, 3, 4}), Record(1, 0, {})},
+                  Join({DataRun(0, 1, 16),
+                        {Record(3, 0, {1, 2, 3, 4}), Record(5, 0, {1, 2, 3, 4}), Record(1, 0, {})},
                         DataRun(16, 1, 16)}),
                   128,
                   {{0, 32}}},
         TReadCase{"SegmentSizeZeroReadsAs16", DataRun(0, 5, 8), 0, {{0, 16}, {16, 16}, {32, 8}}},
-        TReadCase{"NegativeSegmentSizeReadsAs16", DataRun(0, 5, 8), -7, {{0, 16}, {16, 16}, {32, 8}}},
+        TReadCase{
+            "NegativeSegmentSizeReadsAs16", DataRun(0, 5, 8), -7, {{0, 16}, {16, 16}, {32, 8}}},
         TReadCase{"LowerCaseDigitsAndTrailingOddCharacter",
                   {":0400100001abcdef84", ":00000001FF0"},
                   128,
@@ -157,7 +171,8 @@ TEST_P(IntelHexReadFailure, GivesItsCodeAndNoSegments) {
   list.Add(0x1234, Pattern(4, 9));  // a stale list must not survive
   EXPECT_EQ(Read(c.Lines, 128, list), c.Code);
   EXPECT_TRUE(list.Empty());
-  EXPECT_EQ(static_cast<const void*>(list.Record().Segments), nullptr);  // packed field: compare a copy
+  EXPECT_EQ(static_cast<const void*>(list.Record().Segments),
+            nullptr);  // packed field: compare a copy
 }
 
 const std::string kGood = Record(0, 0x10, {1, 2, 3, 4});
@@ -169,12 +184,21 @@ INSTANTIATE_TEST_SUITE_P(
         TReadFailure{"NotHexadecimal", {":04001000010G0304E2"}, shared::kCodecFormatError},
         TReadFailure{"EmptyLine", {kGood, "", kGood}, shared::kCodecError},
         TReadFailure{"Checksum", {kGood, ":0400100001020304E3"}, shared::kCodecChecksumError},
-        TReadFailure{"LengthClaimsMoreThanTheLineHolds", {":10001000010203040000"}, shared::kCodecFormatError},
-        TReadFailure{"LengthClaimsLessThanTheLineHolds", {":0200100001020304E2"}, shared::kCodecFormatError},
+        TReadFailure{"LengthClaimsMoreThanTheLineHolds",
+                     {":10001000010203040000"},
+                     shared::kCodecFormatError},
+        TReadFailure{
+            "LengthClaimsLessThanTheLineHolds", {":0200100001020304E2"}, shared::kCodecFormatError},
         TReadFailure{"ShorterThanTheFixedBytes", {":00000100"}, shared::kCodecFormatError},
+        TReadFailure{"LyingLengthAfterAnEarlierChecksumError",
+                     {":0400100001020304E3", ":0500100001020304E2"},
+                     shared::kCodecFormatError},
         TReadFailure{"OnlyAColon", {":"}, shared::kCodecFormatError},
-        TReadFailure{"ExtendedAddressWithOneByte", {Record(4, 0, {0x01})}, shared::kCodecFormatError},
-        TReadFailure{"ExtendedAddressWithThreeBytes", {Record(2, 0, {0x01, 0, 0})}, shared::kCodecFormatError},
+        TReadFailure{
+            "ExtendedAddressWithOneByte", {Record(4, 0, {0x01})}, shared::kCodecFormatError},
+        TReadFailure{"ExtendedAddressWithThreeBytes",
+                     {Record(2, 0, {0x01, 0, 0})},
+                     shared::kCodecFormatError},
         // Lines are all converted before any record is checked.
         TReadFailure{"LineErrorBeforeEarlierChecksumError",
                      {":0400100001020304E3", ":0400100001020304XX"},
@@ -196,9 +220,10 @@ TEST(IntelHexWrite, SplitsAtThe128KiBBoundaryWithSegmentRecords) {
   segments.Add(0x20000 - 8, bytes);
   const std::vector<std::uint8_t> low(bytes.begin(), bytes.begin() + 8);
   const std::vector<std::uint8_t> high(bytes.begin() + 8, bytes.end());
-  EXPECT_EQ(Write(segments, 128), (std::vector<std::string>{Record(2, 0, {0x10, 0x00}), Record(0, 0xFFF8, low),
-                                                             Record(2, 0, {0x20, 0x00}), Record(0, 0, high),
-                                                             ":00000001FF"}));
+  EXPECT_EQ(
+      Write(segments, 128),
+      (std::vector<std::string>{Record(2, 0, {0x10, 0x00}), Record(0, 0xFFF8, low),
+                                Record(2, 0, {0x20, 0x00}), Record(0, 0, high), ":00000001FF"}));
 }
 
 TEST(IntelHexWrite, UsesLinearRecordsFrom1MiBOrInLinearMode) {
@@ -210,7 +235,8 @@ TEST(IntelHexWrite, UsesLinearRecordsFrom1MiBOrInLinearMode) {
   test::TOwnedSegments low;
   low.Add(0x30010, {0xAA});
   EXPECT_EQ(Write(low, 16, IntelHex::kAddressModeLinear),
-            (std::vector<std::string>{Record(4, 0, {0x00, 0x03}), Record(0, 0x10, {0xAA}), ":00000001FF"}));
+            (std::vector<std::string>{Record(4, 0, {0x00, 0x03}), Record(0, 0x10, {0xAA}),
+                                      ":00000001FF"}));
 }
 
 TEST(IntelHexWrite, ClampsTheRecordSize) {
@@ -239,18 +265,22 @@ TEST(IntelHexWrite, GapInOne64KiBBlockStartsARecordWithoutAnAddressRecord) {
   segments.Add(0x100, {1, 2});
   segments.Add(0x110, {});  // gives nothing
   segments.Add(0x200, {3});
-  EXPECT_EQ(Write(segments, 128), (std::vector<std::string>{Record(2, 0, {0, 0}), Record(0, 0x100, {1, 2}),
-                                                             Record(0, 0x200, {3}), ":00000001FF"}));
+  EXPECT_EQ(Write(segments, 128),
+            (std::vector<std::string>{Record(2, 0, {0, 0}), Record(0, 0x100, {1, 2}),
+                                      Record(0, 0x200, {3}), ":00000001FF"}));
 }
 
 TEST(IntelHexWrite, EmptyListGives2AndNoLines) {
   std::vector<std::string> lines{"kept"};
-  EXPECT_EQ(IntelHex::WriteSegments(lines, 16, IntelHex::kAddressModeSegmented, shared::TAppSegments{0, nullptr}),
+  EXPECT_EQ(IntelHex::WriteSegments(lines, 16, IntelHex::kAddressModeSegmented,
+                                    shared::TAppSegments{0, nullptr}),
             shared::kCodecError);
   shared::TAppSegment one{0, 1, 0, nullptr};
-  EXPECT_EQ(IntelHex::WriteSegments(lines, 16, IntelHex::kAddressModeSegmented, shared::TAppSegments{0, &one}),
+  EXPECT_EQ(IntelHex::WriteSegments(lines, 16, IntelHex::kAddressModeSegmented,
+                                    shared::TAppSegments{0, &one}),
             shared::kCodecError);
-  EXPECT_EQ(IntelHex::WriteSegments(lines, 16, IntelHex::kAddressModeSegmented, shared::TAppSegments{3, nullptr}),
+  EXPECT_EQ(IntelHex::WriteSegments(lines, 16, IntelHex::kAddressModeSegmented,
+                                    shared::TAppSegments{3, nullptr}),
             shared::kCodecError);
   EXPECT_EQ(lines, std::vector<std::string>{"kept"});
 }
@@ -273,7 +303,8 @@ TEST(IntelHexWrite, RefusesSegmentsItCannotWrite) {
 
 TEST(IntelHexRoundTrip, GivesBackEveryByteCutBySegmentSize) {
   std::mt19937 random(20240611);
-  const std::uint32_t bases[] = {0x0, 0xFF80, 0x1FFF0, 0xFFFF0, 0x100000 - 5, 0x7FFFFFF0, 0x80000000, 0xFFFFFF00};
+  const std::uint32_t bases[] = {0x0,          0xFF80,     0x1FFF0,    0xFFFF0,
+                                 0x100000 - 5, 0x7FFFFFF0, 0x80000000, 0xFFFFFF00};
   for (int round = 0; round < 40; ++round) {
     test::TOwnedSegments segments;
     const int count = 1 + static_cast<int>(random() % 5);
@@ -283,7 +314,8 @@ TEST(IntelHexRoundTrip, GivesBackEveryByteCutBySegmentSize) {
       const std::size_t length = random() % 300;
       const std::uint64_t room = 0x100000000ull - at;
       const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(length, room));
-      segments.Add(static_cast<std::uint32_t>(at), Pattern(take, static_cast<std::uint8_t>(random())));
+      segments.Add(static_cast<std::uint32_t>(at),
+                   Pattern(take, static_cast<std::uint8_t>(random())));
       at += take + random() % 3 * (random() % 70000);
     }
     const std::int32_t recordSize = static_cast<std::int32_t>(random() % 140);

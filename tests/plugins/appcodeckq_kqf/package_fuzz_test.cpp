@@ -17,8 +17,8 @@ namespace surpio::codec {
 namespace {
 
 bool IsDecodeCode(std::int32_t code) {
-  return code == shared::kCodecOk || code == shared::kCodecError || code == shared::kCodecFormatError ||
-         code == shared::kCodecChecksumError;
+  return code == shared::kCodecOk || code == shared::kCodecError ||
+         code == shared::kCodecFormatError || code == shared::kCodecChecksumError;
 }
 
 void ExpectWellFormed(const TSegmentList& list) {
@@ -50,7 +50,8 @@ TEST(PackageFuzz, CutFilesNeverDecode) {
   std::mt19937 random(7);
   for (int round = 0; round < 600; ++round) {
     const std::size_t length = random() % image.size();
-    const std::vector<std::uint8_t> cut(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(length));
+    const std::vector<std::uint8_t> cut(image.begin(),
+                                        image.begin() + static_cast<std::ptrdiff_t>(length));
     TSegmentList list;
     const std::int32_t code = FirmwarePackage::DecodeImage(cut, settings, list);
     ASSERT_TRUE(IsDecodeCode(code)) << length;
@@ -66,7 +67,8 @@ TEST(PackageFuzz, FlippedBitsGiveACode) {
   for (int round = 0; round < 1500; ++round) {
     auto damaged = image;
     const int flips = 1 + static_cast<int>(random() % 4);
-    for (int f = 0; f < flips; ++f) damaged[random() % damaged.size()] ^= static_cast<std::uint8_t>(1u << (random() % 8));
+    for (int f = 0; f < flips; ++f)
+      damaged[random() % damaged.size()] ^= static_cast<std::uint8_t>(1u << (random() % 8));
     TSegmentList list;
     const std::int32_t code = FirmwarePackage::DecodeImage(damaged, settings, list);
     ASSERT_TRUE(IsDecodeCode(code)) << round;
@@ -92,17 +94,26 @@ TEST(PackageFuzz, DamagedTextGivesACode) {
     for (int e = 0; e < edits && !damaged.empty(); ++e) {
       const std::size_t at = random() % damaged.size();
       switch (random() % 4) {
-        case 0: damaged[at] = alphabet[random() % alphabet.size()]; break;
-        case 1: damaged.erase(at, 1 + random() % 40); break;
-        case 2: damaged.insert(at, 1, alphabet[random() % alphabet.size()]); break;
-        default: damaged.insert(at, damaged.substr(at, random() % 60)); break;
+        case 0:
+          damaged[at] = alphabet[random() % alphabet.size()];
+          break;
+        case 1:
+          damaged.erase(at, 1 + random() % 40);
+          break;
+        case 2:
+          damaged.insert(at, 1, alphabet[random() % alphabet.size()]);
+          break;
+        default:
+          damaged.insert(at, damaged.substr(at, random() % 60));
+          break;
       }
     }
     test::TPackageParts parts;
     parts.Header = header;
     parts.RawText = damaged.empty() ? std::string("\n") : damaged;
     TSegmentList list;
-    const std::int32_t code = FirmwarePackage::DecodeImage(test::BuildPackage(parts), settings, list);
+    const std::int32_t code =
+        FirmwarePackage::DecodeImage(test::BuildPackage(parts), settings, list);
     ASSERT_TRUE(IsDecodeCode(code)) << round;
     ++seen[code];
     if (code == shared::kCodecOk) {

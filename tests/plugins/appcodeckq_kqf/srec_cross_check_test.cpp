@@ -85,7 +85,8 @@ TEST_F(SrecCrossCheck, SrecCatReadsOurHexAsTheSameBytes) {
     const std::string dump = FFolder.File("ours.dump");
     const std::string errors = FFolder.File("ours.err");
     WriteAll(hex, text);
-    const std::string command = "srec_cat '" + hex + "' -Intel -o '" + dump + "' -HEX_Dump 2>'" + errors + "'";
+    const std::string command =
+        "srec_cat '" + hex + "' -Intel -o '" + dump + "' -HEX_Dump 2>'" + errors + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << ReadAll(errors);
     EXPECT_EQ(ReadAll(errors), "") << segmentSize;
     EXPECT_EQ(ParseHexDump(ReadAll(dump)), test::BytesOf(segments.List())) << segmentSize;
@@ -98,8 +99,9 @@ TEST_F(SrecCrossCheck, WeReadSrecCatsHexAsTheSameBytes) {
   WriteAll(binary, std::string(bytes.begin(), bytes.end()));
   const std::string hex = FFolder.File("theirs.hex");
   for (const std::uint32_t offset : {0x0u, 0xFFF00u, 0x8000FF00u}) {
-    const std::string command = "srec_cat '" + binary + "' -Binary -offset " + std::to_string(offset) + " -o '" +
-                                hex + "' -Intel -Output_Block_Size=32";
+    const std::string command = "srec_cat '" + binary + "' -Binary -offset " +
+                                std::to_string(offset) + " -o '" + hex +
+                                "' -Intel -Output_Block_Size=32";
     ASSERT_EQ(std::system(command.c_str()), 0);
 
     test::TPackageParts parts;
@@ -109,9 +111,12 @@ TEST_F(SrecCrossCheck, WeReadSrecCatsHexAsTheSameBytes) {
     TSettings settings;
     settings.segment_size = 100;
     TSegmentList list;
-    ASSERT_EQ(FirmwarePackage::DecodeImage(test::BuildPackage(parts), settings, list), shared::kCodecOk) << offset;
+    ASSERT_EQ(FirmwarePackage::DecodeImage(test::BuildPackage(parts), settings, list),
+              shared::kCodecOk)
+        << offset;
     test::TByteMap expected;
-    for (std::size_t i = 0; i < bytes.size(); ++i) expected.emplace(std::uint64_t{offset} + i, bytes[i]);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+      expected.emplace(std::uint64_t{offset} + i, bytes[i]);
     EXPECT_EQ(test::BytesOf(list.Record()), expected) << offset;
   }
 }
