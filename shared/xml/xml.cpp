@@ -791,8 +791,9 @@ std::string TXmlNode::GetOpenTag() const {
   std::string tag = "<" + FName;
   for (int i = 0; i < FAttributes.Count(); ++i) {
     const TXmlNodeAttribute& attribute = FAttributes.Get(i);
-    // A nameless attribute would make a tag no reader takes back.
-    if (attribute.FName.empty()) continue;
+    // The older variants leave out their attribute while it has no name; the
+    // runtime writes every one (its reader takes ' ="v"' back).
+    if (IsOlder(FVariant) && attribute.FName.empty()) continue;
     tag += ' ';
     tag += attribute.FName;
     tag += "=\"";

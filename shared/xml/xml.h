@@ -265,8 +265,8 @@ class TXmlNode {
   // Number of ancestors: 0 for a root element.
   [[nodiscard]] int Level() const noexcept;
   [[nodiscard]] bool HasNoChildren() const noexcept { return FChildren.Count() == 0; }
-  // "<name key="value">" (attributes without a name are left out; the older
-  // variants write only the one attribute) and "</name>".
+  // "<name key="value">" and "</name>". The older variants write only their
+  // one attribute, and none while it has no name.
   [[nodiscard]] std::string GetOpenTag() const;
   [[nodiscard]] std::string GetCloseTag() const;
 

@@ -455,7 +455,17 @@ TEST(XmlNode, AttributeListsPerVariant) {
   EXPECT_EQ(runtime.Attributes().Count(), 0);
   runtime.FirstAttribute().SetValue("v");  // appended empty, then filled
   EXPECT_EQ(runtime.Attributes().Count(), 1);
-  EXPECT_EQ(runtime.GetOpenTag(), "<>");  // a nameless attribute is not written
+  EXPECT_EQ(runtime.GetOpenTag(), "< =\"v\">");  // written, and read back below
+  {
+    TXml doc;
+    TXmlNode& n = doc.Nodes().Add("n");
+    n.FirstAttribute().SetValue("v&w");
+    TXml back;
+    back.SetText(doc.GetText());
+    const TXmlNodeAttribute& attribute = back.Nodes().GetNode(0).Attributes().Get(0);
+    EXPECT_EQ(attribute.Name(), "");
+    EXPECT_EQ(attribute.GetValue(), "v&w");
+  }
   runtime.SetName("n");
   runtime.Attributes().Add("a", "1");
   runtime.Attributes().Add("b", "2");
