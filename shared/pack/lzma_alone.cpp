@@ -108,6 +108,11 @@ std::vector<std::uint8_t> LzmaCompress(std::span<const std::uint8_t> source) {
 
 std::vector<std::uint8_t> LzmaDecompress(std::span<const std::uint8_t> packed,
                                          std::size_t* consumed) {
+  return detail::LzmaDecompressUpTo(packed, kMaxUnpackedSize, consumed);
+}
+
+std::vector<std::uint8_t> detail::LzmaDecompressUpTo(std::span<const std::uint8_t> packed,
+                                                     std::size_t maxSize, std::size_t* consumed) {
   if (packed.size() < kLzmaHeaderSize) {
     throw FormatError(packed.size(), "LZMA stream too short for its 13-byte header");
   }
@@ -121,13 +126,13 @@ std::vector<std::uint8_t> LzmaDecompress(std::span<const std::uint8_t> packed,
   const auto dictionary = static_cast<std::size_t>(GetLe(packed, 1, 4));
   const std::uint64_t size = GetLe(packed, 5, 8);
   const bool sizeKnown = size != kLzmaUnknownSize;
-  if (sizeKnown && size > kMaxUnpackedSize) {
+  if (sizeKnown && size > maxSize) {
     throw FormatError(5, "LZMA stream announces " + std::to_string(size) +
-                             " bytes, more than the limit of " + std::to_string(kMaxUnpackedSize));
+                             " bytes, more than the limit of " + std::to_string(maxSize));
   }
   // A window larger than all the output changes nothing, so the one the header
   // asks for is cut to what can be produced; the allocation stays bounded.
-  const std::size_t limit = sizeKnown ? static_cast<std::size_t>(size) : kMaxUnpackedSize;
+  const std::size_t limit = sizeKnown ? static_cast<std::size_t>(size) : maxSize;
   options.dict_size =
       static_cast<std::uint32_t>(std::max(kMinDictionary, std::min(dictionary, limit)));
 
@@ -154,13 +159,14 @@ std::vector<std::uint8_t> LzmaDecompress(std::span<const std::uint8_t> packed,
     const lzma_ret ret = lzma_code(&stream, LZMA_FINISH);
     produced = out.size() - stream.avail_out;
     const std::size_t readTo = packed.size() - stream.avail_in;
+    // Also at the stream's end: one byte too many may come with it.
+    if (!sizeKnown && produced > limit) {
+      throw FormatError(readTo, "LZMA stream unpacks to more than the limit of " +
+                                    std::to_string(maxSize) + " bytes");
+    }
     if (ret == LZMA_STREAM_END) {
       if (consumed != nullptr) *consumed = readTo;
       break;
-    }
-    if (!sizeKnown && produced > limit) {
-      throw FormatError(readTo, "LZMA stream unpacks to more than the limit of " +
-                                    std::to_string(kMaxUnpackedSize) + " bytes");
     }
     if (ret == LZMA_BUF_ERROR && stream.avail_in > 0) {
       // Stuck with input left: the output room is used up without an end.

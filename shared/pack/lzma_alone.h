@@ -3,6 +3,7 @@
 // lc/lp/pb byte, the u32 dictionary size, the unpacked size as u64, all
 // little-endian) and a raw LZMA stream.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -26,5 +27,13 @@ inline constexpr std::uint64_t kLzmaUnknownSize = ~std::uint64_t{0};
 // kMaxUnpackedSize, or the data is damaged or cut short.
 [[nodiscard]] std::vector<std::uint8_t> LzmaDecompress(std::span<const std::uint8_t> packed,
                                                        std::size_t* consumed = nullptr);
+
+namespace detail {
+// LzmaDecompress with maxSize in place of kMaxUnpackedSize, so that tests
+// reach the limit without unpacking hundreds of megabytes.
+[[nodiscard]] std::vector<std::uint8_t> LzmaDecompressUpTo(std::span<const std::uint8_t> packed,
+                                                           std::size_t maxSize,
+                                                           std::size_t* consumed = nullptr);
+}  // namespace detail
 
 }  // namespace surpio::shared

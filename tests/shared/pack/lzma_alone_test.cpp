@@ -171,5 +171,38 @@ TEST(Lzma, RefusesDamagedHeadersAndLyingSizes) {
   }
 }
 
+// What xz writes: the size field says "unknown", an end marker closes the data.
+TBytes PackWithoutSize(const TBytes& source) {
+  lzma_options_lzma options{};
+  EXPECT_EQ(lzma_lzma_preset(&options, 0), 0);
+  lzma_stream stream = LZMA_STREAM_INIT;
+  EXPECT_EQ(lzma_alone_encoder(&stream, &options), LZMA_OK);
+  TBytes packed(source.size() + 1024);
+  stream.next_in = source.data();
+  stream.avail_in = source.size();
+  stream.next_out = packed.data();
+  stream.avail_out = packed.size();
+  EXPECT_EQ(lzma_code(&stream, LZMA_FINISH), LZMA_STREAM_END);
+  packed.resize(packed.size() - stream.avail_out);
+  lzma_end(&stream);
+  return packed;
+}
+
+TEST(Lzma, LimitHoldsForKnownAndUnknownSizes) {
+  constexpr std::size_t kLimit = 50000;
+  const TBytes atLimit = test::CompressibleBytes(kLimit);
+  const TBytes pastLimit = test::CompressibleBytes(kLimit + 1);
+  EXPECT_EQ(detail::LzmaDecompressUpTo(PackWithoutSize(atLimit), kLimit), atLimit);
+  EXPECT_EQ(detail::LzmaDecompressUpTo(LzmaCompress(atLimit), kLimit), atLimit);
+  for (const TBytes& packed : {PackWithoutSize(pastLimit), LzmaCompress(pastLimit)}) {
+    try {
+      (void)detail::LzmaDecompressUpTo(packed, kLimit);
+      ADD_FAILURE() << "a stream beyond the limit was accepted";
+    } catch (const FormatError& e) {
+      EXPECT_NE(std::string(e.what()).find("limit"), std::string::npos) << e.what();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace surpio::shared
