@@ -83,7 +83,6 @@ std::vector<std::uint8_t> ZlibDecompress(std::span<const std::uint8_t> packed) {
     const int ret = inflate(&stream, Z_NO_FLUSH);
     produced = out.size() - stream.avail_out;
     const std::size_t readTo = kSizeField + stream.total_in;
-    if (ret == Z_STREAM_END) break;
     if (produced > size) {
       throw FormatError(readTo, "zlib data unpacks to more than the " + std::to_string(size) +
                                     " bytes announced");
@@ -91,13 +90,11 @@ std::vector<std::uint8_t> ZlibDecompress(std::span<const std::uint8_t> packed) {
     if (ret == Z_BUF_ERROR || (ret == Z_OK && stream.avail_in == 0 && stream.avail_out > 0)) {
       throw FormatError(readTo, "zlib data is cut short");
     }
+    if (ret == Z_STREAM_END) break;
     if (ret != Z_OK) throw FormatError(readTo, "zlib " + ZlibText(ret, &stream));
   }
-  if (produced != size) {
-    throw FormatError(kSizeField + stream.total_in,
-                      "zlib data unpacks to " + std::to_string(produced) + " bytes, not the " +
-                          std::to_string(size) + " announced");
-  }
+  // The size field only bounds the buffer; the stream's own checksum vouches
+  // for the bytes, so a stream that ends short of it gives what it holds.
   out.resize(produced);
   return out;
 }

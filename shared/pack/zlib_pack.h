@@ -14,9 +14,10 @@ namespace surpio::shared {
 [[nodiscard]] std::vector<std::uint8_t> ZlibCompress(std::span<const std::uint8_t> source);
 
 // Unpacks a method-4 stream; bytes after the zlib stream's end are ignored.
-// FormatError when the size field is short or above kMaxUnpackedSize, the
-// zlib data is damaged or cut short, or it does not unpack to exactly the
-// size announced.
+// The result holds the bytes the stream really unpacks to, which may be fewer
+// than the size field announces. FormatError when the size field is short or
+// above kMaxUnpackedSize, or the zlib data is damaged, cut short or unpacks
+// to more than announced.
 [[nodiscard]] std::vector<std::uint8_t> ZlibDecompress(std::span<const std::uint8_t> packed);
 
 }  // namespace surpio::shared

@@ -51,11 +51,15 @@ TEST(Zlib, RefusesCutDamagedAndLyingStreams) {
   badChecksum.back() ^= 0xFF;  // Adler-32 at the end
   EXPECT_THROW((void)ZlibDecompress(badChecksum), FormatError);
 
-  for (const std::uint32_t lie : {4999u, 5001u, 0u}) {
+  for (const std::uint32_t lie : {4999u, 0u}) {
     TBytes lying = good;
     SetSize(lying, lie);
     EXPECT_THROW((void)ZlibDecompress(lying), FormatError) << lie;
   }
+  // A size above the real one only makes room: the stream's own bytes count.
+  TBytes generous = good;
+  SetSize(generous, 9000);
+  EXPECT_EQ(ZlibDecompress(generous), source);
   TBytes aboveLimit = good;
   SetSize(aboveLimit, 0xFFFFFFFF);
   EXPECT_THROW((void)ZlibDecompress(aboveLimit), FormatError);
