@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
+#include <span>
 #include <tuple>
 
 #include "shared/base/error.h"
@@ -75,9 +77,12 @@ TEST(Pack, PlaceholderAndUnknownMethodsDoNothing) {
 }
 
 TEST(Pack, SourcesAboveTheLimitAreRefused) {
-  const TBytes huge(kMaxUnpackedSize + 1, 0);
+  // Refused by size before a byte is read, so the memory stays untouched.
+  const std::size_t size = kMaxUnpackedSize + 1;
+  const auto huge = std::make_unique_for_overwrite<std::uint8_t[]>(size);
   for (const int method : kWorkingMethods) {
-    EXPECT_THROW((void)Pack(huge, method), InvalidArgument) << method;
+    EXPECT_THROW((void)Pack(std::span<const std::uint8_t>(huge.get(), size), method), InvalidArgument)
+        << method;
   }
 }
 
