@@ -56,6 +56,7 @@ void TPlugin::Load() {
 
 void TPlugin::Unload() noexcept {
   FEntries = TPluginCommonEntries{};
+  FLoaded = false;
   FLibrary.reset();
 }
 

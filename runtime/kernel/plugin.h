@@ -53,9 +53,9 @@ class TPlugin {
   TPlugin(const TPlugin&) = delete;
   TPlugin& operator=(const TPlugin&) = delete;
 
-  // Releases the library and clears the bound entry points; kind classes also
-  // clear theirs. Nothing may be called through the object afterwards but the
-  // wrappers, which then give their failure results.
+  // Releases the library, clears the bound entry points (kind classes also
+  // clear theirs) and Loaded(). Nothing may be called through the object
+  // afterwards but the wrappers, which then give their failure results.
   virtual void Unload() noexcept;
 
   // Cached at load: UTF-8 text of GetDescription / GetID, empty when missing.

@@ -253,8 +253,10 @@ TEST(Plugin, CallbacksReachTheTargetWithUtf16Texts) {
 
 TEST(Plugin, UnloadLeavesOnlyDefaults) {
   TPluginDriver driver(FixturePath("driver"));
+  ASSERT_TRUE(driver.Loaded());
   driver.Unload();
   EXPECT_FALSE(driver.LibraryLoaded());
+  EXPECT_FALSE(driver.Loaded());
   EXPECT_EQ(driver.CommonEntries().Open, nullptr);
   EXPECT_EQ(driver.DriverEntries().Connect, nullptr);
   void* handle = nullptr;
@@ -417,6 +419,68 @@ TEST(CodecWrappers, DecodeAndEncode) {
   EXPECT_NE(codec.AppCodecEntries().GetDefaultExtension, nullptr);
   EXPECT_NE(codec.AppCodecEntries().GetFileFilter, nullptr);
   EXPECT_TRUE(codec.Close(handle));
+}
+
+// A live handle of a library of another kind: the common exports are bound,
+// none of the kind's, so every kind wrapper gives its default without a call.
+TEST(KindWrappers, MissingKindExportsGiveDefaultsWithoutCall) {
+  const TPluginProtocol protocol(FixturePath("driver"));
+  TPluginDriver driver(FixturePath("protocol"));  // Connect updates ResetDelay
+  const TPluginDebugInfo loader(FixturePath("codec"));
+  void* driverHandle = nullptr;
+  void* protocolHandle = nullptr;
+  void* codecHandle = nullptr;
+  ASSERT_TRUE(protocol.Open(driverHandle));
+  ASSERT_TRUE(driver.Open(protocolHandle));
+  ASSERT_TRUE(loader.Open(codecHandle));
+  const auto driverCalls = Calls(protocol);
+  const auto protocolCalls = Calls(driver);
+  const auto codecCalls = Calls(loader);
+
+  std::uint8_t buffer[2] = {1, 2};
+  const std::uint8_t* out = buffer;
+  std::uint32_t length = 5;
+  EXPECT_FALSE(protocol.BootMode(driverHandle, 0));
+  EXPECT_FALSE(protocol.Connect(driverHandle));
+  EXPECT_FALSE(protocol.Disconnect(driverHandle));
+  EXPECT_FALSE(protocol.GetConnectionStatus(driverHandle));
+  EXPECT_EQ(protocol.GetConnectionDescription(driverHandle), "");
+  EXPECT_FALSE(protocol.DataRead(driverHandle, 0, 0, buffer, 2));
+  EXPECT_FALSE(protocol.DataWrite(driverHandle, 0, 0, buffer, 2, true));
+  EXPECT_FALSE(protocol.Download(driverHandle, 0, 0, buffer, 2));
+  EXPECT_FALSE(protocol.Upload(driverHandle, 0, 0, buffer, 2));
+  EXPECT_FALSE(protocol.DriverPropLoad(driverHandle, "<serial_driver_configuration/>"));
+  EXPECT_FALSE(protocol.Info(driverHandle, 0, out, length));
+  EXPECT_EQ(out, nullptr);
+  EXPECT_EQ(length, 0u);
+  EXPECT_FALSE(protocol.Login(driverHandle, 0, "user", "secret"));
+  EXPECT_FALSE(protocol.OpenDriver(driverHandle, true));
+  EXPECT_FALSE(protocol.Reset(driverHandle, 0));
+  EXPECT_FALSE(protocol.SetDriver(driverHandle, "/x/libdriver.so"));
+  out = buffer;
+  length = 5;
+  EXPECT_FALSE(protocol.Terminal(driverHandle, 0, false, buffer, 2, out, length));
+  EXPECT_EQ(out, nullptr);
+  EXPECT_EQ(length, 0u);
+  EXPECT_EQ(Calls(protocol), driverCalls);
+
+  std::int32_t received = 0;
+  EXPECT_FALSE(driver.Connect(protocolHandle));
+  EXPECT_EQ(driver.ResetDelay(), 2);
+  EXPECT_FALSE(driver.Disconnect(protocolHandle));
+  EXPECT_FALSE(driver.GetConnectionStatus(protocolHandle));
+  EXPECT_EQ(driver.GetConnectionDescription(protocolHandle), "");
+  EXPECT_FALSE(driver.DataSend(protocolHandle, buffer, 2));
+  EXPECT_FALSE(driver.DataReceive(protocolHandle, out, received));
+  EXPECT_EQ(Calls(driver), protocolCalls);
+
+  EXPECT_EQ(loader.LoadDebugInfo(codecHandle, "fw.elf"), shared::kDebugInfoLoadBadHandle);
+  EXPECT_EQ(loader.Get(codecHandle), nullptr);
+  EXPECT_EQ(Calls(loader), codecCalls);
+
+  EXPECT_TRUE(protocol.Close(driverHandle));
+  EXPECT_TRUE(driver.Close(protocolHandle));
+  EXPECT_TRUE(loader.Close(codecHandle));
 }
 
 TEST(CodecWrappers, MissingExportGivesBadHandleCode) {
