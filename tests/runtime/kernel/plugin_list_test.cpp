@@ -115,11 +115,11 @@ TEST(PluginList, FailedAddLeavesListAndItemIndex) {
 TEST(PluginList, LaterAddsKeepItemIndex) {
   TPluginList list(&CreatePlugin<TPluginDriver>, true);
   ASSERT_EQ(list.Add(FixturePath("driver")), 0);
-  ASSERT_EQ(list.Add(FixturePath("driver_no_id")), -1);
-  list.SetItemIndex(0);
-  TPluginList codecs(&CreatePlugin<TPluginAppCodec>, true);
-  ASSERT_EQ(codecs.Add(FixturePath("codec")), 0);
-  EXPECT_EQ(codecs.ItemIndex(), 0);
+  list.SetItemIndex(3);  // any index the owner chose stays
+  EXPECT_EQ(list.Add(FixturePath("driver")), 0);
+  EXPECT_EQ(list.Add(FixturePath("driver_same_id")), 0);
+  EXPECT_EQ(list.Add(FixturePath("driver_no_id")), -1);
+  EXPECT_EQ(list.ItemIndex(), 3);
 }
 
 TEST(PluginList, ToolsetMacroLoadsFromProgramFolder) {
