@@ -1,0 +1,37 @@
+#pragma once
+// The abbreviations of one compile unit, read from ".debug_abbrev".
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace surpio::dbgsym {
+
+struct TAttributeSpec {
+  std::uint32_t Attribute;
+  std::uint32_t Form;
+};
+
+struct TAbbrev {
+  std::uint64_t Code = 0;
+  std::uint32_t Tag = 0;
+  bool HasChildren = false;
+  std::vector<TAttributeSpec> Attributes;
+};
+
+class TAbbrevTable {
+ public:
+  // Reads the table at offset of section up to its terminating code 0.
+  // Throws shared::FormatError when it runs past the section. Codes may come
+  // in any order and be of any size; a repeated code keeps its first entry.
+  TAbbrevTable(std::span<const std::uint8_t> section, std::uint64_t offset);
+
+  // The abbreviation with code; null when the table has none.
+  [[nodiscard]] const TAbbrev* Find(std::uint64_t code) const noexcept;
+  [[nodiscard]] std::size_t Size() const noexcept { return FEntries.size(); }
+
+ private:
+  std::vector<TAbbrev> FEntries;  // sorted by code
+};
+
+}  // namespace surpio::dbgsym

@@ -1,0 +1,48 @@
+#pragma once
+// Walks the compile units of ".debug_info" and hands the entries directly
+// below each unit to the record readers.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+
+#include "plugins/dbgsym_elf/abbrev_table.h"
+#include "plugins/dbgsym_elf/load_log.h"
+#include "plugins/dbgsym_elf/record_lists.h"
+
+namespace surpio::dbgsym {
+
+struct TDwarfSections {
+  std::span<const std::uint8_t> Info;
+  std::span<const std::uint8_t> Abbrev;
+  std::optional<std::span<const std::uint8_t>> Str;
+};
+
+class TDwarfReader {
+ public:
+  // Sections and log must outlive the reader.
+  TDwarfReader(const TDwarfSections& sections, bool bigEndian, const TLoadLog& log) noexcept
+      : FSections(sections), FBigEndian(bigEndian), FLog(log) {}
+
+  // Reads every unit into lists. Some faults only stop the walk (logged at
+  // level 2; lists keep what was read). Throws TLoadFailed when the file is
+  // refused (a 64-bit unit, a DWARF version other than 2 to 4, an unknown
+  // form, an invalid location expression, a broken subtree) and
+  // shared::FormatError when data points outside its section.
+  void Read(TRecordLists& lists);
+
+ private:
+  // False when the walk must stop after this unit.
+  bool ReadUnit(std::size_t start, TRecordLists& lists);
+  const TAbbrevTable& Abbrevs(std::uint64_t offset);
+
+  const TDwarfSections& FSections;
+  bool FBigEndian;
+  const TLoadLog& FLog;
+  // Units often share one table; each is read once.
+  std::map<std::uint64_t, std::unique_ptr<TAbbrevTable>> FAbbrevCache;
+};
+
+}  // namespace surpio::dbgsym

@@ -1,0 +1,45 @@
+#pragma once
+// The ELF32 layer: checks the file header and finds sections by name. Only
+// the fields that locate sections are read; every offset and size is checked
+// against the image before a byte of it is used.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "plugins/dbgsym_elf/load_log.h"
+
+namespace surpio::dbgsym {
+
+class TElfImage {
+ public:
+  // image must outlive the object. Throws TLoadFailed with an empty message
+  // for a file that is no ELF file, with msg::kNo32Bit for another ELF class;
+  // logs msg::kBigEndian for a big-endian file. Throws shared::FormatError
+  // when the section header table or its name table lies outside the image.
+  TElfImage(std::span<const std::uint8_t> image, const TLoadLog& log);
+
+  [[nodiscard]] bool BigEndian() const noexcept { return FBigEndian; }
+
+  // The contents of the last section called name; nullopt when there is
+  // none. Throws shared::FormatError when that section lies outside the
+  // image, TLoadFailed(msg::kCompressed) when it is compressed.
+  [[nodiscard]] std::optional<std::span<const std::uint8_t>> FindSection(std::string_view name) const;
+
+ private:
+  struct TSection {
+    std::string_view Name;
+    std::uint32_t Flags;
+    std::uint32_t Offset;
+    std::uint32_t Size;
+  };
+
+  std::span<const std::uint8_t> FImage;
+  bool FBigEndian = false;
+  std::vector<TSection> FSections;
+};
+
+}  // namespace surpio::dbgsym

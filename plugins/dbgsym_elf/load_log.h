@@ -1,0 +1,61 @@
+#pragma once
+// Messages of a load and the two ways a load ends early: TLoadFailed (the
+// file is refused; result 4) after its message went to the log, and
+// shared::FormatError from a bounds check (also 4, logged by the loader).
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "shared/base/error.h"
+
+namespace surpio::dbgsym {
+
+inline constexpr std::uint8_t kLogError = 1;
+inline constexpr std::uint8_t kLogWarning = 2;
+
+// The loader's message texts.
+namespace msg {
+inline constexpr std::string_view kBigEndian =
+    "This ELF file is encoded in big endian. Big endian loader is still in beta state.";
+inline constexpr std::string_view kNo32Bit = "Non 32-bit ELF or DWARF format not supported";
+inline constexpr std::string_view kNoDwarf = "No DWARF data in the ELF file";
+inline constexpr std::string_view kIndirectStrings =
+    "Indirect format (DW_FORM_indirect) for strings not supported.";
+inline constexpr std::string_view kNoStringTable =
+    "Text from string table requested but no string table (.debug_str) found.";
+inline constexpr std::string_view kInvalidStackOp = "Invalid DWARF stack operation";
+inline constexpr std::string_view kCompressed = "Compressed debug sections are not supported";
+
+[[nodiscard]] std::string InvalidEntryCode(std::uint64_t code);
+[[nodiscard]] std::string InvalidUnitSize(std::string_view unitName, std::uint64_t read, std::uint64_t expected);
+[[nodiscard]] std::string InvalidTagFormat(std::uint64_t form);
+[[nodiscard]] std::string UnsupportedVersion(std::uint32_t version, std::uint64_t unitOffset);
+[[nodiscard]] std::string Malformed(std::string_view what);
+}  // namespace msg
+
+// Where a load's messages go; a null sink drops them.
+class TLoadLog {
+ public:
+  using TSink = std::function<void(std::uint8_t level, const std::string& text)>;
+
+  TLoadLog() = default;
+  explicit TLoadLog(TSink sink) : FSink(std::move(sink)) {}
+
+  void Write(std::uint8_t level, std::string_view text) const;
+  void Error(std::string_view text) const { Write(kLogError, text); }
+  void Warning(std::string_view text) const { Write(kLogWarning, text); }
+
+ private:
+  TSink FSink;
+};
+
+// The file is refused. The message (empty for "not an ELF file") is logged by
+// whoever catches it, at level 1.
+class TLoadFailed : public shared::Error {
+ public:
+  explicit TLoadFailed(std::string_view message) : shared::Error(std::string(message)) {}
+};
+
+}  // namespace surpio::dbgsym

@@ -1,0 +1,36 @@
+#pragma once
+// Builds the tables that Get hands out from the records of a walk: the
+// variables of each unit that pass the symbol filter, sorted by name, and
+// every structure, array, bit field, pointer and enumeration.
+
+#include <cstdint>
+#include <memory>
+
+#include "plugins/dbgsym_elf/loader_tables.h"
+#include "plugins/dbgsym_elf/record_lists.h"
+
+namespace surpio::dbgsym {
+
+// Which variables the tables list (the setting symbol_type).
+enum TSymbolFilter : std::uint8_t {
+  kSymbolsAll = 0,
+  kSymbolsNotConstant = 1,
+  kSymbolsConstant = 2,  // any other value lists none
+};
+
+class TTableBuilder {
+ public:
+  // lists must be in key order. bigEndian is the target's byte order (bit
+  // positions of DWARF 4 data bit offsets depend on it).
+  TTableBuilder(const TRecordLists& lists, std::uint8_t symbolFilter, bool bigEndian) noexcept
+      : FLists(lists), FSymbolFilter(symbolFilter), FBigEndian(bigEndian) {}
+
+  [[nodiscard]] std::unique_ptr<TLoaderTables> Build() const;
+
+ private:
+  const TRecordLists& FLists;
+  std::uint8_t FSymbolFilter;
+  bool FBigEndian;
+};
+
+}  // namespace surpio::dbgsym
