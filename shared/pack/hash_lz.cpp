@@ -6,6 +6,7 @@
 #include <string>
 
 #include "shared/base/error.h"
+#include "shared/pack/little_endian.h"
 #include "shared/pack/pack_limits.h"
 #include "shared/pack/size_header.h"
 
@@ -19,22 +20,14 @@ constexpr std::int64_t kMaxTokenExtra = 271;  // longest match is 273 bytes
 
 using TPositionTable = std::array<std::int64_t, kSlots>;
 
-// Only the three bytes at p decide the slot, so the unpacker can hash a
-// position as soon as those three bytes exist.
-std::uint32_t Hash3(const std::uint8_t* p) {
-  const std::uint32_t x = static_cast<std::uint32_t>(p[0]) |
-                          (static_cast<std::uint32_t>(p[1]) << 8) |
-                          (static_cast<std::uint32_t>(p[2]) << 16);
-  return ((x >> 12) ^ x) & 0xFFF;
-}
+// The slot of the word x read at a position. Only its low three bytes count,
+// so the unpacker can hash a position as soon as those three bytes exist.
+std::uint32_t SlotOf(std::uint64_t x) { return static_cast<std::uint32_t>((x >> 12) ^ x) & 0xFFF; }
+
+std::uint32_t Hash3(const std::uint8_t* p) { return SlotOf(detail::LoadLe(p, 3)); }
 
 std::uint32_t LoadU32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-void StoreU32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) out[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+  return static_cast<std::uint32_t>(detail::LoadLe(p, 4));
 }
 
 // Collects items into groups of 32 behind a control word reserved in front.
@@ -54,7 +47,7 @@ class TGroupWriter {
     FControl |= std::uint32_t{1} << FBit;
     Next();
   }
-  void Finish() { StoreU32(FOut, FControlAt, FControl); }
+  void Finish() { detail::StoreLe(FOut.data() + FControlAt, FControl, 4); }
 
  private:
   void Reserve() {
@@ -101,7 +94,7 @@ std::vector<std::uint8_t> HashLzCompress(std::span<const std::uint8_t> source) {
   std::int64_t p = 0;
   while (p <= matchEnd) {
     const std::uint32_t x = LoadU32(src + p);
-    const std::uint32_t h = ((x >> 12) ^ x) & 0xFFF;
+    const std::uint32_t h = SlotOf(x);
     const std::int64_t previous = table[h];
     table[h] = p;
     const std::uint32_t differs = (cache[h] ^ x) & 0xFFFFFF;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "shared/base/error.h"
+#include "shared/pack/little_endian.h"
 #include "shared/pack/pack_limits.h"
 
 // The header carries the size, so streams are written without an end marker
@@ -51,16 +52,6 @@ std::string LzmaText(lzma_ret ret) {
   }
 }
 
-void PutLe(std::vector<std::uint8_t>& out, std::uint64_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
-std::uint64_t GetLe(std::span<const std::uint8_t> in, std::size_t at, int bytes) {
-  std::uint64_t value = 0;
-  for (int i = 0; i < bytes; ++i) value |= static_cast<std::uint64_t>(in[at + i]) << (8 * i);
-  return value;
-}
-
 }  // namespace
 
 std::vector<std::uint8_t> LzmaCompress(std::span<const std::uint8_t> source) {
@@ -87,8 +78,8 @@ std::vector<std::uint8_t> LzmaCompress(std::span<const std::uint8_t> source) {
   std::vector<std::uint8_t> out;
   out.reserve(kLzmaHeaderSize + source.size() + source.size() / 32 + 64);
   out.push_back(static_cast<std::uint8_t>((kPb * 5 + kLp) * 9 + kLc));
-  PutLe(out, kDictionarySize, 4);
-  PutLe(out, source.size(), 8);
+  detail::AppendLe(out, kDictionarySize, 4);
+  detail::AppendLe(out, source.size(), 8);
 
   stream.next_in = source.data();
   stream.avail_in = source.size();
@@ -123,8 +114,8 @@ std::vector<std::uint8_t> detail::LzmaDecompressUpTo(std::span<const std::uint8_
   props /= 9;
   options.lp = props % 5;
   options.pb = props / 5;
-  const auto dictionary = static_cast<std::size_t>(GetLe(packed, 1, 4));
-  const std::uint64_t size = GetLe(packed, 5, 8);
+  const auto dictionary = static_cast<std::size_t>(detail::LoadLe(packed.data() + 1, 4));
+  const std::uint64_t size = detail::LoadLe(packed.data() + 5, 8);
   const bool sizeKnown = size != kLzmaUnknownSize;
   if (sizeKnown && size > maxSize) {
     throw FormatError(5, "LZMA stream announces " + std::to_string(size) +

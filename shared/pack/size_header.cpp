@@ -3,18 +3,18 @@
 #include <string>
 
 #include "shared/base/error.h"
+#include "shared/pack/little_endian.h"
 
 namespace surpio::shared {
 
 namespace {
 
 void PutU16(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  out.push_back(static_cast<std::uint8_t>(value & 0xFF));
-  out.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
+  detail::AppendLe(out, value, 2);
 }
 
 std::uint32_t GetU16(std::span<const std::uint8_t> bytes, std::size_t at) {
-  return static_cast<std::uint32_t>(bytes[at]) | (static_cast<std::uint32_t>(bytes[at + 1]) << 8);
+  return static_cast<std::uint32_t>(detail::LoadLe(bytes.data() + at, 2));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "shared/base/error.h"
+#include "shared/pack/little_endian.h"
 #include "shared/pack/pack_limits.h"
 
 namespace surpio::shared {
@@ -42,7 +43,7 @@ std::vector<std::uint8_t> ZlibCompress(std::span<const std::uint8_t> source) {
   }
   const auto n = static_cast<uLong>(source.size());
   std::vector<std::uint8_t> out(kSizeField + compressBound(n));
-  for (std::size_t i = 0; i < kSizeField; ++i) out[i] = static_cast<std::uint8_t>(n >> (8 * i));
+  detail::StoreLe(out.data(), n, kSizeField);
   uLongf packedLength = static_cast<uLongf>(out.size() - kSizeField);
   const int ret = compress(out.data() + kSizeField, &packedLength, source.data(), n);
   if (ret != Z_OK) throw Error("zlib compress failed: " + ZlibText(ret));
@@ -53,9 +54,7 @@ std::vector<std::uint8_t> ZlibCompress(std::span<const std::uint8_t> source) {
 std::vector<std::uint8_t> ZlibDecompress(std::span<const std::uint8_t> packed) {
   if (packed.size() < kSizeField)
     throw FormatError(packed.size(), "zlib stream too short for its size");
-  std::uint64_t size = 0;
-  for (std::size_t i = 0; i < kSizeField; ++i)
-    size |= static_cast<std::uint64_t>(packed[i]) << (8 * i);
+  const std::uint64_t size = detail::LoadLe(packed.data(), kSizeField);
   if (size > kMaxUnpackedSize) {
     throw FormatError(0, "zlib stream announces " + std::to_string(size) +
                              " bytes, more than the limit of " + std::to_string(kMaxUnpackedSize));
