@@ -279,7 +279,9 @@ std::optional<std::uint64_t> TLocationExpression::Evaluate(std::span<const std::
     }
     if (!cur.Ok()) Invalid();  // an operand runs past the expression
   }
-  if (!isAddress) return std::nullopt;
+  // Nothing left means no location at all (an empty expression marks an
+  // object that was optimised away), not address 0.
+  if (!isAddress || stack.Depth() == 0) return std::nullopt;
   return stack.Pop();
 }
 
