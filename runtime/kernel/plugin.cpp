@@ -9,7 +9,9 @@ namespace surpio::runtime {
 namespace {
 
 // A text the plug-in hands out by pointer, copied; null gives an empty text.
-std::string CopyText(const char* text) { return text != nullptr ? std::string(text) : std::string(); }
+std::string CopyText(const char* text) {
+  return text != nullptr ? std::string(text) : std::string();
+}
 
 }  // namespace
 
@@ -46,7 +48,8 @@ void TPlugin::Load() {
   FEntries.SetProgressCallback = Bind<shared::TSetProgressCallbackFn>("SetProgressCallback");
   FEntries.Test = Bind<shared::TTestFn>("Test");
 
-  if (FEntries.GetDescription != nullptr) FDescription = shared::Utf16ToUtf8(FEntries.GetDescription());
+  if (FEntries.GetDescription != nullptr)
+    FDescription = shared::Utf16ToUtf8(FEntries.GetDescription());
   std::uint32_t flags = 0;
   if (FEntries.GetFlags != nullptr && FEntries.GetFlags(nullptr, &flags)) FFlags = flags;
   if (FEntries.GetID != nullptr) FId = shared::Utf16ToUtf8(FEntries.GetID());
@@ -114,7 +117,8 @@ bool TPlugin::SetCallbackTarget(void* handle, void* target) const {
 }
 
 bool TPlugin::SetLogCallback(void* handle, shared::TPluginLogCallback callback) const {
-  return FEntries.SetLogCallback != nullptr && handle != nullptr && FEntries.SetLogCallback(handle, callback);
+  return FEntries.SetLogCallback != nullptr && handle != nullptr &&
+         FEntries.SetLogCallback(handle, callback);
 }
 
 bool TPlugin::SetProgressCallback(void* handle, shared::TPluginProgressCallback callback) const {

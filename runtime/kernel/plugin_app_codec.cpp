@@ -10,7 +10,8 @@ TPluginAppCodec::TPluginAppCodec(std::string fileName) : TPlugin(std::move(fileN
   if (!KindMatches(kKind)) return;
   FAppCodecEntries.Decode = Bind<shared::TDecodeFn>("Decode");
   FAppCodecEntries.Encode = Bind<shared::TEncodeFn>("Encode");
-  FAppCodecEntries.GetDefaultExtension = Bind<shared::TGetDefaultExtensionFn>("GetDefaultExtension");
+  FAppCodecEntries.GetDefaultExtension =
+      Bind<shared::TGetDefaultExtensionFn>("GetDefaultExtension");
   FAppCodecEntries.GetFileFilter = Bind<shared::TGetFileFilterFn>("GetFileFilter");
   MarkLoaded();
 }

@@ -24,7 +24,9 @@ class TPluginAppCodec : public TPlugin {
 
   void Unload() noexcept override;
 
-  [[nodiscard]] const TPluginAppCodecEntries& AppCodecEntries() const noexcept { return FAppCodecEntries; }
+  [[nodiscard]] const TPluginAppCodecEntries& AppCodecEntries() const noexcept {
+    return FAppCodecEntries;
+  }
 
   // fileName in UTF-8. segments is cleared first and on success holds the
   // codec's count and array, owned by the instance until its next Decode or

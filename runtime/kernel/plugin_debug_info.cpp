@@ -21,7 +21,8 @@ void TPluginDebugInfo::Unload() noexcept {
 }
 
 std::uint32_t TPluginDebugInfo::LoadDebugInfo(void* handle, const std::string& fileName) const {
-  if (handle == nullptr || FDebugInfoEntries.Load == nullptr) return shared::kDebugInfoLoadBadHandle;
+  if (handle == nullptr || FDebugInfoEntries.Load == nullptr)
+    return shared::kDebugInfoLoadBadHandle;
   const std::u16string name = shared::Utf8ToUtf16(fileName);
   return FDebugInfoEntries.Load(handle, name.c_str());
 }

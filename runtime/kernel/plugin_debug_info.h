@@ -22,7 +22,9 @@ class TPluginDebugInfo : public TPlugin {
 
   void Unload() noexcept override;
 
-  [[nodiscard]] const TPluginDebugInfoEntries& DebugInfoEntries() const noexcept { return FDebugInfoEntries; }
+  [[nodiscard]] const TPluginDebugInfoEntries& DebugInfoEntries() const noexcept {
+    return FDebugInfoEntries;
+  }
 
   // Loads fileName (UTF-8) into the instance; the loader's result code, or
   // kDebugInfoLoadBadHandle without a call for a null handle or a missing export.

@@ -9,7 +9,8 @@ namespace surpio::runtime {
 TPluginDriver::TPluginDriver(std::string fileName) : TPlugin(std::move(fileName)) {
   if (!KindMatches(kKind)) return;
   FDriverEntries.Connect = Bind<shared::TConnectFn>("Connect");
-  FDriverEntries.GetConnectionDescription = Bind<shared::TGetConnectionDescriptionFn>("GetConnectionDescription");
+  FDriverEntries.GetConnectionDescription =
+      Bind<shared::TGetConnectionDescriptionFn>("GetConnectionDescription");
   FDriverEntries.GetConnectionStatus = Bind<shared::TGetConnectionStatusFn>("GetConnectionStatus");
   FDriverEntries.DataSend = Bind<shared::TDataSendFn>("DataSend");
   FDriverEntries.DataReceive = Bind<shared::TDataReceiveFn>("DataReceive");
@@ -33,7 +34,8 @@ bool TPluginDriver::Connect(void* handle) {
 }
 
 bool TPluginDriver::Disconnect(void* handle) const {
-  return handle != nullptr && FDriverEntries.Disconnect != nullptr && FDriverEntries.Disconnect(handle);
+  return handle != nullptr && FDriverEntries.Disconnect != nullptr &&
+         FDriverEntries.Disconnect(handle);
 }
 
 bool TPluginDriver::GetConnectionStatus(void* handle) const {
@@ -51,7 +53,8 @@ bool TPluginDriver::DataSend(void* handle, const std::uint8_t* data, std::uint32
          FDriverEntries.DataSend(handle, data, length);
 }
 
-bool TPluginDriver::DataReceive(void* handle, const std::uint8_t*& data, std::int32_t& length) const {
+bool TPluginDriver::DataReceive(void* handle, const std::uint8_t*& data,
+                                std::int32_t& length) const {
   data = nullptr;
   if (handle == nullptr || FDriverEntries.DataReceive == nullptr) return false;
   if (!FDriverEntries.DataReceive(handle, &data, &length)) return false;

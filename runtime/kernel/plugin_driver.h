@@ -28,7 +28,9 @@ class TPluginDriver : public TPlugin {
 
   void Unload() noexcept override;
 
-  [[nodiscard]] const TPluginDriverEntries& DriverEntries() const noexcept { return FDriverEntries; }
+  [[nodiscard]] const TPluginDriverEntries& DriverEntries() const noexcept {
+    return FDriverEntries;
+  }
   // Seconds to wait after a device reset: 2 until a Connect reads the
   // driver's property 1.
   [[nodiscard]] std::int32_t ResetDelay() const noexcept { return FResetDelay; }

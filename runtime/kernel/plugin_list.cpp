@@ -25,7 +25,8 @@ bool SameTextAscii(std::string_view a, std::string_view b) {
 
 TPluginList::TPluginList(TPluginClass pluginClass, bool ownsObjects)
     : FOwnsObjects(ownsObjects), FPluginClass(pluginClass) {
-  if (FPluginClass == nullptr) throw shared::InvalidArgument("a plug-in list needs a plug-in class");
+  if (FPluginClass == nullptr)
+    throw shared::InvalidArgument("a plug-in list needs a plug-in class");
 }
 
 TPluginList::~TPluginList() {
@@ -80,7 +81,9 @@ TPlugin* TPluginList::FindById(std::string_view id) const {
 
 TPluginEntry& TPluginList::operator[](int index) { return *FEntries[CheckedIndex(index)]; }
 
-const TPluginEntry& TPluginList::operator[](int index) const { return *FEntries[CheckedIndex(index)]; }
+const TPluginEntry& TPluginList::operator[](int index) const {
+  return *FEntries[CheckedIndex(index)];
+}
 
 std::unique_ptr<TPlugin> TPluginList::Delete(int index) {
   const std::size_t at = CheckedIndex(index);

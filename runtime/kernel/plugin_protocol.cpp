@@ -12,7 +12,8 @@ TPluginProtocol::TPluginProtocol(std::string fileName) : TPlugin(std::move(fileN
   e.BootMode = Bind<shared::TBootModeFn>("BootMode");
   e.Connect = Bind<shared::TConnectFn>("Connect");
   e.GetConnectionStatus = Bind<shared::TGetConnectionStatusFn>("GetConnectionStatus");
-  e.GetConnectionDescription = Bind<shared::TGetConnectionDescriptionFn>("GetConnectionDescription");
+  e.GetConnectionDescription =
+      Bind<shared::TGetConnectionDescriptionFn>("GetConnectionDescription");
   e.GetDriverID = Bind<shared::TDriverIDFn>(shared::kGetDriverIdExportName);
   e.DataRead = Bind<shared::TDataReadFn>("DataRead");
   e.DataWrite = Bind<shared::TDataWriteFn>("DataWrite");
@@ -39,15 +40,18 @@ void TPluginProtocol::Unload() noexcept {
 }
 
 bool TPluginProtocol::BootMode(void* handle, std::uint32_t systemId) const {
-  return handle != nullptr && FProtocolEntries.BootMode != nullptr && FProtocolEntries.BootMode(handle, systemId);
+  return handle != nullptr && FProtocolEntries.BootMode != nullptr &&
+         FProtocolEntries.BootMode(handle, systemId);
 }
 
 bool TPluginProtocol::Connect(void* handle) const {
-  return handle != nullptr && FProtocolEntries.Connect != nullptr && FProtocolEntries.Connect(handle);
+  return handle != nullptr && FProtocolEntries.Connect != nullptr &&
+         FProtocolEntries.Connect(handle);
 }
 
 bool TPluginProtocol::Disconnect(void* handle) const {
-  return handle != nullptr && FProtocolEntries.Disconnect != nullptr && FProtocolEntries.Disconnect(handle);
+  return handle != nullptr && FProtocolEntries.Disconnect != nullptr &&
+         FProtocolEntries.Disconnect(handle);
 }
 
 bool TPluginProtocol::GetConnectionStatus(void* handle) const {
@@ -78,8 +82,8 @@ bool TPluginProtocol::Download(void* handle, std::uint32_t systemId, std::uint32
          FProtocolEntries.Download(handle, systemId, address, data, length);
 }
 
-bool TPluginProtocol::Upload(void* handle, std::uint32_t systemId, std::uint32_t address, std::uint8_t* buffer,
-                             std::uint32_t length) const {
+bool TPluginProtocol::Upload(void* handle, std::uint32_t systemId, std::uint32_t address,
+                             std::uint8_t* buffer, std::uint32_t length) const {
   return handle != nullptr && buffer != nullptr && FProtocolEntries.Upload != nullptr &&
          FProtocolEntries.Upload(handle, systemId, address, buffer, length);
 }
@@ -100,9 +104,11 @@ bool TPluginProtocol::Info(void* handle, std::uint32_t systemId, const std::uint
   return true;
 }
 
-bool TPluginProtocol::Login(void* handle, std::uint32_t systemId, const char* user, const char* password) const {
+bool TPluginProtocol::Login(void* handle, std::uint32_t systemId, const char* user,
+                            const char* password) const {
   return handle != nullptr && FProtocolEntries.Login != nullptr &&
-         FProtocolEntries.Login(handle, systemId, user != nullptr ? user : "", password != nullptr ? password : "");
+         FProtocolEntries.Login(handle, systemId, user != nullptr ? user : "",
+                                password != nullptr ? password : "");
 }
 
 bool TPluginProtocol::OpenDriver(void* handle, bool reopen) const {
@@ -111,7 +117,8 @@ bool TPluginProtocol::OpenDriver(void* handle, bool reopen) const {
 }
 
 bool TPluginProtocol::Reset(void* handle, std::uint32_t systemId) const {
-  return handle != nullptr && FProtocolEntries.Reset != nullptr && FProtocolEntries.Reset(handle, systemId);
+  return handle != nullptr && FProtocolEntries.Reset != nullptr &&
+         FProtocolEntries.Reset(handle, systemId);
 }
 
 bool TPluginProtocol::SetDriver(void* handle, const std::string& driverPath) const {
@@ -120,13 +127,14 @@ bool TPluginProtocol::SetDriver(void* handle, const std::string& driverPath) con
   return FProtocolEntries.SetDriver(handle, path.c_str());
 }
 
-bool TPluginProtocol::Terminal(void* handle, std::uint32_t systemId, bool raw, const std::uint8_t* data,
-                               std::uint32_t length, const std::uint8_t*& reply,
-                               std::uint32_t& replyLength) const {
+bool TPluginProtocol::Terminal(void* handle, std::uint32_t systemId, bool raw,
+                               const std::uint8_t* data, std::uint32_t length,
+                               const std::uint8_t*& reply, std::uint32_t& replyLength) const {
   reply = nullptr;
   replyLength = 0;
   if (handle == nullptr || FProtocolEntries.Terminal == nullptr) return false;
-  if (!FProtocolEntries.Terminal(handle, systemId, raw ? 1 : 0, data, length, &reply, &replyLength)) return false;
+  if (!FProtocolEntries.Terminal(handle, systemId, raw ? 1 : 0, data, length, &reply, &replyLength))
+    return false;
   if (reply == nullptr) replyLength = 0;
   return true;
 }

@@ -41,7 +41,9 @@ class TPluginProtocol : public TPlugin {
 
   void Unload() noexcept override;
 
-  [[nodiscard]] const TPluginProtocolEntries& ProtocolEntries() const noexcept { return FProtocolEntries; }
+  [[nodiscard]] const TPluginProtocolEntries& ProtocolEntries() const noexcept {
+    return FProtocolEntries;
+  }
 
   // Instance wrappers: false, an empty text or 0 for a null handle or a
   // missing export, without a call.
@@ -53,16 +55,17 @@ class TPluginProtocol : public TPlugin {
   // False without a call for a null buffer or data pointer.
   bool DataRead(void* handle, std::uint32_t systemId, std::uint32_t address, std::uint8_t* buffer,
                 std::uint32_t length) const;
-  bool DataWrite(void* handle, std::uint32_t systemId, std::uint32_t address, const std::uint8_t* data,
-                 std::uint32_t length, bool wait) const;
-  bool Download(void* handle, std::uint32_t systemId, std::uint32_t address, const std::uint8_t* data,
-                std::uint32_t length) const;
+  bool DataWrite(void* handle, std::uint32_t systemId, std::uint32_t address,
+                 const std::uint8_t* data, std::uint32_t length, bool wait) const;
+  bool Download(void* handle, std::uint32_t systemId, std::uint32_t address,
+                const std::uint8_t* data, std::uint32_t length) const;
   bool Upload(void* handle, std::uint32_t systemId, std::uint32_t address, std::uint8_t* buffer,
               std::uint32_t length) const;
   // False without a call for an empty text.
   bool DriverPropLoad(void* handle, const std::string& xml) const;
   // data := the target-information bytes, owned by the instance.
-  bool Info(void* handle, std::uint32_t systemId, const std::uint8_t*& data, std::uint32_t& length) const;
+  bool Info(void* handle, std::uint32_t systemId, const std::uint8_t*& data,
+            std::uint32_t& length) const;
   // A null user or password goes as "".
   bool Login(void* handle, std::uint32_t systemId, const char* user, const char* password) const;
   bool OpenDriver(void* handle, bool reopen) const;
@@ -70,8 +73,8 @@ class TPluginProtocol : public TPlugin {
   // driverPath in UTF-8; the plug-in gets it as UTF-16.
   bool SetDriver(void* handle, const std::string& driverPath) const;
   // reply := the answer, owned by the instance.
-  bool Terminal(void* handle, std::uint32_t systemId, bool raw, const std::uint8_t* data, std::uint32_t length,
-                const std::uint8_t*& reply, std::uint32_t& replyLength) const;
+  bool Terminal(void* handle, std::uint32_t systemId, bool raw, const std::uint8_t* data,
+                std::uint32_t length, const std::uint8_t*& reply, std::uint32_t& replyLength) const;
 
  private:
   TPluginProtocolEntries FProtocolEntries;

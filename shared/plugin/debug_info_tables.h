@@ -23,8 +23,8 @@ enum TDebugInfoTypeKind : std::uint32_t {
   kDebugTypeU64 = 8,
   kDebugTypeF32 = 9,
   kDebugTypeF64 = 10,
-  kDebugTypeStruct = 256,  // index: Structs
-  kDebugTypeArray = 257,   // index: Arrays
+  kDebugTypeStruct = 256,    // index: Structs
+  kDebugTypeArray = 257,     // index: Arrays
   kDebugTypeBitField = 258,  // index: BitFields
   kDebugTypePointer = 259,   // index: Pointers
   kDebugTypeEnum = 260,      // index: Enums
@@ -122,7 +122,7 @@ struct TDebugInfoTables {
   TDebugInfoPointer* Pointers;
   std::uint32_t StructCount;
   TDebugInfoStruct* Structs;
-  const char16_t* HostText;  // the loader leaves it null; nothing reads it
+  const char16_t* HostText;       // the loader leaves it null; nothing reads it
   std::uint32_t BytesPerAddress;  // the loader leaves it 0
 };
 

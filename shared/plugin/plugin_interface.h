@@ -112,7 +112,8 @@ using TPropConfigFn = bool(void* handle, std::uint32_t value) noexcept;
 using TSetCallbackTargetFn = bool(void* handle, void* target) noexcept;
 using TSetLogCallbackFn = bool(void* handle, TPluginLogCallback callback) noexcept;
 using TSetProgressCallbackFn = bool(void* handle, TPluginProgressCallback callback) noexcept;
-using TTestFn = bool(void* handle, const char16_t* fileName) noexcept;  // the file suits the plug-in
+// Whether the file suits the plug-in.
+using TTestFn = bool(void* handle, const char16_t* fileName) noexcept;
 
 // Drivers and protocols.
 using TConnectFn = bool(void* handle) noexcept;
@@ -136,7 +137,8 @@ using TDriverIDFn = const char16_t*(void* handle) noexcept;
 using TDataReadFn = bool(void* handle, std::uint32_t systemId, std::uint32_t address,
                          std::uint8_t* buffer, std::uint32_t length) noexcept;
 using TDataWriteFn = bool(void* handle, std::uint32_t systemId, std::uint32_t address,
-                          const std::uint8_t* data, std::uint32_t length, std::uint8_t wait) noexcept;
+                          const std::uint8_t* data, std::uint32_t length,
+                          std::uint8_t wait) noexcept;
 using TDownloadFn = bool(void* handle, std::uint32_t systemId, std::uint32_t address,
                          const std::uint8_t* data, std::uint32_t length) noexcept;
 using TUploadFn = bool(void* handle, std::uint32_t systemId, std::uint32_t address,
@@ -148,14 +150,15 @@ using TLoginFn = bool(void* handle, std::uint32_t systemId, const char* user,
                       const char* password) noexcept;
 using TResetFn = bool(void* handle, std::uint32_t systemId) noexcept;
 using TBootModeFn = bool(void* handle, std::uint32_t systemId) noexcept;
-using TTerminalFn = bool(void* handle, std::uint32_t systemId, std::uint8_t raw, const std::uint8_t* data,
-                         std::uint32_t length, const std::uint8_t** reply,
+using TTerminalFn = bool(void* handle, std::uint32_t systemId, std::uint8_t raw,
+                         const std::uint8_t* data, std::uint32_t length, const std::uint8_t** reply,
                          std::uint32_t* replyLength) noexcept;
 
 // Application codecs. Decode fills the caller's record with the codec's own
 // count and segment array (owned by the instance until its next Decode or
 // Close). Encode reads the caller's list and keeps no reference to it.
-using TDecodeFn = std::int32_t(void* handle, const char16_t* fileName, TAppSegments* segments) noexcept;
+using TDecodeFn = std::int32_t(void* handle, const char16_t* fileName,
+                               TAppSegments* segments) noexcept;
 using TEncodeFn = std::int32_t(void* handle, const char16_t* fileName,
                                const TAppSegments* segments) noexcept;
 using TGetDefaultExtensionFn = const char*() noexcept;  // file mask such as "*.ext"

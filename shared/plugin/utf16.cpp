@@ -109,7 +109,8 @@ std::size_t Utf16Length(const char16_t* text, std::size_t maxLength) noexcept {
 }
 
 std::string Utf16ToUtf8(const char16_t* text, std::size_t maxLength) {
-  return Utf16ToUtf8(std::u16string_view(text == nullptr ? u"" : text, Utf16Length(text, maxLength)));
+  return Utf16ToUtf8(
+      std::u16string_view(text == nullptr ? u"" : text, Utf16Length(text, maxLength)));
 }
 
 }  // namespace surpio::shared

@@ -157,7 +157,8 @@ class PluginListNotify : public ::testing::Test {
  protected:
   void Watch(TPluginList& list) {
     list.SetOnNotify([this](TPluginList&, TPluginEntry& entry, TListAction action) {
-      FSeen.push_back({action, entry.FileName(), entry.Plugin() != nullptr && entry.Plugin()->LibraryLoaded()});
+      FSeen.push_back(
+          {action, entry.FileName(), entry.Plugin() != nullptr && entry.Plugin()->LibraryLoaded()});
     });
   }
   std::vector<Notification> FSeen;

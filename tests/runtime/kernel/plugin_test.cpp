@@ -55,27 +55,26 @@ TEST_P(PluginKind, LoadsAndChecksKind) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, PluginKind,
-    ::testing::Values(
-        KindCase{"driver", "driver", &CreatePlugin<TPluginDriver>, true, 0x50001, "_0A1B2C3D_LOOP_DRIVER_",
-                 "Loopback driver"},
-        KindCase{"protocol", "protocol", &CreatePlugin<TPluginProtocol>, true, 0x10002,
-                 "_5E6F7A8B_TEST_PROTOCOL_", "Test protocol"},
-        KindCase{"codec", "codec", &CreatePlugin<TPluginAppCodec>, true, 0x10003, "_9C0D1E2F_TEST_CODEC_",
-                 "Test codec"},
-        KindCase{"loader", "loader", &CreatePlugin<TPluginDebugInfo>, true, 0x10004, "_3A4B5C6D_TEST_LOADER_",
-                 "Test loader"},
-        KindCase{"driverAsProtocol", "driver", &CreatePlugin<TPluginProtocol>, false, 0x50001,
-                 "_0A1B2C3D_LOOP_DRIVER_", "Loopback driver"},
-        KindCase{"codecAsLoader", "codec", &CreatePlugin<TPluginDebugInfo>, false, 0x10003,
-                 "_9C0D1E2F_TEST_CODEC_", "Test codec"},
-        KindCase{"oddKindAsDriver", "wrong_kind", &CreatePlugin<TPluginDriver>, false, 9, "_7E8F9A0B_ODD_KIND_",
-                 "Odd kind"},
-        KindCase{"plainPlugin", "driver", &CreatePlugin<TPlugin>, false, 0x50001, "_0A1B2C3D_LOOP_DRIVER_",
-                 "Loopback driver"},
-        KindCase{"noFlagsAsDriver", "no_flags", &CreatePlugin<TPluginDriver>, false, 0, "_1C2D3E4F_NO_FLAGS_",
-                 "No flags"},
-        KindCase{"noFlagsAsCodec", "no_flags", &CreatePlugin<TPluginAppCodec>, false, 0, "_1C2D3E4F_NO_FLAGS_",
-                 "No flags"}),
+    ::testing::Values(KindCase{"driver", "driver", &CreatePlugin<TPluginDriver>, true, 0x50001,
+                               "_0A1B2C3D_LOOP_DRIVER_", "Loopback driver"},
+                      KindCase{"protocol", "protocol", &CreatePlugin<TPluginProtocol>, true,
+                               0x10002, "_5E6F7A8B_TEST_PROTOCOL_", "Test protocol"},
+                      KindCase{"codec", "codec", &CreatePlugin<TPluginAppCodec>, true, 0x10003,
+                               "_9C0D1E2F_TEST_CODEC_", "Test codec"},
+                      KindCase{"loader", "loader", &CreatePlugin<TPluginDebugInfo>, true, 0x10004,
+                               "_3A4B5C6D_TEST_LOADER_", "Test loader"},
+                      KindCase{"driverAsProtocol", "driver", &CreatePlugin<TPluginProtocol>, false,
+                               0x50001, "_0A1B2C3D_LOOP_DRIVER_", "Loopback driver"},
+                      KindCase{"codecAsLoader", "codec", &CreatePlugin<TPluginDebugInfo>, false,
+                               0x10003, "_9C0D1E2F_TEST_CODEC_", "Test codec"},
+                      KindCase{"oddKindAsDriver", "wrong_kind", &CreatePlugin<TPluginDriver>, false,
+                               9, "_7E8F9A0B_ODD_KIND_", "Odd kind"},
+                      KindCase{"plainPlugin", "driver", &CreatePlugin<TPlugin>, false, 0x50001,
+                               "_0A1B2C3D_LOOP_DRIVER_", "Loopback driver"},
+                      KindCase{"noFlagsAsDriver", "no_flags", &CreatePlugin<TPluginDriver>, false,
+                               0, "_1C2D3E4F_NO_FLAGS_", "No flags"},
+                      KindCase{"noFlagsAsCodec", "no_flags", &CreatePlugin<TPluginAppCodec>, false,
+                               0, "_1C2D3E4F_NO_FLAGS_", "No flags"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(Plugin, WrongKindBindsNoKindExports) {
@@ -231,17 +230,19 @@ TEST(Plugin, CallbacksReachTheTargetWithUtf16Texts) {
   ASSERT_TRUE(protocol.Open(handle));
   CallbackRecord record;
   ASSERT_TRUE(protocol.SetCallbackTarget(handle, &record));
-  ASSERT_TRUE(protocol.SetLogCallback(handle, [](void* target, std::uint8_t level, const char16_t* text) noexcept {
-    auto* r = static_cast<CallbackRecord*>(target);
-    r->Target = target;
-    r->Level = level;
-    r->Text = shared::Utf16ToUtf8(text);
-  }));
+  ASSERT_TRUE(protocol.SetLogCallback(
+      handle, [](void* target, std::uint8_t level, const char16_t* text) noexcept {
+        auto* r = static_cast<CallbackRecord*>(target);
+        r->Target = target;
+        r->Level = level;
+        r->Text = shared::Utf16ToUtf8(text);
+      }));
   EXPECT_EQ(record.Target, &record);
   EXPECT_EQ(record.Level, 5);
   EXPECT_EQ(record.Text, "log \xC3\xA9");
-  ASSERT_TRUE(protocol.SetProgressCallback(
-      handle, [](void* target, const char16_t*, std::uint8_t state, std::int32_t value, const char16_t*) noexcept {
+  ASSERT_TRUE(
+      protocol.SetProgressCallback(handle, [](void* target, const char16_t*, std::uint8_t state,
+                                              std::int32_t value, const char16_t*) noexcept {
         auto* r = static_cast<CallbackRecord*>(target);
         r->State = state;
         r->Value = value;

@@ -81,7 +81,8 @@ TEST(Pack, SourcesAboveTheLimitAreRefused) {
   const std::size_t size = kMaxUnpackedSize + 1;
   const auto huge = std::make_unique_for_overwrite<std::uint8_t[]>(size);
   for (const int method : kWorkingMethods) {
-    EXPECT_THROW((void)Pack(std::span<const std::uint8_t>(huge.get(), size), method), InvalidArgument)
+    EXPECT_THROW((void)Pack(std::span<const std::uint8_t>(huge.get(), size), method),
+                 InvalidArgument)
         << method;
   }
 }

@@ -25,11 +25,13 @@ TEST_P(Utf16RoundTrip, ConvertsBothWays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Known, Utf16RoundTrip,
-    ::testing::Values(TextCase{"empty", "", u""}, TextCase{"ascii", "Serial port (COM) driver", u"Serial port (COM) driver"},
+    ::testing::Values(TextCase{"empty", "", u""},
+                      TextCase{"ascii", "Serial port (COM) driver", u"Serial port (COM) driver"},
                       TextCase{"twoByte", "Z\xC3\xA1kladn\xC3\xAD", u"Z\u00e1kladn\u00ed"},
                       TextCase{"threeByte", "\xE2\x82\xAC 5", u"\u20ac 5"},
                       TextCase{"surrogatePair", "\xF0\x9F\x94\x8C", u"\U0001F50C"},
-                      TextCase{"limits", "\x7F\xC2\x80\xEF\xBF\xBF\xF4\x8F\xBF\xBF", u"\u007f\u0080\uffff\U0010FFFF"}),
+                      TextCase{"limits", "\x7F\xC2\x80\xEF\xBF\xBF\xF4\x8F\xBF\xBF",
+                               u"\u007f\u0080\uffff\U0010FFFF"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 struct BadUtf8Case {
@@ -46,7 +48,10 @@ TEST_P(Utf8Malformed, ReplacesEachBadSequence) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Utf8Malformed,
-    ::testing::Values(BadUtf8Case{"strayContinuation", "a\x80" "b", u"a\ufffdb"},
+    ::testing::Values(BadUtf8Case{"strayContinuation",
+                                  "a\x80"
+                                  "b",
+                                  u"a\ufffdb"},
                       BadUtf8Case{"truncatedAtEnd", "a\xE2\x82", u"a\ufffd"},
                       BadUtf8Case{"truncatedBeforeAscii", "\xE2\x82z", u"\ufffdz"},
                       BadUtf8Case{"overlong", "\xC0\xAF", u"\ufffd\ufffd"},
@@ -60,7 +65,9 @@ TEST(Utf16ToUtf8, UnpairedSurrogatesBecomeReplacement) {
   const char16_t high[] = {u'a', 0xD800, u'b', 0};
   const char16_t low[] = {0xDC00, 0};
   const char16_t highAtEnd[] = {u'x', 0xDBFF, 0};
-  EXPECT_EQ(Utf16ToUtf8(high), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(Utf16ToUtf8(high),
+            "a\xEF\xBF\xBD"
+            "b");
   EXPECT_EQ(Utf16ToUtf8(low), "\xEF\xBF\xBD");
   EXPECT_EQ(Utf16ToUtf8(highAtEnd), "x\xEF\xBF\xBD");
 }

@@ -37,12 +37,13 @@ extern "C" SURPIO_EXPORT std::int32_t Decode(void* handle, const char16_t* fileN
 }
 
 // Sums the bytes of every segment into Property1 so a test can see them read.
-extern "C" SURPIO_EXPORT std::int32_t Encode(void* handle, const char16_t* fileName,
-                                             const surpio::shared::TAppSegments* segments) noexcept {
+extern "C" SURPIO_EXPORT std::int32_t Encode(
+    void* handle, const char16_t* fileName, const surpio::shared::TAppSegments* segments) noexcept {
   CountCall();
   TInstance* instance = Live(handle);
   if (instance == nullptr) return surpio::shared::kCodecBadHandle;
-  if (fileName == nullptr || segments == nullptr || segments->Count == 0 || segments->Segments == nullptr) {
+  if (fileName == nullptr || segments == nullptr || segments->Count == 0 ||
+      segments->Segments == nullptr) {
     return surpio::shared::kCodecError;
   }
   std::intptr_t sum = 0;

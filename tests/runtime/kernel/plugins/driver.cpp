@@ -35,7 +35,8 @@ extern "C" SURPIO_EXPORT const char16_t* GetConnectionDescription(void* handle) 
   return Live(handle) != nullptr ? u"loop (38400,8N1)" : u"";
 }
 
-extern "C" SURPIO_EXPORT bool DataSend(void* handle, const std::uint8_t* data, std::uint32_t length) noexcept {
+extern "C" SURPIO_EXPORT bool DataSend(void* handle, const std::uint8_t* data,
+                                       std::uint32_t length) noexcept {
   CountCall();
   TInstance* instance = Live(handle);
   if (instance == nullptr || data == nullptr || length == 0) return false;
@@ -47,7 +48,8 @@ extern "C" SURPIO_EXPORT bool DataSend(void* handle, const std::uint8_t* data, s
   }
 }
 
-extern "C" SURPIO_EXPORT bool DataReceive(void* handle, const std::uint8_t** data, std::int32_t* length) noexcept {
+extern "C" SURPIO_EXPORT bool DataReceive(void* handle, const std::uint8_t** data,
+                                          std::int32_t* length) noexcept {
   CountCall();
   TInstance* instance = Live(handle);
   if (instance == nullptr || data == nullptr || length == nullptr) return false;

@@ -29,7 +29,9 @@ TInstance* Live(void* handle) noexcept {
   return Instances().count(instance) != 0 ? instance : nullptr;
 }
 
-TInstance* LiveOrDefault(void* handle) noexcept { return handle == nullptr ? &DefaultObject() : Live(handle); }
+TInstance* LiveOrDefault(void* handle) noexcept {
+  return handle == nullptr ? &DefaultObject() : Live(handle);
+}
 
 }  // namespace surpio::testplugin
 
@@ -93,7 +95,8 @@ extern "C" SURPIO_EXPORT std::intptr_t PropGet(void* handle, std::uint32_t index
   return instance != nullptr && index == 1 ? instance->Property1 : 0;
 }
 
-extern "C" SURPIO_EXPORT bool PropSet(void* handle, std::uint32_t index, std::intptr_t value) noexcept {
+extern "C" SURPIO_EXPORT bool PropSet(void* handle, std::uint32_t index,
+                                      std::intptr_t value) noexcept {
   CountCall();
   TInstance* instance = LiveOrDefault(handle);
   if (instance == nullptr || index != 1) return false;
@@ -173,7 +176,8 @@ extern "C" SURPIO_EXPORT bool SetCallbackTarget(void* handle, void* target) noex
 }
 
 // Greets the new callback at once so a test sees the call arrive.
-extern "C" SURPIO_EXPORT bool SetLogCallback(void* handle, surpio::shared::TPluginLogCallback callback) noexcept {
+extern "C" SURPIO_EXPORT bool SetLogCallback(void* handle,
+                                             surpio::shared::TPluginLogCallback callback) noexcept {
   CountCall();
   TInstance* instance = Live(handle);
   if (instance == nullptr) return false;
@@ -182,8 +186,8 @@ extern "C" SURPIO_EXPORT bool SetLogCallback(void* handle, surpio::shared::TPlug
   return true;
 }
 
-extern "C" SURPIO_EXPORT bool SetProgressCallback(void* handle,
-                                                  surpio::shared::TPluginProgressCallback callback) noexcept {
+extern "C" SURPIO_EXPORT bool SetProgressCallback(
+    void* handle, surpio::shared::TPluginProgressCallback callback) noexcept {
   CountCall();
   TInstance* instance = Live(handle);
   if (instance == nullptr) return false;

@@ -5,4 +5,6 @@ namespace surpio::testplugin {
 SURPIO_EXPORT int LeakedHelper(int value) { return value + 1; }
 }  // namespace surpio::testplugin
 
-extern "C" SURPIO_EXPORT std::int32_t GetIntfVersion() noexcept { return surpio::testplugin::LeakedHelper(0); }
+extern "C" SURPIO_EXPORT std::int32_t GetIntfVersion() noexcept {
+  return surpio::testplugin::LeakedHelper(0);
+}

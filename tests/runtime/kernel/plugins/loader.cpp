@@ -10,7 +10,8 @@ using surpio::testplugin::TInstance;
 
 namespace {
 
-surpio::shared::TDebugInfoSymbol gSymbol{0x20000010, 0, surpio::shared::kDebugTypeU16, 0, "counter"};
+surpio::shared::TDebugInfoSymbol gSymbol{0x20000010, 0, surpio::shared::kDebugTypeU16, 0,
+                                         "counter"};
 surpio::shared::TDebugInfoUnit gUnit{"../src/main.c", 1, &gSymbol};
 
 }  // namespace

@@ -99,16 +99,17 @@ extern "C" SURPIO_EXPORT const char16_t* DriverID(void* handle) noexcept {
   return Ready(handle) ? u"_DRIVER_" : u"";
 }
 
-extern "C" SURPIO_EXPORT bool DataRead(void* handle, std::uint32_t, std::uint32_t address, std::uint8_t* buffer,
-                                       std::uint32_t length) noexcept {
+extern "C" SURPIO_EXPORT bool DataRead(void* handle, std::uint32_t, std::uint32_t address,
+                                       std::uint8_t* buffer, std::uint32_t length) noexcept {
   CountCall();
   if (!Ready(handle) || buffer == nullptr) return false;
   for (std::uint32_t i = 0; i < length; ++i) buffer[i] = static_cast<std::uint8_t>(address + i);
   return true;
 }
 
-extern "C" SURPIO_EXPORT bool DataWrite(void* handle, std::uint32_t, std::uint32_t, const std::uint8_t* data,
-                                        std::uint32_t length, std::uint8_t wait) noexcept {
+extern "C" SURPIO_EXPORT bool DataWrite(void* handle, std::uint32_t, std::uint32_t,
+                                        const std::uint8_t* data, std::uint32_t length,
+                                        std::uint8_t wait) noexcept {
   CountCall();
   TInstance* instance = Live(handle);
   if (instance == nullptr || data == nullptr) return false;
@@ -121,14 +122,14 @@ extern "C" SURPIO_EXPORT bool DataWrite(void* handle, std::uint32_t, std::uint32
   }
 }
 
-extern "C" SURPIO_EXPORT bool Download(void* handle, std::uint32_t, std::uint32_t, const std::uint8_t* data,
-                                       std::uint32_t length) noexcept {
+extern "C" SURPIO_EXPORT bool Download(void* handle, std::uint32_t, std::uint32_t,
+                                       const std::uint8_t* data, std::uint32_t length) noexcept {
   CountCall();
   return Ready(handle) && data != nullptr && length > 0;
 }
 
-extern "C" SURPIO_EXPORT bool Upload(void* handle, std::uint32_t, std::uint32_t, std::uint8_t* buffer,
-                                     std::uint32_t length) noexcept {
+extern "C" SURPIO_EXPORT bool Upload(void* handle, std::uint32_t, std::uint32_t,
+                                     std::uint8_t* buffer, std::uint32_t length) noexcept {
   CountCall();
   if (!Ready(handle) || buffer == nullptr) return false;
   std::memset(buffer, 0xAB, length);
@@ -145,9 +146,11 @@ extern "C" SURPIO_EXPORT bool Info(void* handle, std::uint32_t systemId, const s
 }
 
 // Accepts only the user "" with the password "": shows how null texts arrive.
-extern "C" SURPIO_EXPORT bool Login(void* handle, std::uint32_t, const char* user, const char* password) noexcept {
+extern "C" SURPIO_EXPORT bool Login(void* handle, std::uint32_t, const char* user,
+                                    const char* password) noexcept {
   CountCall();
-  return Ready(handle) && user != nullptr && password != nullptr && *user == '\0' && *password == '\0';
+  return Ready(handle) && user != nullptr && password != nullptr && *user == '\0' &&
+         *password == '\0';
 }
 
 extern "C" SURPIO_EXPORT bool Reset(void* handle, std::uint32_t systemId) noexcept {
@@ -161,8 +164,9 @@ extern "C" SURPIO_EXPORT bool BootMode(void* handle, std::uint32_t systemId) noe
 }
 
 // Echoes the query, with the raw flag in front.
-extern "C" SURPIO_EXPORT bool Terminal(void* handle, std::uint32_t, std::uint8_t raw, const std::uint8_t* data,
-                                       std::uint32_t length, const std::uint8_t** reply,
+extern "C" SURPIO_EXPORT bool Terminal(void* handle, std::uint32_t, std::uint8_t raw,
+                                       const std::uint8_t* data, std::uint32_t length,
+                                       const std::uint8_t** reply,
                                        std::uint32_t* replyLength) noexcept {
   CountCall();
   TInstance* instance = Live(handle);
