@@ -1,6 +1,7 @@
 #include "runtime/model/item_number.h"
 
 #include <cmath>
+#include <optional>
 
 namespace surpio::runtime {
 
@@ -71,25 +72,62 @@ void TItemNumber::SetIsInt(bool isInt) noexcept {
   }
 }
 
+namespace {
+
+// 2^64: the first Double above the UInt64 range.
+constexpr double kTwoPow64 = 18446744073709551616.0;
+
+// -1, 0 or 1 for a below, equal to or above b; nullopt when either is NaN.
+template <class T>
+std::optional<int> Order(T a, T b) noexcept {
+  if (a < b) return -1;
+  if (b < a) return 1;
+  if (a == b) return 0;
+  return std::nullopt;
+}
+
+// How `self` stands to `other`. The kind of self decides: an integer record
+// compares with the other rounded to an integer, a float record as floats.
+// Both take the integer records' bits as signed or unsigned 64-bit numbers.
+// A float beyond the 64-bit range orders beyond every integer rather than
+// as 0, so an unsigned 64-bit bound keeps its meaning.
+std::optional<int> Compare(const TItemNumber& self, const TItemNumber& other,
+                           bool isSigned) noexcept {
+  if (!self.IsInt) {
+    const double b = !other.IsInt ? other.Float
+                     : isSigned   ? static_cast<double>(other.Int)
+                                  : static_cast<double>(static_cast<std::uint64_t>(other.Int));
+    return Order(self.Float, b);
+  }
+  if (other.IsInt) {
+    if (isSigned) return Order(self.Int, other.Int);
+    return Order(static_cast<std::uint64_t>(self.Int), static_cast<std::uint64_t>(other.Int));
+  }
+  if (std::isnan(other.Float)) return std::nullopt;
+  const double b = RoundHalfEven(other.Float);
+  if (isSigned) {
+    if (b < -kTwoPow63) return 1;
+    if (b >= kTwoPow63) return -1;
+    return Order(self.Int, static_cast<std::int64_t>(b));
+  }
+  if (b < 0.0) return 1;
+  if (b >= kTwoPow64) return -1;
+  return Order(static_cast<std::uint64_t>(self.Int), static_cast<std::uint64_t>(b));
+}
+
+}  // namespace
+
 bool TItemNumber::Equal(const TItemNumber& other) const noexcept {
-  if (IsInt) return AsInt() == other.AsInt();
+  if (IsInt) return other.FitsInt() && Int == other.AsInt();
   return AsFloat() == other.AsFloat();
 }
 
 bool TItemNumber::Less(const TItemNumber& other, bool isSigned) const noexcept {
-  if (IsInt) {
-    if (isSigned) return AsInt() < other.AsInt();
-    return static_cast<std::uint64_t>(AsInt()) < static_cast<std::uint64_t>(other.AsInt());
-  }
-  return AsFloat() < other.AsFloat();
+  return Compare(*this, other, isSigned) == -1;
 }
 
 bool TItemNumber::Greater(const TItemNumber& other, bool isSigned) const noexcept {
-  if (IsInt) {
-    if (isSigned) return AsInt() > other.AsInt();
-    return static_cast<std::uint64_t>(AsInt()) > static_cast<std::uint64_t>(other.AsInt());
-  }
-  return AsFloat() > other.AsFloat();
+  return Compare(*this, other, isSigned) == 1;
 }
 
 bool TItemNumber::Clamp(const TItemNumber& min, const TItemNumber& max, bool isSigned) noexcept {

@@ -30,9 +30,12 @@ struct TItemNumber {
   // Converts to the other kind (AsInt or AsFloat); nothing when already of it.
   void SetIsInt(bool isInt) noexcept;
 
-  // The kind of this record decides: an integer record compares AsInt of both
-  // (signed or unsigned 64-bit), a float record AsFloat of both (a NaN equals
-  // nothing and is neither less nor greater).
+  // The kind of this record decides: an integer record compares with the
+  // other rounded to an integer, a float record as floats; a NaN equals
+  // nothing and is neither less nor greater. Less and Greater read integer
+  // bits as signed or unsigned 64-bit numbers, and a float beyond the 64-bit
+  // range lies beyond every integer. Equal takes a float that no Int64 holds
+  // as equal to no integer record.
   [[nodiscard]] bool Equal(const TItemNumber& other) const noexcept;
   [[nodiscard]] bool Less(const TItemNumber& other, bool isSigned) const noexcept;
   [[nodiscard]] bool Greater(const TItemNumber& other, bool isSigned) const noexcept;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 namespace surpio::runtime {
 namespace {
@@ -64,6 +65,55 @@ TEST(ItemNumber, UnsignedComparisonSeesAllBits) {
   EXPECT_TRUE(allBits.Less(five, true));
   EXPECT_TRUE(allBits.Greater(five, false));
   EXPECT_TRUE(five.Less(allBits, false));
+}
+
+struct OrderCase {
+  const char* Name;
+  TItemNumber Left;
+  TItemNumber Right;
+  bool Signed;
+  bool Less;
+  bool Greater;
+};
+
+class ItemNumberOrder : public ::testing::TestWithParam<OrderCase> {};
+
+// Integer and float records across the whole 64-bit range, both domains.
+TEST_P(ItemNumberOrder, HoldsBeyondTheInt64Range) {
+  const auto& c = GetParam();
+  EXPECT_EQ(c.Left.Less(c.Right, c.Signed), c.Less);
+  EXPECT_EQ(c.Left.Greater(c.Right, c.Signed), c.Greater);
+}
+
+const TItemNumber kAllBits = TItemNumber::OfInt(-1);
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ItemNumberOrder,
+    ::testing::Values(
+        // An unsigned 64-bit type's maximum is all bits; a float bound of 100
+        // lies below it, not above -1.
+        OrderCase{"float_below_all_bits", TItemNumber::OfFloat(100.0), kAllBits, false, true,
+                  false},
+        OrderCase{"float_above_all_bits_signed", TItemNumber::OfFloat(100.0), kAllBits, true,
+                  false, true},
+        OrderCase{"int_below_huge_float", TItemNumber::OfInt(5), TItemNumber::OfFloat(1e19), false,
+                  true, false},
+        OrderCase{"all_bits_above_1e19", kAllBits, TItemNumber::OfFloat(1e19), false, false, true},
+        OrderCase{"all_bits_below_2e19", kAllBits, TItemNumber::OfFloat(2e19), false, true, false},
+        OrderCase{"int_below_1e30_signed", TItemNumber::OfInt(5), TItemNumber::OfFloat(1e30), true,
+                  true, false},
+        OrderCase{"int_above_minus_1e30", TItemNumber::OfInt(-5), TItemNumber::OfFloat(-1e30), true,
+                  false, true},
+        OrderCase{"unsigned_above_negative_float", TItemNumber::OfInt(3),
+                  TItemNumber::OfFloat(-5.0), false, false, true},
+        OrderCase{"int_equal_rounded_float", TItemNumber::OfInt(2), TItemNumber::OfFloat(2.4), true,
+                  false, false}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(ItemNumber, AFloatNoInt64HoldsEqualsNoInteger) {
+  EXPECT_FALSE(TItemNumber::OfInt(0).Equal(TItemNumber::OfFloat(1e30)));
+  EXPECT_FALSE(TItemNumber::OfInt(0).Equal(TItemNumber::OfFloat(std::nan(""))));
+  EXPECT_TRUE(TItemNumber::OfInt(-4).Equal(TItemNumber::OfFloat(-4.4)));
 }
 
 TEST(ItemNumber, NotANumberEqualsNothingAndNeverCompares) {
