@@ -34,6 +34,12 @@ class TFlagGuard {
 
 bool SameDouble(double a, double b) { return a == b; }  // a NaN equals nothing
 
+// A bound equals a new one only of the same kind: an integer bound 0 must
+// still take the float 0.4 (Equal alone would round it to 0).
+bool SameBound(const TItemNumber& bound, const TItemNumber& value) {
+  return bound.IsInt == value.IsInt && bound.Equal(value);
+}
+
 TItemDataType ClampDataType(int value) {
   return static_cast<TItemDataType>(
       std::clamp(value, 0, static_cast<int>(shared::kLastItemDataType)));
@@ -55,6 +61,11 @@ std::int32_t CharCount(std::string_view text) {
 }  // namespace
 
 // ---- Life and ownership ----------------------------------------------------
+
+void TItemOwner::ExtractItem(TDataItem& item) {
+  throw shared::InvalidArgument("data item \"" + item.GetTitle() +
+                                "\" still belongs to another list; extract it first");
+}
 
 TDataItem::TDataItem() : FItemId(shared::NewItemId()) { SetDefaults(); }
 
@@ -161,10 +172,14 @@ void TDataItem::ResetSettings(std::uint32_t mask) {
 void TDataItem::SetList(TItemOwner* list) {
   if (list == FOwningList) return;
   // Ownership moves by extracting from the old list first; an item still held
-  // elsewhere would end up owned twice.
+  // elsewhere would end up owned twice. The old list's extraction calls
+  // SetList(nullptr) back.
   if (FOwningList != nullptr && list != nullptr && FOwningList->IndexOfItem(*this) >= 0) {
-    throw shared::InvalidArgument("data item \"" + FTitle +
-                                  "\" still belongs to another list; extract it first");
+    FOwningList->ExtractItem(*this);
+    if (FOwningList != nullptr && FOwningList->IndexOfItem(*this) >= 0) {
+      throw shared::InvalidArgument("data item \"" + FTitle +
+                                    "\" still belongs to another list; extract it first");
+    }
   }
   FOwningList = list;
 }
@@ -282,6 +297,7 @@ void TDataItem::SetAddress(shared::TAddressValue value) {
   if (shared::SameAddress(value, FAddress)) return;
   CaptureUndo();
   FAddress = value;
+  FitSampleSizes();  // a bit field's element size follows its bit layout
   SettingsChanged();
 }
 
@@ -335,14 +351,14 @@ void TDataItem::SetScale(double value) {
 }
 
 void TDataItem::SetMinimumNumber(const TItemNumber& value) {
-  if (FMinimum.Equal(value)) return;
+  if (SameBound(FMinimum, value)) return;
   CaptureUndo();
   FMinimum = value;
   SettingsChanged();
 }
 
 void TDataItem::SetMaximumNumber(const TItemNumber& value) {
-  if (FMaximum.Equal(value)) return;
+  if (SameBound(FMaximum, value)) return;
   CaptureUndo();
   FMaximum = value;
   SettingsChanged();
@@ -398,7 +414,8 @@ void TDataItem::SetAddressOffsetText(std::string_view text) {
 std::string TDataItem::GetCountText() const { return std::to_string(FCount); }
 
 void TDataItem::SetCountText(std::string_view text) {
-  if (const auto v = shared::TextToInt32(text)) SetCount(*v);
+  // A settings text that is no usable count keeps the count.
+  if (const auto v = shared::TextToInt32(text); v && *v >= 0 && *v <= kMaxCount) SetCount(*v);
 }
 
 std::string TDataItem::GetDigitsText() const { return std::to_string(FDigits); }
@@ -433,34 +450,29 @@ void TDataItem::SetScaleText(std::string_view text) {
 
 std::string TDataItem::GetMinimumText() const {
   if (FFormat == shared::ifAscii) return "-";
-  return NumberToText(FMinimum);
+  return NumberText(FMinimum, ".");
+}
+
+std::optional<TItemNumber> TDataItem::BoundFromText(std::string_view text) const {
+  if (FFormat == shared::ifAscii) return std::nullopt;
+  try {
+    return TextToRaw(text);
+  } catch (const shared::Error&) {
+    return std::nullopt;  // a setting text that is no value keeps the setting
+  }
 }
 
 void TDataItem::SetMinimumText(std::string_view text) {
-  if (FFormat == shared::ifAscii) return;
-  TItemNumber number;
-  try {
-    number = TextToRaw(text);
-  } catch (const shared::Error&) {
-    return;  // a setting text that is no value keeps the setting
-  }
-  SetMinimumNumber(number);
+  if (const auto number = BoundFromText(text)) SetMinimumNumber(*number);
 }
 
 std::string TDataItem::GetMaximumText() const {
   if (FFormat == shared::ifAscii) return "-";
-  return NumberToText(FMaximum);
+  return NumberText(FMaximum, ".");
 }
 
 void TDataItem::SetMaximumText(std::string_view text) {
-  if (FFormat == shared::ifAscii) return;
-  TItemNumber number;
-  try {
-    number = TextToRaw(text);
-  } catch (const shared::Error&) {
-    return;
-  }
-  SetMaximumNumber(number);
+  if (const auto number = BoundFromText(text)) SetMaximumNumber(*number);
 }
 
 std::string TDataItem::GetUsageXmlName() const { return shared::UsageToXmlName(FUsage); }
@@ -611,12 +623,9 @@ TItemNumber TDataItem::GetTypeMaximum() const {
       return TItemNumber::OfInt(std::numeric_limits<std::int32_t>::max());
     case shared::idtU32:
       return TItemNumber::OfInt(0xFFFFFFFFll);
-    case shared::idtOther: {
-      // An untyped element holds only OtherWidth bytes (4 for any other width).
-      const std::int32_t width = GetOtherWidth();
-      return TItemNumber::OfInt(width >= 1 && width <= 3 ? (std::int64_t{1} << (8 * width)) - 1
-                                                         : 0xFFFFFFFFll);
-    }
+    case shared::idtOther:
+      // An untyped element holds only its OtherWidth bytes.
+      return TItemNumber::OfInt((std::int64_t{1} << (8 * GetOtherBytes())) - 1);
     case shared::idtI64:
       return TItemNumber::OfInt(std::numeric_limits<std::int64_t>::max());
     case shared::idtU64:
@@ -677,13 +686,15 @@ std::int32_t TDataItem::GetEnumSize() const {
 }
 
 std::int32_t TDataItem::GetEnumMaximum() const {
-  std::int32_t result = -2147483647;
+  if (FAliases.Empty()) return -2147483647;
+  std::int32_t result = std::numeric_limits<std::int32_t>::min();
   for (const TValueAlias& alias : FAliases) result = std::max(result, alias.Value());
   return result;
 }
 
 std::int32_t TDataItem::GetEnumMinimum() const {
-  std::int32_t result = 2147483647;
+  if (FAliases.Empty()) return 2147483647;
+  std::int32_t result = std::numeric_limits<std::int32_t>::max();
   for (const TValueAlias& alias : FAliases) result = std::min(result, alias.Value());
   return result;
 }
@@ -781,10 +792,11 @@ bool TDataItem::ResolveSymbol() {
           FDataType = FSymbolDataType;
           FCount = FSymbolArrayCount;
         }
-        FitSampleSizes();
       }
     }
   }
+  // The bit layout, the type, the count and the aliases may all have moved.
+  FitSampleSizes();
 
   if (FFormat < shared::FirstFormat(FDataType) || FFormat > shared::LastFormat(FDataType)) {
     FFormat = shared::FirstFormat(FDataType);

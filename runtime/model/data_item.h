@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -74,9 +75,9 @@ class TDataItem : public TBaseObject {
   void ResetSettings(std::uint32_t mask);
 
   // Makes list (may be null) the owning list. Called by the list when it adds
-  // (with itself) and removes or extracts (with null) the item. Throws
-  // InvalidArgument when another list still holds the item: it must be
-  // extracted from there first.
+  // (with itself) and removes or extracts (with null) the item. When another
+  // list still holds the item, that list's ExtractItem takes it out first;
+  // InvalidArgument when that list keeps it.
   void SetList(TItemOwner* list);
   [[nodiscard]] TItemOwner* GetOwningList() const noexcept { return FOwningList; }
   // The owning list's project; null without one.
@@ -135,13 +136,15 @@ class TDataItem : public TBaseObject {
 
   // text value = raw value x Multiplier + Offset.
   [[nodiscard]] double GetMultiplier() const noexcept { return FMultiplier; }
-  // Refuses 0 and NaN: the multiplier stays.
+  // Refuses 0, infinities and NaN: the multiplier stays (a text could not be
+  // read back through a multiplier of 0).
   void SetMultiplier(double value);
   [[nodiscard]] double GetOffset() const noexcept { return FOffset; }
+  // Refuses infinities and NaN: the offset stays.
   void SetOffset(double value);
   // A factor kept for the host; never 0.
   [[nodiscard]] double GetScale() const noexcept { return FScale; }
-  // Refuses 0 and NaN: the scale stays.
+  // Refuses 0, infinities and NaN: the scale stays.
   void SetScale(double value);
 
   [[nodiscard]] const TItemNumber& GetMinimumNumber() const noexcept { return FMinimum; }
@@ -193,6 +196,7 @@ class TDataItem : public TBaseObject {
   [[nodiscard]] std::string GetAddressOffsetText() const;
   void SetAddressOffsetText(std::string_view text);
   [[nodiscard]] std::string GetCountText() const;
+  // A count outside 0..kMaxCount keeps the count too.
   void SetCountText(std::string_view text);
   [[nodiscard]] std::string GetDigitsText() const;
   void SetDigitsText(std::string_view text);
@@ -206,8 +210,9 @@ class TDataItem : public TBaseObject {
   void SetOffsetText(std::string_view text);
   [[nodiscard]] std::string GetScaleText() const;
   void SetScaleText(std::string_view text);
-  // The bound as value text; "-" (and setting does nothing) in ifAscii. A
-  // text that is no value keeps the bound.
+  // The bound as value text, with "." as the decimal separator on every
+  // locale; "-" (and setting does nothing) in ifAscii. A text that is no
+  // value keeps the bound.
   [[nodiscard]] std::string GetMinimumText() const;
   void SetMinimumText(std::string_view text);
   [[nodiscard]] std::string GetMaximumText() const;
@@ -262,6 +267,9 @@ class TDataItem : public TBaseObject {
   // Byte width inside an idtOther element: PointerSize, else the project's
   // address width, else 1.
   [[nodiscard]] std::int32_t GetOtherWidth() const;
+  // The bytes an idtOther element really reads and writes: OtherWidth when it
+  // is 1, 2 or 3, else 4.
+  [[nodiscard]] std::int32_t GetOtherBytes() const;
   [[nodiscard]] std::int32_t GetBytesPerAddress() const;
   [[nodiscard]] bool GetBigEndian() const;
   [[nodiscard]] bool GetConnected() const;
@@ -313,7 +321,8 @@ class TDataItem : public TBaseObject {
   void SetNumber(int i, const TItemNumber& number);
   void SetValues(int i, double value) { SetNumber(i, TItemNumber::OfFloat(value)); }
   void SetValuesAsInt(int i, std::int64_t value) { SetNumber(i, TItemNumber::OfInt(value)); }
-  // Throws InvalidArgument for a text that holds no value (TextToRaw).
+  // Throws InvalidArgument for a text that holds no value (TextToRaw); an
+  // index that is no element changes nothing and reads no text.
   void SetValuesAsText(int i, std::string_view text);
 
   [[nodiscard]] TItemNumber GetValueNumber() const { return GetNumber(0); }
@@ -342,7 +351,8 @@ class TDataItem : public TBaseObject {
   // text that is no number and for a result beyond the Double range.
   [[nodiscard]] double TextToNumber(std::string_view text) const;
   // x x Multiplier + Offset as text: general format with precision digits,
-  // or fixed with Digits decimals when Digits >= 0.
+  // or fixed with Digits decimals when Digits >= 0. The locale's decimal
+  // separator, "." while the XML mode is set.
   [[nodiscard]] std::string ScaledToText(int precision, double x) const;
 
   // ---- Bounds -------------------------------------------------------------
@@ -377,7 +387,8 @@ class TDataItem : public TBaseObject {
   // ---- XML form -----------------------------------------------------------
 
   // Set while the item's XML form is written or read: 8-bit ascii values are
-  // then hexadecimal texts and the whole-array text always ";"-delimited.
+  // then hexadecimal texts, the whole-array text always ";"-delimited and the
+  // decimal separator ".".
   [[nodiscard]] bool GetXmlMode() const noexcept { return FXmlFlag; }
   void SetXmlMode(bool value) noexcept { FXmlFlag = value; }
 
@@ -396,7 +407,18 @@ class TDataItem : public TBaseObject {
 
  private:
   [[nodiscard]] bool IsAsciiArray8() const noexcept;
-  [[nodiscard]] std::string IntegerToText(const TItemNumber& number) const;
+  // Where element i starts in a buffer; nullopt when i is no element or the
+  // buffer does not hold it whole.
+  [[nodiscard]] std::optional<std::size_t> ElementStart(std::size_t bufferSize, int i) const;
+  // The decimal separator of value texts: the locale's, "." in the XML form.
+  [[nodiscard]] std::string_view TextDecimalSeparator() const;
+  [[nodiscard]] std::string ScaledText(int precision, double x, std::string_view separator) const;
+  [[nodiscard]] std::string NumberText(const TItemNumber& number,
+                                       std::string_view separator) const;
+  [[nodiscard]] std::string IntegerToText(const TItemNumber& number,
+                                          std::string_view separator) const;
+  // A bound from its text; nullopt in ifAscii and for a text that is no value.
+  [[nodiscard]] std::optional<TItemNumber> BoundFromText(std::string_view text) const;
   [[nodiscard]] std::int64_t FormatTextToInt(std::string_view text) const;
   [[nodiscard]] std::uint64_t BitFieldGet(std::span<const std::uint8_t> element) const;
   void BitFieldSet(std::uint64_t value, std::span<std::uint8_t> element) const;

@@ -88,46 +88,62 @@ std::string LowDigits(std::uint64_t value, int digits, int bitsPerDigit) {
   return out;
 }
 
-// "-"? digits, up to the first character that is no digit; saturates.
-std::optional<TWideInt> ReadDecimal(std::string_view text) {
+constexpr std::uint64_t kU64Max = std::numeric_limits<std::uint64_t>::max();
+
+// Digits of base (up to 16) from text[i] on, saturating at the UInt64
+// maximum; i ends at the first character that is no such digit. False when
+// there was none.
+bool ReadDigits(std::string_view text, std::size_t& i, unsigned base, std::uint64_t& value) {
+  const std::size_t begin = i;
+  for (; i < text.size(); ++i) {
+    const int digit = HexDigitValue(text[i]);
+    if (digit < 0 || static_cast<unsigned>(digit) >= base) break;
+    const auto d = static_cast<std::uint64_t>(digit);
+    value = value > (kU64Max - d) / base ? kU64Max : value * base + d;
+  }
+  return i != begin;
+}
+
+// "-"? digits of base, up to the first other character; saturates.
+std::optional<TWideInt> ReadSigned(std::string_view text, unsigned base) {
   TWideInt result;
   std::size_t i = 0;
   if (i < text.size() && text[i] == '-') {
     result.Negative = true;
     ++i;
   }
-  bool any = false;
-  for (; i < text.size() && IsDigit(text[i]); ++i) {
-    any = true;
-    const auto digit = static_cast<std::uint64_t>(text[i] - '0');
-    if (result.Magnitude > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) {
-      result.Magnitude = std::numeric_limits<std::uint64_t>::max();
-    } else {
-      result.Magnitude = result.Magnitude * 10 + digit;
-    }
-  }
-  if (!any) return std::nullopt;
+  if (!ReadDigits(text, i, base, result.Magnitude)) return std::nullopt;
   return result;
 }
 
-// "-"? octal digits, up to the first other character; saturates.
-std::optional<TWideInt> ReadOctal(std::string_view text) {
-  TWideInt result;
+// The integer rule of settings texts, 64 bits wide: blanks and TABs, a sign,
+// then decimal digits, or hexadecimal after "$", "0x", "0X", "x" or "X",
+// binary after "%", octal after "&"; nothing may follow. Saturates. Bit
+// fields read it: their values reach beyond 32 bits.
+std::optional<TWideInt> ReadIntegerRule(std::string_view text) {
   std::size_t i = 0;
-  if (i < text.size() && text[i] == '-') {
-    result.Negative = true;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  TWideInt result;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    result.Negative = text[i] == '-';
     ++i;
   }
-  bool any = false;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '7'; ++i) {
-    any = true;
-    if (result.Magnitude >> 61 != 0) {
-      result.Magnitude = std::numeric_limits<std::uint64_t>::max();
-    } else {
-      result.Magnitude = result.Magnitude * 8 + static_cast<std::uint64_t>(text[i] - '0');
-    }
+  unsigned base = 10;
+  const std::string_view rest = text.substr(i);
+  if (rest.starts_with("0x") || rest.starts_with("0X")) {
+    base = 16;
+    i += 2;
+  } else if (!rest.empty() && (rest[0] == '$' || rest[0] == 'x' || rest[0] == 'X')) {
+    base = 16;
+    ++i;
+  } else if (!rest.empty() && rest[0] == '%') {
+    base = 2;
+    ++i;
+  } else if (!rest.empty() && rest[0] == '&') {
+    base = 8;
+    ++i;
   }
-  if (!any) return std::nullopt;
+  if (!ReadDigits(text, i, base, result.Magnitude) || i != text.size()) return std::nullopt;
   return result;
 }
 
@@ -140,31 +156,40 @@ TWideInt FromBits(std::uint64_t value, int bits, bool isSigned) {
   return {true, (std::uint64_t{1} << bits) - value};
 }
 
+// Hexadecimal (4 bits a digit) or binary (1 bit) digits at the start of
+// digits, up to the first other character: leading zeros skipped, at most
+// maxDigits significant ones (more would not fit the element). text is the
+// whole text, for the messages.
+std::uint64_t ReadBitDigits(std::string_view text, std::string_view digits, int bitsPerDigit,
+                            int maxDigits) {
+  const char* const name = bitsPerDigit == 4 ? "hexadecimal" : "binary";
+  std::uint64_t value = 0;
+  int significant = 0;
+  std::size_t i = 0;
+  for (; i < digits.size(); ++i) {
+    const int digit = HexDigitValue(digits[i]);
+    if (digit < 0 || digit >= (1 << bitsPerDigit)) break;
+    if (significant == 0 && digit == 0) continue;
+    if (++significant > maxDigits) {
+      throw InvalidArgument("text " + Quoted(text) + " has more than " +
+                            std::to_string(maxDigits) + " " + name + " digits");
+    }
+    value = (value << bitsPerDigit) | static_cast<std::uint64_t>(digit);
+  }
+  if (i == 0) ThrowNoValue(text, std::string("a ") + name + " number");
+  return value;
+}
+
 // Optional "0x", "0X", "x", "X" or "$", hex digits (at most `digits`
 // significant ones), an optional trailing "h".
 TWideInt ReadHex(std::string_view text, int digits, bool isSigned) {
-  std::size_t i = 0;
+  std::size_t prefix = 0;
   if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    i = 2;
+    prefix = 2;
   } else if (!text.empty() && (text[0] == 'x' || text[0] == 'X' || text[0] == '$')) {
-    i = 1;
+    prefix = 1;
   }
-  std::uint64_t value = 0;
-  int significant = 0;
-  bool any = false;
-  for (; i < text.size(); ++i) {
-    const int digit = HexDigitValue(text[i]);
-    if (digit < 0) break;
-    any = true;
-    if (significant == 0 && digit == 0) continue;
-    if (++significant > digits) {
-      throw InvalidArgument("text " + Quoted(text) + " has more than " + std::to_string(digits) +
-                            " hexadecimal digits");
-    }
-    value = (value << 4) | static_cast<std::uint64_t>(digit);
-  }
-  if (!any) ThrowNoValue(text, "a hexadecimal number");
-  return FromBits(value, 4 * digits, isSigned);
+  return FromBits(ReadBitDigits(text, text.substr(prefix), 4, digits), 4 * digits, isSigned);
 }
 
 // "0" and "1" digits (at most `digits` significant ones), an optional
@@ -172,21 +197,7 @@ TWideInt ReadHex(std::string_view text, int digits, bool isSigned) {
 TWideInt ReadBinary(std::string_view text, int digits, bool isSigned) {
   std::string_view body = text;
   if (!body.empty() && (body.back() == 'b' || body.back() == 'B')) body.remove_suffix(1);
-  std::uint64_t value = 0;
-  int significant = 0;
-  bool any = false;
-  for (const char c : body) {
-    if (c != '0' && c != '1') break;
-    any = true;
-    if (significant == 0 && c == '0') continue;
-    if (++significant > digits) {
-      throw InvalidArgument("text " + Quoted(text) + " has more than " + std::to_string(digits) +
-                            " binary digits");
-    }
-    value = (value << 1) | static_cast<std::uint64_t>(c - '0');
-  }
-  if (!any) ThrowNoValue(text, "a binary number");
-  return FromBits(value, digits, isSigned);
+  return FromBits(ReadBitDigits(text, body, 1, digits), digits, isSigned);
 }
 
 std::string_view TrimBlanks(std::string_view text) {
@@ -316,22 +327,34 @@ std::optional<TTime> ReadTime(std::string_view text, const TFormatSettings& sett
 
 // ---- Number to text -------------------------------------------------------------------
 
+std::string_view TDataItem::TextDecimalSeparator() const {
+  // The XML form reads back on every locale.
+  return FXmlFlag ? std::string_view(".") : std::string_view(FormatSettings().DecimalSeparator);
+}
+
 std::string TDataItem::ScaledToText(int precision, double x) const {
+  return ScaledText(precision, x, TextDecimalSeparator());
+}
+
+std::string TDataItem::ScaledText(int precision, double x, std::string_view separator) const {
   const double y = x * FMultiplier + FOffset;
   if (std::isfinite(x) && !std::isfinite(y)) {
     throw InvalidArgument("scaled value of data item \"" + FTitle + "\" is beyond the float range");
   }
-  const std::string& separator = FormatSettings().DecimalSeparator;
   if (FDigits < 0) return FloatToTextGeneral(y, precision, separator);
   return FloatToTextFixed(y, precision, FDigits, separator);
 }
 
 std::string TDataItem::NumberToText(const TItemNumber& number) const {
+  return NumberText(number, TextDecimalSeparator());
+}
+
+std::string TDataItem::NumberText(const TItemNumber& number, std::string_view separator) const {
   switch (FDataType) {
     case shared::idtF32:
-      return ScaledToText(7, number.AsFloat());
+      return ScaledText(7, number.AsFloat(), separator);
     case shared::idtF64:
-      return ScaledToText(15, number.AsFloat());
+      return ScaledText(15, number.AsFloat(), separator);
     case shared::idtBitField:
       return std::to_string(static_cast<std::uint64_t>(number.AsInt()));
     case shared::idtEnumeration: {
@@ -343,11 +366,11 @@ std::string TDataItem::NumberToText(const TItemNumber& number) const {
       return "(" + std::to_string(value) + ")";
     }
     default:
-      return IntegerToText(number);
+      return IntegerToText(number, separator);
   }
 }
 
-std::string TDataItem::IntegerToText(const TItemNumber& number) const {
+std::string TDataItem::IntegerToText(const TItemNumber& number, std::string_view separator) const {
   const std::int64_t value = number.AsInt();
   const auto bits = static_cast<std::uint64_t>(value);
   const int size = GetElementSize();
@@ -360,7 +383,7 @@ std::string TDataItem::IntegerToText(const TItemNumber& number) const {
         // An unsigned 64-bit value keeps its top bit as magnitude, not sign.
         const double x = (number.IsInt && FDataType == shared::idtU64) ? static_cast<double>(bits)
                                                                        : number.AsFloat();
-        return ScaledToText(7, x);
+        return ScaledText(7, x, separator);
       }
       const bool negative = isSigned && value < 0;
       std::string digits = UnsignedText(negative ? ~bits + 1 : bits, 10);
@@ -438,7 +461,7 @@ std::int64_t TDataItem::FormatTextToInt(std::string_view text) const {
 
   switch (FFormat) {
     case shared::ifDec: {
-      const auto read = ReadDecimal(text);
+      const auto read = ReadSigned(text, 10);
       if (!read) ThrowNoValue(text, "a decimal number");
       wide = *read;
       break;
@@ -450,7 +473,7 @@ std::int64_t TDataItem::FormatTextToInt(std::string_view text) const {
       wide = ReadBinary(text, std::min(8 * size, 64), isSigned);
       break;
     case shared::ifOct: {
-      const auto read = ReadOctal(text);
+      const auto read = ReadSigned(text, 8);
       if (!read) ThrowNoValue(text, "an octal number");
       wide = *read;
       break;
@@ -542,11 +565,9 @@ TItemNumber TDataItem::TextToRaw(std::string_view text) const {
       return number;
     }
     case shared::idtBitField: {
-      const auto read = shared::TextToInt32(text);
+      const auto read = ReadIntegerRule(text);
       if (!read) ThrowNoValue(text, "an integer");
-      TItemNumber number = TItemNumber::OfInt(*read < 0 ? 0 : *read);
-      number.Clamp(GetTypeMinimum(), GetTypeMaximum(), false);
-      return number;
+      return TItemNumber::OfInt(ClampToRange(*read, false, GetTypeMinimum(), GetTypeMaximum()));
     }
     case shared::idtEnumeration: {
       for (const TValueAlias& alias : FAliases) {
@@ -558,7 +579,7 @@ TItemNumber TDataItem::TextToRaw(std::string_view text) const {
         const std::string_view digits = inner.front() == '-' ? inner.substr(1) : inner;
         if (!digits.empty() && digits.size() <= 10 &&
             digits.find_first_not_of("0123456789") == std::string_view::npos) {
-          if (const auto read = ReadDecimal(inner)) {
+          if (const auto read = ReadSigned(inner, 10)) {
             // Into what the element's bytes hold, not the aliases' range: the
             // value may be one the device sent without a name.
             const int bits = 8 * GetElementSize();

@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "runtime/model/data_item.h"
@@ -135,13 +136,25 @@ void TDataItem::BitFieldSet(std::uint64_t value, std::span<std::uint8_t> element
 
 // ---- Raw numbers ----------------------------------------------------------------------
 
-TItemNumber TDataItem::GetRawNumber(std::span<const std::uint8_t> buffer, int i) const {
-  TItemNumber number = TItemNumber::Init(GetIsInteger());
-  if (i < 0 || i >= FCount) return number;
+std::optional<std::size_t> TDataItem::ElementStart(std::size_t bufferSize, int i) const {
+  if (i < 0 || i >= FCount) return std::nullopt;
   const auto size = static_cast<std::size_t>(GetElementSize());
   const std::size_t start = static_cast<std::size_t>(i) * size;
-  if (start > buffer.size() || buffer.size() - start < size) return number;
-  const std::span<const std::uint8_t> element = buffer.subspan(start, size);
+  if (start > bufferSize || bufferSize - start < size) return std::nullopt;
+  return start;
+}
+
+std::int32_t TDataItem::GetOtherBytes() const {
+  const std::int32_t width = GetOtherWidth();
+  return width >= 1 && width <= 3 ? width : 4;
+}
+
+TItemNumber TDataItem::GetRawNumber(std::span<const std::uint8_t> buffer, int i) const {
+  TItemNumber number = TItemNumber::Init(GetIsInteger());
+  const auto start = ElementStart(buffer.size(), i);
+  if (!start) return number;
+  const auto size = static_cast<std::size_t>(GetElementSize());
+  const std::span<const std::uint8_t> element = buffer.subspan(*start, size);
 
   switch (FDataType) {
     case shared::idtI8:
@@ -187,7 +200,7 @@ TItemNumber TDataItem::GetRawNumber(std::span<const std::uint8_t> buffer, int i)
       break;
     }
     case shared::idtOther:
-      switch (GetOtherWidth()) {
+      switch (GetOtherBytes()) {
         case 1:
           number.SetInt(element[0]);
           break;
@@ -227,12 +240,11 @@ void CheckStorable(const TItemNumber& number, bool integerElement, bool f32Eleme
 
 bool TDataItem::SetRawNumber(std::span<std::uint8_t> buffer, int i,
                              const TItemNumber& number) const {
-  if (i < 0 || i >= FCount) return false;
-  const auto size = static_cast<std::size_t>(GetElementSize());
-  const std::size_t start = static_cast<std::size_t>(i) * size;
-  if (start > buffer.size() || buffer.size() - start < size) return false;
+  const auto start = ElementStart(buffer.size(), i);
+  if (!start) return false;
   CheckStorable(number, GetIsInteger(), FDataType == shared::idtF32);
-  const std::span<std::uint8_t> element = buffer.subspan(start, size);
+  const auto size = static_cast<std::size_t>(GetElementSize());
+  const std::span<std::uint8_t> element = buffer.subspan(*start, size);
   const auto bits = static_cast<std::uint64_t>(GetIsInteger() ? number.AsInt() : 0);
 
   switch (FDataType) {
@@ -265,7 +277,7 @@ bool TDataItem::SetRawNumber(std::span<std::uint8_t> buffer, int i,
       shared::WriteOrdinal(bits, size, GetBigEndian(), element);
       break;
     case shared::idtOther:
-      switch (GetOtherWidth()) {
+      switch (GetOtherBytes()) {
         case 1:
           element[0] = static_cast<std::uint8_t>(bits);
           break;
@@ -284,18 +296,17 @@ bool TDataItem::SetRawNumber(std::span<std::uint8_t> buffer, int i,
 }
 
 bool TDataItem::SetRawMask(std::span<std::uint8_t> buffer, int i) const {
-  if (i < 0 || i >= FCount) return false;
+  const auto start = ElementStart(buffer.size(), i);
+  if (!start) return false;
   const auto size = static_cast<std::size_t>(GetElementSize());
-  const std::size_t start = static_cast<std::size_t>(i) * size;
-  if (start > buffer.size() || buffer.size() - start < size) return false;
-  const std::span<std::uint8_t> element = buffer.subspan(start, size);
-  std::size_t bytes = size;
+  const std::span<std::uint8_t> element = buffer.subspan(*start, size);
   if (FDataType == shared::idtBitField) {
     BitFieldSet(~std::uint64_t{0}, element);
     return true;
   }
-  if (FDataType == shared::idtOther) bytes = static_cast<std::size_t>(std::min(GetOtherWidth(), 4));
-  for (std::size_t k = 0; k < bytes; ++k) element[k] = 0xFF;
+  const std::size_t bytes =
+      FDataType == shared::idtOther ? static_cast<std::size_t>(GetOtherBytes()) : size;
+  std::fill_n(element.begin(), bytes, std::uint8_t{0xFF});
   return true;
 }
 
@@ -323,7 +334,10 @@ void TDataItem::SetNumber(int i, const TItemNumber& number) {
   DoValueChange(!old.Equal(now), minMaxChanged);
 }
 
-void TDataItem::SetValuesAsText(int i, std::string_view text) { SetNumber(i, TextToRaw(text)); }
+void TDataItem::SetValuesAsText(int i, std::string_view text) {
+  if (i < 0 || i >= FCount) return;  // no element: its text is not even read
+  SetNumber(i, TextToRaw(text));
+}
 
 // ---- Bounds -------------------------------------------------------------------------------
 

@@ -90,6 +90,10 @@ class TItemOwner {
   virtual void RecordItemChange(TDataItem& item, const std::string& oldText) = 0;
   // A message of an item (level 1 error, 2 warning, 5 information).
   virtual void ReportItemMessage(std::uint8_t level, const std::string& text) = 0;
+  // Takes item out of the list without freeing it, when the item moves to
+  // another list; the list then calls item.SetList(nullptr). A list that does
+  // not override this keeps its items: the move fails with InvalidArgument.
+  virtual void ExtractItem(TDataItem& item);
 };
 
 }  // namespace surpio::runtime

@@ -88,6 +88,13 @@ class TFakeOwner : public TItemOwner {
   void ReportItemMessage(std::uint8_t, const std::string& text) override {
     Messages.push_back(text);
   }
+  // With Extracts set the list gives its item up as a real list does.
+  bool Extracts = false;
+  void ExtractItem(TDataItem& item) override {
+    if (!Extracts) return TItemOwner::ExtractItem(item);
+    if (&item == Held) Held = nullptr;
+    item.SetList(nullptr);
+  }
 };
 
 // Counts the change hook's calls by kind.

@@ -108,6 +108,19 @@ TEST_F(DataItemSetters, ZeroScaleAndZeroMultiplierAreRefused) {
   EXPECT_EQ(Owner.Captures, 0);
 }
 
+// A bound of the other kind is a new bound even where Equal rounds it to
+// the old one: a float item's integer 0 must take 0.4.
+TEST_F(DataItemSetters, AFloatBoundReplacesAnIntegerBoundItRoundsTo) {
+  Item.SetUsage(iuParam);  // a value item would widen its bounds to its value 0
+  Item.SetDataType(idtF32);
+  Item.SetMinimum(0.4);
+  EXPECT_EQ(Item.GetMinimum(), 0.4);
+  EXPECT_FALSE(Item.GetMinimumNumber().IsInt);
+  const int calls = Log.Calls;
+  Item.SetMinimum(0.4);
+  EXPECT_EQ(Log.Calls, calls);
+}
+
 TEST_F(DataItemSetters, UpdateBracketGivesOneChange) {
   Item.WithUpdate([&] {
     Item.SetTitle("a");
@@ -153,6 +166,9 @@ TEST(DataItem, CountOutsideItsRangeIsRefused) {
   EXPECT_THROW(item.SetCount(TDataItem::kMaxCount + 1), InvalidArgument);
   item.SetCountText("abc");
   EXPECT_EQ(item.GetCount(), 1);
+  item.SetCountText("-5");  // a settings text never fails: it keeps the count
+  item.SetCountText("2147483647");
+  EXPECT_EQ(item.GetCount(), 1);
   item.SetCountText("0x10");
   EXPECT_EQ(item.GetCount(), 16);
   EXPECT_EQ(item.GetTotalSize(), 32);
@@ -174,6 +190,19 @@ TEST(DataItem, FloatSettingsAreWrittenWithAPointOnEveryLocale) {
   EXPECT_EQ(item.GetScaleText(), "1000");
   item.SetOffsetText("not a number");
   EXPECT_EQ(item.GetOffset(), -40.5);
+
+  // The limits too, also of a float item whose values show the locale's comma.
+  item.SetDataType(idtF32);
+  item.SetOffset(0.0);
+  item.SetMultiplier(1.0);
+  item.SetMinimumText("-0,5");
+  item.SetMaximumText("2.25");
+  EXPECT_EQ(item.GetMinimumText(), "-0.5");
+  EXPECT_EQ(item.GetMaximumText(), "2.25");
+  item.SetValue(1.5);
+  EXPECT_EQ(item.GetValueAsText(), "1,5");
+  item.SetXmlMode(true);
+  EXPECT_EQ(item.GetAllValuesAsText(), "1.5");
 }
 
 TEST(DataItem, IntegerAndNameTexts) {
@@ -270,6 +299,13 @@ TEST(DataItem, BitFieldSizeFollowsTheFieldAndTheBaseType) {
   EXPECT_EQ(item.GetElementSize(), 2);
   EXPECT_EQ(item.GetTypeMaximum().AsInt(), 7);
   EXPECT_FALSE(item.GetIsSigned());
+
+  // The samples follow the bit layout, so a wider field still takes values.
+  item.SetAddress(MakeAddress(0x100, 20, 12));
+  EXPECT_EQ(item.GetElementSize(), 8);
+  EXPECT_EQ(item.GetSampleBytesCopy(0).size(), 8u);
+  item.SetValueAsInt(0xABC);
+  EXPECT_EQ(item.GetValueAsInt(), 0xABC);
 }
 
 TEST(DataItem, ScaledMeansBeyondSinglePrecisionNoise) {
@@ -331,6 +367,12 @@ TEST(DataItem, EnumerationRangeComesFromTheAliases) {
   item.SetAliases(aliases);
   EXPECT_EQ(item.GetTypeMinimum().AsInt(), -2);
   EXPECT_EQ(item.GetTypeMaximum().AsInt(), 3);
+
+  TValueAliases lowest;
+  lowest.Add(std::make_unique<TValueAlias>(std::numeric_limits<std::int32_t>::min(), "low"));
+  item.SetAliases(lowest);
+  EXPECT_EQ(item.GetEnumMaximum(), std::numeric_limits<std::int32_t>::min());
+  EXPECT_EQ(item.GetEnumMinimum(), std::numeric_limits<std::int32_t>::min());
 }
 
 TEST(DataItem, ChoiceLists) {
@@ -368,6 +410,18 @@ TEST(DataItem, ListChangeNeedsTheItemExtractedFirst) {
   EXPECT_EQ(item.GetOwningList(), &second);
   item.SetList(nullptr);
   EXPECT_EQ(item.GetOwningList(), nullptr);
+}
+
+TEST(DataItem, AListThatExtractsLetsTheItemMove) {
+  TFakeOwner first;
+  first.Extracts = true;
+  TFakeOwner second;
+  TDataItem item;
+  item.SetList(&first);
+  first.Held = &item;
+  item.SetList(&second);
+  EXPECT_EQ(first.Held, nullptr);
+  EXPECT_EQ(item.GetOwningList(), &second);
 }
 
 TEST(DataItem, TypeFactsFromTheProject) {
@@ -498,6 +552,18 @@ TEST_F(DataItemResolve, FormatOutsideTheTypeBecomesItsFirstFormat) {
   Item.SetFormat(ifHex);
   Item.SetDataType(idtF32);
   EXPECT_EQ(Item.GetFormat(), ifDec);
+}
+
+// An unsigned 64-bit type's maximum is all bits; a float bound below it stays.
+TEST_F(DataItemResolve, FloatBoundOfAnUnsigned64BitParameterStays) {
+  Item.WithUpdate([&] {
+    Item.SetUsage(iuParam);
+    Item.SetDataType(idtU64);
+    Item.SetMaximum(100.0);
+  });
+  EXPECT_EQ(Item.GetMaximum(), 100.0);
+  Item.SetValueAsInt(500);
+  EXPECT_EQ(Item.GetValueAsInt(), 100);
 }
 
 TEST_F(DataItemResolve, BoundsAreClampedIntoTheTypeRange) {
@@ -676,6 +742,18 @@ TEST(DataItemReset, DataTypeFirstThenValues) {
   EXPECT_EQ(item.GetDataType(), idtI16);
   EXPECT_EQ(item.GetCount(), 2);
   EXPECT_EQ(item.GetSampleBytesCopy(0), std::vector<std::uint8_t>(4, 0));
+
+  // In the other order a bit field would zero only its field's bits.
+  TDataItem field;
+  field.WithUpdate([&] {
+    field.SetDataType(idtBitField);
+    field.SetBaseType(idtU16);
+    field.SetAddress(MakeAddress(0, 0, 3));
+  });
+  *field.GetSampleBytes(0) = {0xFF, 0xFF};
+  field.ResetSettings(TDataItem::kResetDataType | TDataItem::kResetValues);
+  EXPECT_EQ(field.GetDataType(), idtI16);
+  EXPECT_EQ(field.GetSampleBytesCopy(0), std::vector<std::uint8_t>(2, 0));
 }
 
 TEST(DataItemReset, EachBitResetsItsSettingOnly) {

@@ -250,6 +250,55 @@ INSTANTIATE_TEST_SUITE_P(
                       NoValueCase{"enum_parenthesised_name", idtEnumeration, ifDec, 1.0, "(x)"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+struct BitFieldTextCase {
+  std::uint8_t Width;
+  std::string Text;
+  std::int64_t Raw;
+};
+
+class BitFieldText : public ::testing::TestWithParam<BitFieldTextCase> {
+ protected:
+  TScopedFormatSettings Settings{test::TestSettings()};
+};
+
+// The integer rule of settings texts, as wide as the field: its own text
+// reads back, hexadecimal all-ones is the largest value, not -1 made 0.
+TEST_P(BitFieldText, ReadsAsWideAsTheField) {
+  const auto& c = GetParam();
+  TDataItem item;
+  Configure(item, idtBitField, ifEdit);
+  item.SetAddress(MakeAddress(0, 0, c.Width));
+  EXPECT_EQ(item.TextToRaw(c.Text).AsInt(), c.Raw) << c.Text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BitFieldText,
+    ::testing::Values(BitFieldTextCase{32, "4294967295", 4294967295ll},
+                      BitFieldTextCase{32, "$FFFFFFFF", 4294967295ll},
+                      BitFieldTextCase{32, "0x1FFFFFFFF", 4294967295ll},
+                      BitFieldTextCase{40, "1099511627775", 1099511627775ll},
+                      BitFieldTextCase{64, "18446744073709551615", -1},
+                      BitFieldTextCase{64, "99999999999999999999", -1},
+                      BitFieldTextCase{8, "%101", 5}, BitFieldTextCase{8, "&17", 15},
+                      BitFieldTextCase{8, " +12", 12}, BitFieldTextCase{8, "-0x10", 0}));
+
+TEST_F(TextTest, BitFieldTextWithTrailingCharactersFails) {
+  TDataItem item;
+  Configure(item, idtBitField, ifEdit);
+  item.SetAddress(MakeAddress(0, 0, 8));
+  EXPECT_THROW((void)item.TextToRaw("12 "), InvalidArgument);
+  EXPECT_THROW((void)item.TextToRaw("0x"), InvalidArgument);
+}
+
+TEST_F(TextTest, AnIndexThatIsNoElementReadsNoText) {
+  TDataItem item;
+  item.SetCount(2);
+  item.SetValuesAsText(2, "no number");
+  item.SetValuesAsText(-1, "no number");
+  EXPECT_EQ(item.GetAllValuesAsText(), "0;0");
+  EXPECT_EQ(item.GetValuesAsText(5), "0");
+}
+
 // ---- Scaling -------------------------------------------------------------------
 
 TEST_F(TextTest, ValuesAreRawAndTextIsScaled) {

@@ -124,7 +124,10 @@ INSTANTIATE_TEST_SUITE_P(
                       OtherCase{2, true, {0x12, 0x34, 0, 0}, 0x1234, {0xFF, 0xFF, 0, 0}},
                       OtherCase{3, true, {0x12, 0x34, 0x56, 0}, 0x123456, {0xFF, 0xFF, 0xFF, 0}},
                       OtherCase{3, false, {0x12, 0x34, 0x56, 0}, 0x563412, {0xFF, 0xFF, 0xFF, 0}},
-                      OtherCase{4, false, {1, 2, 3, 4}, 0x04030201, {0xFF, 0xFF, 0xFF, 0xFF}}));
+                      OtherCase{4, false, {1, 2, 3, 4}, 0x04030201, {0xFF, 0xFF, 0xFF, 0xFF}},
+                      // Any other width is 4 bytes, never more than the element.
+                      OtherCase{-1, false, {1, 2, 3, 4}, 0x04030201, {0xFF, 0xFF, 0xFF, 0xFF}},
+                      OtherCase{8, true, {1, 2, 3, 4}, 0x01020304, {0xFF, 0xFF, 0xFF, 0xFF}}));
 
 TEST(RawIndex, OutOfRangeReadsZeroAndWritesNothing) {
   TDataItem item;
