@@ -4,9 +4,11 @@
 
 #include <lzma.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -44,6 +46,13 @@ class TOwnedSegments {
   std::vector<shared::TAppSegment> FRecords;
   shared::TAppSegments FList{0, nullptr};
 };
+
+// Joins texts. (GCC 12 at -O3 warns falsely about some chains of string +.)
+inline std::string Cat(std::initializer_list<std::string_view> parts) {
+  std::string text;
+  for (const std::string_view part : parts) text += part;
+  return text;
+}
 
 // Counting bytes from seed: easy to tell apart, never all equal.
 inline std::vector<std::uint8_t> Pattern(std::size_t count, std::uint8_t seed) {
@@ -94,7 +103,7 @@ inline std::string Record(std::uint8_t type, std::uint16_t address,
     sum = static_cast<std::uint8_t>(sum + b);
   }
   bytes.push_back(static_cast<char>(-sum));
-  return ":" + HexOf(bytes, true);
+  return Cat({":", HexOf(bytes, true)});
 }
 
 // The parts of a hand-made package, before the byte transformation.
@@ -113,15 +122,15 @@ inline std::string PackageText(const TPackageParts& parts) {
   for (const char c : parts.Line1Header) {
     transformed.push_back(static_cast<char>(TransformByte(static_cast<std::uint8_t>(c))));
   }
-  return ":" + HexOf(transformed, parts.Line1Upper) + "\r\n" + parts.HexText;
+  return Cat({":", HexOf(transformed, parts.Line1Upper), "\r\n", parts.HexText});
 }
 
 // A file image from a header and an already packed block.
 inline std::vector<std::uint8_t> ImageOf(std::string_view header, std::vector<std::uint8_t> block) {
-  std::vector<std::uint8_t> image;
-  image.push_back(static_cast<std::uint8_t>(header.size()));
-  image.insert(image.end(), header.begin(), header.end());
-  image.insert(image.end(), block.begin(), block.end());
+  std::vector<std::uint8_t> image(1 + header.size() + block.size());
+  image[0] = static_cast<std::uint8_t>(header.size());
+  std::copy(header.begin(), header.end(), image.begin() + 1);
+  std::copy(block.begin(), block.end(), image.begin() + 1 + static_cast<std::ptrdiff_t>(header.size()));
   TransformBytes(image);
   return image;
 }

@@ -24,10 +24,11 @@ using test::TPackageParts;
 const std::string kHeader = "FWKQ:KQ200:.HEX";
 const std::vector<std::uint8_t> kData = Pattern(16, 1);
 const std::string kHexLf =
-    Record(2, 0, {0, 0}) + "\n" + Record(0, 0x100, kData) + "\n:00000001FF\n";
+    test::Cat({Record(2, 0, {0, 0}), "\n", Record(0, 0x100, kData), "\n:00000001FF\n"});
 const std::string kHexCrLf =
-    Record(2, 0, {0, 0}) + "\r\n" + Record(0, 0x100, kData) + "\r\n:00000001FF\r\n";
-const std::string kHexCr = Record(2, 0, {0, 0}) + "\r" + Record(0, 0x100, kData) + "\r:00000001FF";
+    test::Cat({Record(2, 0, {0, 0}), "\r\n", Record(0, 0x100, kData), "\r\n:00000001FF\r\n"});
+const std::string kHexCr =
+    test::Cat({Record(2, 0, {0, 0}), "\r", Record(0, 0x100, kData), "\r:00000001FF"});
 
 TSettings SettingsWith(std::string code, std::int32_t segmentSize = 128) {
   TSettings settings;
@@ -40,7 +41,7 @@ std::string Line1Of(std::string_view header, bool upper = false) {
   std::string transformed;
   for (const char c : header)
     transformed.push_back(static_cast<char>(TransformByte(static_cast<std::uint8_t>(c))));
-  return ":" + test::HexOf(transformed, upper);
+  return test::Cat({":", test::HexOf(transformed, upper)});
 }
 
 // ---- Decoding hand-made packages --------------------------------------------
@@ -114,14 +115,15 @@ INSTANTIATE_TEST_SUITE_P(
                     shared::kCodecOk},
         TDecodeCase{"ThirdFieldNotExamined", Parts(kHeader, "FWKQ:KQ200:.BIN"), "KQ200",
                     shared::kCodecOk},
-        TDecodeCase{"NotHexadecimal", RawParts(kHeader, Line1Of(kHeader) + "zz\r\n" + kHexLf), "",
+        TDecodeCase{"NotHexadecimal",
+                    RawParts(kHeader, test::Cat({Line1Of(kHeader), "zz\r\n", kHexLf})), "",
                     shared::kCodecFormatError},
         TDecodeCase{"TrailingOddDigitIgnored",
-                    RawParts(kHeader, Line1Of(kHeader) + "7\r\n" + kHexLf), "KQ200",
+                    RawParts(kHeader, test::Cat({Line1Of(kHeader), "7\r\n", kHexLf})), "KQ200",
                     shared::kCodecOk},
         TDecodeCase{"FirstCharacterNotExamined",
-                    RawParts(kHeader, "#" + Line1Of(kHeader).substr(1) + "\r\n" + kHexLf), "KQ200",
-                    shared::kCodecOk},
+                    RawParts(kHeader, test::Cat({"#", Line1Of(kHeader).substr(1), "\r\n", kHexLf})),
+                    "KQ200", shared::kCodecOk},
         TDecodeCase{"Missing", RawParts(kHeader, "\n"), "", shared::kCodecFormatError}),
     [](const auto& info) { return std::string(info.param.Name); });
 
@@ -225,10 +227,10 @@ TEST(PackageEncode, WritesTheTextLayout) {
   const std::string text = test::UnpackedText(image);
   const auto data = Pattern(20, 5);
   const std::string expected =
-      Line1Of(kHeader) + "\r\n" + Record(4, 0, {0x08, 0x00}) + "\n" +
-      Record(0, 0, std::vector<std::uint8_t>(data.begin(), data.begin() + 16)) + "\n" +
-      Record(0, 16, std::vector<std::uint8_t>(data.begin() + 16, data.end())) + "\n" +
-      ":00000001FF\n";
+      test::Cat({Line1Of(kHeader), "\r\n", Record(4, 0, {0x08, 0x00}), "\n",
+                 Record(0, 0, std::vector<std::uint8_t>(data.begin(), data.begin() + 16)), "\n",
+                 Record(0, 16, std::vector<std::uint8_t>(data.begin() + 16, data.end())), "\n",
+                 ":00000001FF\n"});
   EXPECT_EQ(text, expected);
 }
 

@@ -86,7 +86,7 @@ TEST_F(SrecCrossCheck, SrecCatReadsOurHexAsTheSameBytes) {
     const std::string errors = FFolder.File("ours.err");
     WriteAll(hex, text);
     const std::string command =
-        "srec_cat '" + hex + "' -Intel -o '" + dump + "' -HEX_Dump 2>'" + errors + "'";
+        test::Cat({"srec_cat '", hex, "' -Intel -o '", dump, "' -HEX_Dump 2>'", errors, "'"});
     ASSERT_EQ(std::system(command.c_str()), 0) << ReadAll(errors);
     EXPECT_EQ(ReadAll(errors), "") << segmentSize;
     EXPECT_EQ(ParseHexDump(ReadAll(dump)), test::BytesOf(segments.List())) << segmentSize;
@@ -99,9 +99,9 @@ TEST_F(SrecCrossCheck, WeReadSrecCatsHexAsTheSameBytes) {
   WriteAll(binary, std::string(bytes.begin(), bytes.end()));
   const std::string hex = FFolder.File("theirs.hex");
   for (const std::uint32_t offset : {0x0u, 0xFFF00u, 0x8000FF00u}) {
-    const std::string command = "srec_cat '" + binary + "' -Binary -offset " +
-                                std::to_string(offset) + " -o '" + hex +
-                                "' -Intel -Output_Block_Size=32";
+    const std::string command =
+        test::Cat({"srec_cat '", binary, "' -Binary -offset ", std::to_string(offset), " -o '", hex,
+                   "' -Intel -Output_Block_Size=32"});
     ASSERT_EQ(std::system(command.c_str()), 0);
 
     test::TPackageParts parts;
