@@ -413,8 +413,7 @@ class TDataItem : public TBaseObject {
   // The decimal separator of value texts: the locale's, "." in the XML form.
   [[nodiscard]] std::string_view TextDecimalSeparator() const;
   [[nodiscard]] std::string ScaledText(int precision, double x, std::string_view separator) const;
-  [[nodiscard]] std::string NumberText(const TItemNumber& number,
-                                       std::string_view separator) const;
+  [[nodiscard]] std::string NumberText(const TItemNumber& number, std::string_view separator) const;
   [[nodiscard]] std::string IntegerToText(const TItemNumber& number,
                                           std::string_view separator) const;
   // A bound from its text; nullopt in ifAscii and for a text that is no value.

@@ -171,8 +171,8 @@ std::uint64_t ReadBitDigits(std::string_view text, std::string_view digits, int 
     if (digit < 0 || digit >= (1 << bitsPerDigit)) break;
     if (significant == 0 && digit == 0) continue;
     if (++significant > maxDigits) {
-      throw InvalidArgument("text " + Quoted(text) + " has more than " +
-                            std::to_string(maxDigits) + " " + name + " digits");
+      throw InvalidArgument("text " + Quoted(text) + " has more than " + std::to_string(maxDigits) +
+                            " " + name + " digits");
     }
     value = (value << bitsPerDigit) | static_cast<std::uint64_t>(digit);
   }
@@ -383,7 +383,9 @@ std::string TDataItem::IntegerToText(const TItemNumber& number, std::string_view
         // An unsigned 64-bit value keeps its top bit as magnitude, not sign.
         const double x = (number.IsInt && FDataType == shared::idtU64) ? static_cast<double>(bits)
                                                                        : number.AsFloat();
-        return ScaledText(7, x, separator);
+        // 15 digits, not the 7 of a single: a 32-bit counter of 12345678 at
+        // 0.001 must show 12345.678, or its text would write back 12345680.
+        return ScaledText(15, x, separator);
       }
       const bool negative = isSigned && value < 0;
       std::string digits = UnsignedText(negative ? ~bits + 1 : bits, 10);

@@ -101,7 +101,12 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"i16_digits_negative", idtI16, ifDec, 1, 3, 1.0, -5, "-005", true},
         TextCase{"u16_scaled", idtU16, ifDec, 1, -1, 0.1, 42, "4.2", true},
         TextCase{"u16_scaled_digits", idtU16, ifDec, 1, 2, 0.1, 42, "4.20", true},
-        TextCase{"u64_scaled_top_bit", idtU64, ifDec, 1, -1, 0.5, -1, "9.223372E18", false},
+        TextCase{"u64_scaled_top_bit", idtU64, ifDec, 1, -1, 0.5, -1, "9.22337203685478E18", false},
+        // Every digit of a 32-bit count shows, so its text writes back the same count.
+        TextCase{"u32_scaled_eight_digits", idtU32, ifDec, 1, -1, 0.001, 12345678, "12345.678",
+                 true},
+        TextCase{"u32_scaled_digits", idtU32, ifDec, 1, 3, 0.001, 12345678, "12345.678", true},
+        TextCase{"i32_scaled_min", idtI32, ifDec, 1, -1, 0.01, -2147483648ll, "-21474836.48", true},
         TextCase{"i32_hms", idtI32, ifHMS, 1, -1, 1.0, 25 * 4096 + 3 * 64 + 9, "25:03:09", true},
         TextCase{"u32_hms_100h", idtU32, ifHMS, 1, -1, 1.0, 100 * 4096, "100:00:00", true},
         TextCase{"u32_date", idtU32, ifDate, 1, -1, 1.0, EncodePackedDate(2024, 2, 29),
@@ -271,16 +276,17 @@ TEST_P(BitFieldText, ReadsAsWideAsTheField) {
   EXPECT_EQ(item.TextToRaw(c.Text).AsInt(), c.Raw) << c.Text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, BitFieldText,
-    ::testing::Values(BitFieldTextCase{32, "4294967295", 4294967295ll},
-                      BitFieldTextCase{32, "$FFFFFFFF", 4294967295ll},
-                      BitFieldTextCase{32, "0x1FFFFFFFF", 4294967295ll},
-                      BitFieldTextCase{40, "1099511627775", 1099511627775ll},
-                      BitFieldTextCase{64, "18446744073709551615", -1},
-                      BitFieldTextCase{64, "99999999999999999999", -1},
-                      BitFieldTextCase{8, "%101", 5}, BitFieldTextCase{8, "&17", 15},
-                      BitFieldTextCase{8, " +12", 12}, BitFieldTextCase{8, "-0x10", 0}));
+INSTANTIATE_TEST_SUITE_P(Table, BitFieldText,
+                         ::testing::Values(BitFieldTextCase{32, "4294967295", 4294967295ll},
+                                           BitFieldTextCase{32, "$FFFFFFFF", 4294967295ll},
+                                           BitFieldTextCase{32, "0x1FFFFFFFF", 4294967295ll},
+                                           BitFieldTextCase{40, "1099511627775", 1099511627775ll},
+                                           BitFieldTextCase{64, "18446744073709551615", -1},
+                                           BitFieldTextCase{64, "99999999999999999999", -1},
+                                           BitFieldTextCase{8, "%101", 5},
+                                           BitFieldTextCase{8, "&17", 15},
+                                           BitFieldTextCase{8, " +12", 12},
+                                           BitFieldTextCase{8, "-0x10", 0}));
 
 TEST_F(TextTest, BitFieldTextWithTrailingCharactersFails) {
   TDataItem item;

@@ -94,8 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
         // lies below it, not above -1.
         OrderCase{"float_below_all_bits", TItemNumber::OfFloat(100.0), kAllBits, false, true,
                   false},
-        OrderCase{"float_above_all_bits_signed", TItemNumber::OfFloat(100.0), kAllBits, true,
-                  false, true},
+        OrderCase{"float_above_all_bits_signed", TItemNumber::OfFloat(100.0), kAllBits, true, false,
+                  true},
         OrderCase{"int_below_huge_float", TItemNumber::OfInt(5), TItemNumber::OfFloat(1e19), false,
                   true, false},
         OrderCase{"all_bits_above_1e19", kAllBits, TItemNumber::OfFloat(1e19), false, false, true},
