@@ -387,8 +387,8 @@ class TDataItem : public TBaseObject {
   // ---- XML form -----------------------------------------------------------
 
   // Set while the item's XML form is written or read: 8-bit ascii values are
-  // then hexadecimal texts, the whole-array text always ";"-delimited and the
-  // decimal separator ".".
+  // then hexadecimal texts, the whole-array text always ";"-delimited, and
+  // the separators ".", "/" and ":" whatever the locale.
   [[nodiscard]] bool GetXmlMode() const noexcept { return FXmlFlag; }
   void SetXmlMode(bool value) noexcept { FXmlFlag = value; }
 

@@ -417,19 +417,21 @@ std::string TDataItem::IntegerToText(const TItemNumber& number, std::string_view
     case shared::ifHMS: {
       if (!shared::SupportsTimeFormats(FDataType)) return "0";
       const auto packed = static_cast<std::uint32_t>(bits);
-      const std::string& dateSep = settings.DateSeparator;
-      const std::string& timeSep = settings.TimeSeparator;
+      // The XML form reads back on every locale.
+      const std::string_view dateSep = FXmlFlag ? "/" : std::string_view(settings.DateSeparator);
+      const std::string_view timeSep = FXmlFlag ? ":" : std::string_view(settings.TimeSeparator);
       int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
       if (FFormat == shared::ifHMS) {
         std::uint32_t hours = 0;
         shared::DecodeHours(packed, hours, minute, second);
-        return std::to_string(hours) + timeSep + TwoDigits(minute) + timeSep + TwoDigits(second);
+        return std::to_string(hours).append(timeSep) + TwoDigits(minute) + std::string(timeSep) +
+               TwoDigits(second);
       }
       shared::DecodePackedDateTime(packed, year, month, day, hour, minute, second);
-      const std::string date =
-          TwoDigits(day) + dateSep + TwoDigits(month) + dateSep + std::to_string(year);
-      const std::string time =
-          TwoDigits(hour) + timeSep + TwoDigits(minute) + timeSep + TwoDigits(second);
+      const std::string date = TwoDigits(day).append(dateSep) + TwoDigits(month) +
+                               std::string(dateSep) + std::to_string(year);
+      const std::string time = TwoDigits(hour).append(timeSep) + TwoDigits(minute) +
+                               std::string(timeSep) + TwoDigits(second);
       if (FFormat == shared::ifDate) return date;
       if (FFormat == shared::ifTime) return time;
       return date + " " + time;
@@ -522,8 +524,9 @@ std::int64_t TDataItem::FormatTextToInt(std::string_view text) const {
         wide = {false, shared::EncodePackedDateTime(date->Year, date->Month, date->Day, time->Hour,
                                                     time->Minute, time->Second)};
       } else {
-        const std::string& separator =
-            settings.TimeSeparator.empty() ? ":" : settings.TimeSeparator;
+        // The locale's separator, else ":" (the XML form's).
+        std::string_view separator = settings.TimeSeparator;
+        if (separator.empty() || text.find(separator) == std::string_view::npos) separator = ":";
         const std::size_t at = text.find(separator);
         if (at == std::string_view::npos) ThrowNoValue(text, "hours, minutes and seconds");
         const auto hours = shared::TextToInt32(text.substr(0, at));

@@ -509,6 +509,43 @@ TEST(TextLocale, SeparatorsOfTheLocale) {
   EXPECT_EQ(item.GetValueAsText(), "30.15.00");
 }
 
+// The XML form writes "/" and ":" whatever the locale, so a file saved where
+// the time separator is "." still reads where it is ":", and back.
+TEST(TextLocale, TheXmlFormReadsOnEveryLocale) {
+  TFormatSettings dotted = test::TestSettings();
+  dotted.DateSeparator = ".";
+  dotted.TimeSeparator = ".";
+  TFormatSettings plain = test::TestSettings();
+  const std::uint32_t stamp = EncodePackedDateTime(2024, 12, 31, 23, 59, 58);
+  const std::uint32_t hours = EncodeHours(30, 15, 0);
+  for (const bool dottedFirst : {true, false}) {
+    TDataItem item;
+    item.SetDataType(idtU32);
+    item.SetCount(2);
+    item.SetValuesAsInt(0, stamp);
+    item.SetValuesAsInt(1, hours);
+    item.SetXmlMode(true);
+    std::string saved;
+    {
+      const TScopedFormatSettings scope(dottedFirst ? dotted : plain);
+      item.SetFormat(ifDateTime);
+      saved = item.GetValuesAsText(0);
+      item.SetFormat(ifHMS);
+      saved += "|" + item.GetValuesAsText(1);
+    }
+    EXPECT_EQ(saved, "31/12/2024 23:59:58|30:15:00");
+    const TScopedFormatSettings scope(dottedFirst ? plain : dotted);
+    item.SetValuesAsInt(0, 0);
+    item.SetValuesAsInt(1, 0);
+    item.SetFormat(ifDateTime);
+    item.SetValuesAsText(0, "31/12/2024 23:59:58");
+    item.SetFormat(ifHMS);
+    item.SetValuesAsText(1, "30:15:00");
+    EXPECT_EQ(item.GetValuesAsInt(0), stamp);
+    EXPECT_EQ(item.GetValuesAsInt(1), hours);
+  }
+}
+
 // ---- Robustness --------------------------------------------------------------------
 
 // Random truncations and bit flips of valid texts: every conversion either
