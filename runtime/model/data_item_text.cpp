@@ -16,6 +16,7 @@
 
 #include "runtime/model/data_item.h"
 #include "runtime/model/format_settings.h"
+#include "shared/base/date_time.h"
 #include "shared/base/error.h"
 #include "shared/base/integer_text.h"
 #include "shared/base/packed_date.h"
@@ -245,12 +246,6 @@ std::optional<std::vector<int>> NumericFields(std::string_view text, char separa
   }
 }
 
-int DaysInMonth(int year, int month) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month == 2 && ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0)) return 29;
-  return kDays[month - 1];
-}
-
 struct TDate {
   int Year = 2000;
   int Month = 1;
@@ -258,7 +253,7 @@ struct TDate {
 };
 
 bool ValidDate(const TDate& d) {
-  return d.Month >= 1 && d.Month <= 12 && d.Day >= 1 && d.Day <= DaysInMonth(d.Year, d.Month);
+  return d.Day >= 1 && d.Day <= shared::DaysInMonth(d.Year, d.Month);
 }
 
 // The item's own pattern "dd/mm/yyyy" (its date separator, or any of "/",

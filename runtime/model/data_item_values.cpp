@@ -14,6 +14,7 @@
 #include "runtime/model/data_item.h"
 #include "shared/base/bit_field.h"
 #include "shared/base/byte_order.h"
+#include "shared/base/date_time.h"
 #include "shared/base/error.h"
 
 namespace surpio::runtime {
@@ -36,16 +37,6 @@ void StoreLE(std::span<std::uint8_t> bytes, std::size_t count, std::uint64_t val
   }
 }
 
-// Days from 1970-01-01 to a civil date (proleptic Gregorian).
-std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
-  y -= m <= 2 ? 1 : 0;
-  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const auto yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
-
 // The local date and time as a date-time value: days since 1899-12-30.
 double NowAsDateTime() {
   timespec now{};
@@ -53,9 +44,7 @@ double NowAsDateTime() {
   tm local{};
   localtime_r(&now.tv_sec, &local);
   const std::int64_t days =
-      DaysFromCivil(local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1),
-                    static_cast<unsigned>(local.tm_mday)) +
-      25569;
+      shared::DateToDays(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
   const double seconds = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
                          static_cast<double>(now.tv_nsec / 1000000) / 1000.0;
   return static_cast<double>(days) + seconds / 86400.0;
