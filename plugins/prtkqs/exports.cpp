@@ -1,12 +1,13 @@
 // The protocol plug-in's exports (kind 2): one TProtocol per handle, and a
 // library-wide default object whose settings every Open copies.
 
+#include <memory>
 #include <mutex>
 #include <string>
 
-#include "plugins/prtkqs/guarded.h"
 #include "plugins/prtkqs/messages.h"
 #include "plugins/prtkqs/protocol.h"
+#include "shared/plugin/guarded.h"
 #include "shared/plugin/plugin_interface.h"
 #include "shared/plugin/utf16.h"
 
@@ -26,19 +27,9 @@ struct TInstance {
   std::u16string DriverId;
 };
 
-TInstances<TInstance>& Instances() {
-  static TInstances<TInstance> instances;
-  return instances;
-}
-
-struct TDefault {
-  std::mutex Lock;
-  TInstance Instance;
-};
-
-TDefault& Default() {
-  static TDefault object;
-  return object;
+shared::TPluginObjects<TInstance>& Objects() {
+  static shared::TPluginObjects<TInstance> objects;
+  return objects;
 }
 
 // The text LocalizationSave hands out, kept until the next call.
@@ -52,26 +43,6 @@ TLocalizationText& LocalizationText() {
   return text;
 }
 
-template <typename T, typename Fn>
-T WithInstance(void* handle, bool allowDefault, T fallback, Fn&& fn) noexcept {
-  return Guarded(fallback, [&]() -> T {
-    if (handle == nullptr) {
-      if (!allowDefault) return fallback;
-      TDefault& object = Default();
-      const std::lock_guard lock(object.Lock);
-      return fn(object.Instance);
-    }
-    TInstance* instance = Instances().Find(handle);
-    return instance == nullptr ? fallback : fn(*instance);
-  });
-}
-
-// Calls on an instance only: a null handle fails.
-template <typename T, typename Fn>
-T WithLive(void* handle, T fallback, Fn&& fn) noexcept {
-  return WithInstance(handle, false, fallback, std::forward<Fn>(fn));
-}
-
 }  // namespace
 }  // namespace surpio::prtkqs
 
@@ -81,21 +52,12 @@ namespace shared = surpio::shared;
 extern "C" {
 
 SURPIO_EXPORT void* Open() noexcept {
-  return Guarded<void*>(nullptr, [] {
-    TDefault& object = Default();
-    std::unique_lock lock(object.Lock);
-    auto instance = std::make_unique<TInstance>(object.Instance.Protocol.Settings());
-    lock.unlock();
-    return Instances().Add(std::move(instance));
-  });
+  return Objects().Open(
+      [](const TInstance& defaults) { return std::make_unique<TInstance>(defaults.Protocol.Settings()); });
 }
 
-SURPIO_EXPORT bool Close(void* handle) noexcept {
-  return Guarded(false, [&] {
-    auto instance = Instances().Remove(handle);
-    return instance != nullptr;  // its destructor closes the driver instance first
-  });
-}
+// The protocol's destructor closes its driver instance before the driver library goes.
+SURPIO_EXPORT bool Close(void* handle) noexcept { return Objects().Close(handle); }
 
 SURPIO_EXPORT const char16_t* GetDescription() noexcept { return kDescription; }
 
@@ -111,7 +73,7 @@ SURPIO_EXPORT std::int32_t GetIntfVersion() noexcept { return shared::kPluginInt
 
 SURPIO_EXPORT bool LocalizationLoad(void* handle, const char* xml) noexcept {
   if (handle != nullptr || xml == nullptr) return false;
-  return Guarded(false, [&] {
+  return shared::Guarded(false, [&] {
     LoadLocalization(xml);
     return true;
   });
@@ -120,7 +82,7 @@ SURPIO_EXPORT bool LocalizationLoad(void* handle, const char* xml) noexcept {
 SURPIO_EXPORT bool LocalizationSave(void* handle, const char** xml) noexcept {
   if (handle != nullptr || xml == nullptr) return false;
   *xml = nullptr;
-  return Guarded(false, [&] {
+  return shared::Guarded(false, [&] {
     TLocalizationText& kept = LocalizationText();
     const std::lock_guard lock(kept.Lock);
     kept.Text = SaveLocalization();
@@ -130,21 +92,21 @@ SURPIO_EXPORT bool LocalizationSave(void* handle, const char** xml) noexcept {
 }
 
 SURPIO_EXPORT bool SetCallbackTarget(void* handle, void* target) noexcept {
-  return WithLive(handle, false, [&](TInstance& i) {
+  return Objects().WithLive(handle, false, [&](TInstance& i) {
     i.Protocol.SetCallbackTarget(target);
     return true;
   });
 }
 
 SURPIO_EXPORT bool SetLogCallback(void* handle, shared::TPluginLogCallback callback) noexcept {
-  return WithLive(handle, false, [&](TInstance& i) {
+  return Objects().WithLive(handle, false, [&](TInstance& i) {
     i.Protocol.SetLogCallback(callback);
     return true;
   });
 }
 
 SURPIO_EXPORT bool SetProgressCallback(void* handle, shared::TPluginProgressCallback callback) noexcept {
-  return WithLive(handle, false, [&](TInstance& i) {
+  return Objects().WithLive(handle, false, [&](TInstance& i) {
     i.Protocol.SetProgressCallback(callback);
     return true;
   });
@@ -152,47 +114,47 @@ SURPIO_EXPORT bool SetProgressCallback(void* handle, shared::TPluginProgressCall
 
 SURPIO_EXPORT bool PropLoad(void* handle, const char* xml) noexcept {
   if (xml == nullptr) return false;
-  return WithInstance(handle, true, false, [&](TInstance& i) { return i.Protocol.LoadSettingsText(xml); });
+  return Objects().With(handle, true, false, [&](TInstance& i) { return i.Protocol.LoadSettingsText(xml); });
 }
 
 SURPIO_EXPORT bool PropSave(void* handle, const char** xml) noexcept {
   if (xml == nullptr) return false;
   *xml = nullptr;
-  return WithInstance(handle, true, false, [&](TInstance& i) {
+  return Objects().With(handle, true, false, [&](TInstance& i) {
     *xml = i.Protocol.SaveSettingsText().c_str();
     return true;
   });
 }
 
 SURPIO_EXPORT std::intptr_t PropGet(void* handle, std::uint32_t index) noexcept {
-  return WithInstance<std::intptr_t>(handle, true, 0, [&](TInstance& i) { return i.Protocol.PropGet(index); });
+  return Objects().With<std::intptr_t>(handle, true, 0, [&](TInstance& i) { return i.Protocol.PropGet(index); });
 }
 
 SURPIO_EXPORT bool PropSet(void* handle, std::uint32_t index, std::intptr_t value) noexcept {
-  return WithInstance(handle, true, false, [&](TInstance& i) { return i.Protocol.PropSet(index, value); });
+  return Objects().With(handle, true, false, [&](TInstance& i) { return i.Protocol.PropSet(index, value); });
 }
 
 SURPIO_EXPORT bool PropConfig(void* /*handle*/, std::uint32_t /*value*/) noexcept { return false; }
 
 SURPIO_EXPORT bool SetDriver(void* handle, const char16_t* driverPath) noexcept {
-  return WithLive(handle, false, [&](TInstance& i) {
+  return Objects().WithLive(handle, false, [&](TInstance& i) {
     return i.Protocol.SetDriver(shared::Utf16ToUtf8(driverPath));
   });
 }
 
 SURPIO_EXPORT bool OpenDriver(void* handle, std::uint8_t reopen) noexcept {
-  return WithLive(handle, false, [&](TInstance& i) { return i.Protocol.OpenDriver(reopen != 0); });
+  return Objects().WithLive(handle, false, [&](TInstance& i) { return i.Protocol.OpenDriver(reopen != 0); });
 }
 
 SURPIO_EXPORT bool DriverPropLoad(void* handle, const char* xml) noexcept {
   if (xml == nullptr) return false;
-  return WithLive(handle, false, [&](TInstance& i) { return i.Protocol.DriverPropLoad(xml); });
+  return Objects().WithLive(handle, false, [&](TInstance& i) { return i.Protocol.DriverPropLoad(xml); });
 }
 
 SURPIO_EXPORT bool DriverPropSave(void* handle, const char** xml) noexcept {
   if (xml == nullptr) return false;
   *xml = nullptr;
-  return WithLive(handle, false, [&](TInstance& i) {
+  return Objects().WithLive(handle, false, [&](TInstance& i) {
     const std::string* text = i.Protocol.DriverPropSave();
     if (text == nullptr) return false;
     *xml = text->c_str();
@@ -201,30 +163,30 @@ SURPIO_EXPORT bool DriverPropSave(void* handle, const char** xml) noexcept {
 }
 
 SURPIO_EXPORT bool DriverPropConfig(void* handle, std::uint32_t value) noexcept {
-  return WithLive(handle, false, [&](TInstance& i) { return i.Protocol.DriverPropConfig(value); });
+  return Objects().WithLive(handle, false, [&](TInstance& i) { return i.Protocol.DriverPropConfig(value); });
 }
 
 SURPIO_EXPORT const char16_t* DriverID(void* handle) noexcept {
-  return WithLive<const char16_t*>(handle, u"", [](TInstance& i) {
+  return Objects().WithLive<const char16_t*>(handle, u"", [](TInstance& i) {
     i.DriverId = shared::Utf8ToUtf16(i.Protocol.DriverId());
     return i.DriverId.c_str();
   });
 }
 
 SURPIO_EXPORT bool Connect(void* handle) noexcept {
-  return WithLive(handle, false, [](TInstance& i) { return i.Protocol.Connect(); });
+  return Objects().WithLive(handle, false, [](TInstance& i) { return i.Protocol.Connect(); });
 }
 
 SURPIO_EXPORT bool Disconnect(void* handle) noexcept {
-  return WithLive(handle, false, [](TInstance& i) { return i.Protocol.Disconnect(); });
+  return Objects().WithLive(handle, false, [](TInstance& i) { return i.Protocol.Disconnect(); });
 }
 
 SURPIO_EXPORT bool GetConnectionStatus(void* handle) noexcept {
-  return WithLive(handle, false, [](TInstance& i) { return i.Protocol.GetConnectionStatus(); });
+  return Objects().WithLive(handle, false, [](TInstance& i) { return i.Protocol.GetConnectionStatus(); });
 }
 
 SURPIO_EXPORT const char16_t* GetConnectionDescription(void* handle) noexcept {
-  return WithLive<const char16_t*>(handle, u"", [](TInstance& i) {
+  return Objects().WithLive<const char16_t*>(handle, u"", [](TInstance& i) {
     i.ConnectionDescription = shared::Utf8ToUtf16(i.Protocol.ConnectionDescription());
     return i.ConnectionDescription.c_str();
   });
@@ -233,7 +195,7 @@ SURPIO_EXPORT const char16_t* GetConnectionDescription(void* handle) noexcept {
 SURPIO_EXPORT bool DataRead(void* handle, std::uint32_t systemId, std::uint32_t address, std::uint8_t* buffer,
                             std::uint32_t length) noexcept {
   if (buffer == nullptr && length > 0) return false;
-  return WithLive(handle, false, [&](TInstance& i) {
+  return Objects().WithLive(handle, false, [&](TInstance& i) {
     return i.Protocol.DataRead(systemId, address, {buffer, static_cast<std::size_t>(length)});
   });
 }
@@ -241,7 +203,7 @@ SURPIO_EXPORT bool DataRead(void* handle, std::uint32_t systemId, std::uint32_t 
 SURPIO_EXPORT bool DataWrite(void* handle, std::uint32_t systemId, std::uint32_t address,
                              const std::uint8_t* data, std::uint32_t length, std::uint8_t wait) noexcept {
   if (data == nullptr && length > 0) return false;
-  return WithLive(handle, false, [&](TInstance& i) {
+  return Objects().WithLive(handle, false, [&](TInstance& i) {
     return i.Protocol.DataWrite(systemId, address, {data, static_cast<std::size_t>(length)}, wait != 0);
   });
 }
@@ -249,7 +211,7 @@ SURPIO_EXPORT bool DataWrite(void* handle, std::uint32_t systemId, std::uint32_t
 SURPIO_EXPORT bool Download(void* handle, std::uint32_t systemId, std::uint32_t address,
                             const std::uint8_t* data, std::uint32_t length) noexcept {
   if (data == nullptr && length > 0) return false;
-  return WithLive(handle, false, [&](TInstance& i) {
+  return Objects().WithLive(handle, false, [&](TInstance& i) {
     return i.Protocol.Download(systemId, address, {data, static_cast<std::size_t>(length)});
   });
 }
@@ -257,7 +219,7 @@ SURPIO_EXPORT bool Download(void* handle, std::uint32_t systemId, std::uint32_t 
 SURPIO_EXPORT bool Upload(void* handle, std::uint32_t systemId, std::uint32_t address, std::uint8_t* buffer,
                           std::uint32_t length) noexcept {
   if (buffer == nullptr && length > 0) return false;
-  return WithLive(handle, false, [&](TInstance& i) {
+  return Objects().WithLive(handle, false, [&](TInstance& i) {
     return i.Protocol.Upload(systemId, address, {buffer, static_cast<std::size_t>(length)});
   });
 }
@@ -267,7 +229,7 @@ SURPIO_EXPORT bool Info(void* handle, std::uint32_t systemId, const std::uint8_t
   if (data == nullptr || length == nullptr) return false;
   *data = nullptr;
   *length = 0;
-  return WithLive(handle, false, [&](TInstance& i) {
+  return Objects().WithLive(handle, false, [&](TInstance& i) {
     std::span<const std::uint8_t> record;
     if (!i.Protocol.ReadTargetInfo(systemId, record)) return false;
     *data = record.data();
@@ -277,17 +239,17 @@ SURPIO_EXPORT bool Info(void* handle, std::uint32_t systemId, const std::uint8_t
 }
 
 SURPIO_EXPORT bool Login(void* handle, std::uint32_t systemId, const char* user, const char* password) noexcept {
-  return WithLive(handle, false, [&](TInstance& i) {
+  return Objects().WithLive(handle, false, [&](TInstance& i) {
     return i.Protocol.Login(systemId, user != nullptr ? user : "", password != nullptr ? password : "");
   });
 }
 
 SURPIO_EXPORT bool Reset(void* handle, std::uint32_t systemId) noexcept {
-  return WithLive(handle, false, [&](TInstance& i) { return i.Protocol.Reset(systemId); });
+  return Objects().WithLive(handle, false, [&](TInstance& i) { return i.Protocol.Reset(systemId); });
 }
 
 SURPIO_EXPORT bool BootMode(void* handle, std::uint32_t systemId) noexcept {
-  return WithLive(handle, false, [&](TInstance& i) { return i.Protocol.BootMode(systemId); });
+  return Objects().WithLive(handle, false, [&](TInstance& i) { return i.Protocol.BootMode(systemId); });
 }
 
 SURPIO_EXPORT bool Terminal(void* handle, std::uint32_t systemId, std::uint8_t raw, const std::uint8_t* data,
@@ -296,7 +258,7 @@ SURPIO_EXPORT bool Terminal(void* handle, std::uint32_t systemId, std::uint8_t r
   if ((data == nullptr && length > 0) || reply == nullptr || replyLength == nullptr) return false;
   *reply = nullptr;
   *replyLength = 0;
-  return WithLive(handle, false, [&](TInstance& i) {
+  return Objects().WithLive(handle, false, [&](TInstance& i) {
     std::span<const std::uint8_t> answer;
     if (!i.Protocol.Terminal(systemId, {data, static_cast<std::size_t>(length)}, answer, raw != 0)) return false;
     if (!answer.empty()) {
