@@ -1,6 +1,6 @@
 #pragma once
 // What the protocol needs of a driver plug-in: the plug-in's own exports,
-// bound. TPluginDriver binds a real library; tests put a scripted fake here.
+// bound. THostDriver binds a real library; tests put a scripted fake here.
 
 #include <cstdint>
 #include <span>

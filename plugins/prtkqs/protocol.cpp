@@ -6,7 +6,7 @@
 #include <limits>
 #include <thread>
 
-#include "plugins/prtkqs/plugin_driver.h"
+#include "plugins/prtkqs/host_driver.h"
 #include "shared/base/crc16.h"
 #include "shared/base/error.h"
 #include "shared/plugin/utf16.h"
@@ -138,7 +138,7 @@ bool TProtocol::SetDriver(const std::string& path) {
   AttachDriver(nullptr);
   if (path.empty()) return false;
   try {
-    AttachDriver(std::make_unique<TPluginDriver>(path));
+    AttachDriver(std::make_unique<THostDriver>(path));
   } catch (const shared::Error& e) {
     Log(kLevelError, e.what());
     return false;
@@ -296,30 +296,36 @@ bool TProtocol::ReceiveFrame(const std::uint8_t*& data, std::int32_t count, bool
   return true;
 }
 
-bool TProtocol::ExpectReplyCode(std::uint8_t cmd, std::string_view commandName) {
+TProtocol::TReplyCode TProtocol::ReadReplyCode(std::uint8_t cmd) {
   const std::uint8_t* reply = nullptr;
-  if (!ReceiveFrame(reply, 1, false)) return false;
+  if (!ReceiveFrame(reply, 1, false)) return TReplyCode::NotRead;
   if (reply[0] != static_cast<std::uint8_t>(cmd - kReplyOffset)) {
-    Log(kLevelWarning, FormatMessage(TMessage::BadResponse, commandName));
-    return false;
+    Log(kLevelWarning, FormatMessage(TMessage::BadResponse, CommandName(cmd)));
+    return TReplyCode::Wrong;
   }
-  return true;
+  return TReplyCode::Ok;
 }
 
+bool TProtocol::ExpectReplyCode(std::uint8_t cmd) { return ReadReplyCode(cmd) == TReplyCode::Ok; }
+
 // ---- commands ----------------------------------------------------------------
+
+void TProtocol::StartBlockFrame(std::uint8_t cmd, std::uint32_t systemId, std::size_t size, std::uint32_t address) {
+  ClearFrame();
+  AppendByte(cmd);
+  AppendDeviceByte(systemId);
+  AppendU16(static_cast<std::uint16_t>(size));
+  AppendAddress(address);
+}
 
 bool TProtocol::ReadBlock(std::uint32_t systemId, std::uint32_t address, std::span<std::uint8_t> buffer,
                           std::uint8_t cmd) {
   const std::size_t chunk = ChunkSize();
   for (std::size_t offset = 0; offset < buffer.size(); offset += chunk) {
     const std::size_t size = std::min(chunk, buffer.size() - offset);
-    ClearFrame();
-    AppendByte(cmd);
-    AppendDeviceByte(systemId);
-    AppendU16(static_cast<std::uint16_t>(size));
-    AppendAddress(address + static_cast<std::uint32_t>(offset));
+    StartBlockFrame(cmd, systemId, size, address + static_cast<std::uint32_t>(offset));
     if (!SendFrame(true)) return false;
-    if (!ExpectReplyCode(cmd, CommandName(cmd))) return false;
+    if (!ExpectReplyCode(cmd)) return false;
     const std::uint8_t* data = nullptr;
     if (!ReceiveFrame(data, static_cast<std::int32_t>(size + 2), true)) return false;
     std::memcpy(buffer.data() + offset, data, size);
@@ -332,14 +338,10 @@ bool TProtocol::WriteBlock(std::uint32_t systemId, std::uint32_t address, std::s
   const std::size_t chunk = ChunkSize();
   for (std::size_t offset = 0; offset < data.size(); offset += chunk) {
     const std::size_t size = std::min(chunk, data.size() - offset);
-    ClearFrame();
-    AppendByte(cmd);
-    AppendDeviceByte(systemId);
-    AppendU16(static_cast<std::uint16_t>(size));
-    AppendAddress(address + static_cast<std::uint32_t>(offset));
+    StartBlockFrame(cmd, systemId, size, address + static_cast<std::uint32_t>(offset));
     AppendBytes(data.subspan(offset, size));
     if (!SendFrame(true)) return false;
-    if (wait && !ExpectReplyCode(cmd, CommandName(cmd))) return false;
+    if (wait && !ExpectReplyCode(cmd)) return false;
   }
   return true;
 }
@@ -376,7 +378,7 @@ bool TProtocol::SendResetCommand(std::uint32_t systemId, std::uint8_t subCode) {
   AppendByte(subCode);
   AppendByte(0x00);
   if (!SendFrame(true)) return false;
-  if (FDriver->ReadableAfterReset()) return ExpectReplyCode(kCmdReset, CommandName(kCmdReset));
+  if (FDriver->ReadableAfterReset()) return ExpectReplyCode(kCmdReset);
   return true;
 }
 
@@ -410,7 +412,7 @@ bool TProtocol::Login(std::uint32_t systemId, std::string_view user, std::string
   FMaskTo = kMaskToEnd;
   AppendBytes({reinterpret_cast<const std::uint8_t*>(password.data()), password.size()});
   AppendByte(0x00);
-  const bool ok = SendFrame(true) && ExpectReplyCode(kCmdLogin, CommandName(kCmdLogin));
+  const bool ok = SendFrame(true) && ExpectReplyCode(kCmdLogin);
   FMaskFrom = 0;
   FMaskTo = 0;
   if (!ok) ErrorDelay();
@@ -430,7 +432,7 @@ bool TProtocol::ReadTargetInfoOnce(std::uint32_t systemId, std::span<const std::
     AppendByte(cmd);
     sent = SendFrame(false);
   }
-  if (!sent || !ExpectReplyCode(cmd, CommandName(cmd))) return false;
+  if (!sent || !ExpectReplyCode(cmd)) return false;
   const std::uint8_t* lengthBytes = nullptr;
   if (!ReceiveFrame(lengthBytes, 2, false)) return false;
   const std::size_t n = static_cast<std::size_t>(lengthBytes[0]) | (static_cast<std::size_t>(lengthBytes[1]) << 8);
@@ -485,10 +487,9 @@ TProtocol::TStep TProtocol::TerminalOnce(std::uint32_t systemId, std::span<const
     AppendU16(static_cast<std::uint16_t>(size));
     AppendBytes(data.subspan(offset, size));
     if (!SendFrame(true)) return TStep::Failed;
-    if (!ExpectReplyCode(kCmdTerminal, CommandName(kCmdTerminal))) {
-      ErrorDelay();  // a wrong reply code waits here and again below
-      return TStep::Failed;
-    }
+    const TReplyCode code = ReadReplyCode(kCmdTerminal);
+    if (code == TReplyCode::Wrong) ErrorDelay();  // a wrong reply code waits here and again below
+    if (code != TReplyCode::Ok) return TStep::Failed;
     const std::uint8_t* lengthBytes = nullptr;
     if (!ReceiveFrame(lengthBytes, 2, false)) return TStep::Failed;
     const std::size_t m = static_cast<std::size_t>(lengthBytes[0]) | (static_cast<std::size_t>(lengthBytes[1]) << 8);

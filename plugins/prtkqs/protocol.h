@@ -56,9 +56,9 @@ class TProtocol {
   [[nodiscard]] bool DeviceAddressInFrames() const noexcept { return FDeviceAddress; }
 
   // ---- driver --------------------------------------------------------------
-  // Drops the current driver, then loads the library at path (none when the
-  // path is empty). False when no driver library is bound afterwards, also
-  // for a library that is not a serial driver.
+  // Drops the current driver, then loads the library at path through the
+  // plug-in host (none when the path is empty). False when no driver library
+  // is bound afterwards, also for a library that is not a serial driver.
   bool SetDriver(const std::string& path);
   // Takes a bound driver in place of the current one (SetDriver and tests).
   void AttachDriver(std::unique_ptr<TDriverBinding> driver);
@@ -106,11 +106,16 @@ class TProtocol {
   void AppendU16(std::uint16_t value);
   void AppendAddress(std::uint32_t address);
   void AppendDeviceByte(std::uint32_t systemId);
+  // cmd, [dev], the chunk size and the address: the head of a block frame.
+  void StartBlockFrame(std::uint8_t cmd, std::uint32_t systemId, std::size_t size, std::uint32_t address);
   bool ReadBlock(std::uint32_t systemId, std::uint32_t address, std::span<std::uint8_t> buffer, std::uint8_t cmd);
   bool WriteBlock(std::uint32_t systemId, std::uint32_t address, std::span<const std::uint8_t> data,
                   std::uint8_t cmd, bool wait);
   bool SendResetCommand(std::uint32_t systemId, std::uint8_t subCode);
-  bool ExpectReplyCode(std::uint8_t cmd, std::string_view commandName);
+  // Reads the one-byte reply code; a wrong one logs the bad response.
+  enum class TReplyCode { Ok, NotRead, Wrong };
+  TReplyCode ReadReplyCode(std::uint8_t cmd);
+  bool ExpectReplyCode(std::uint8_t cmd);
   bool ReadTargetInfoOnce(std::uint32_t systemId, std::span<const std::uint8_t>& record);
   enum class TStep { Ok, Failed, FailedQuietly };
   TStep TerminalOnce(std::uint32_t systemId, std::span<const std::uint8_t> data, bool raw);

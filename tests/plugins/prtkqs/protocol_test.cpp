@@ -442,15 +442,34 @@ TEST_F(ProtocolTest, FramedTerminalChunksAndCollectsReplies) {
   EXPECT_EQ(std::string(reply.begin(), reply.end()), text);
 }
 
-TEST_F(ProtocolTest, TerminalWithWrongCodeWaitsTwiceAndLogsTwice) {
-  P.Settings().ErrorDelay = 40;
-  Fake->Responder = [](const Bytes&) { return Bytes{0xB0}; };
-  std::span<const std::uint8_t> reply;
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(P.Terminal(0, {}, reply, false));
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(80));
-  EXPECT_TRUE(Logged(2, "Protocol error: Bad response while performing \"terminal\" command!"));
-  EXPECT_TRUE(Logged(2, "Protocol error: Cannot read from terminal service!"));
+// A wrong reply code waits once where it is found and once more as a failed
+// terminal command; a reply that never comes waits only the second time.
+TEST_F(ProtocolTest, TerminalFailuresWaitAndLog) {
+  struct Case {
+    const char* Name;
+    Bytes Reply;
+    int Waits;
+    std::string Message;
+  };
+  const Case cases[] = {
+      {"wrong code", {0xB0}, 2, "Protocol error: Bad response while performing \"terminal\" command!"},
+      {"silence", {}, 1, "Protocol error: Error while reading data from device FAKE (38400,8N1)!"},
+  };
+  constexpr int kDelayMs = 150;
+  P.Settings().ErrorDelay = kDelayMs;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Logs.clear();
+    Fake->Responder = [&c](const Bytes&) { return c.Reply; };
+    std::span<const std::uint8_t> reply;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(P.Terminal(0, {}, reply, false));
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(elapsed, std::chrono::milliseconds(c.Waits * kDelayMs));
+    EXPECT_LT(elapsed, std::chrono::milliseconds((c.Waits + 1) * kDelayMs));
+    EXPECT_TRUE(Logged(2, c.Message));
+    EXPECT_TRUE(Logged(2, "Protocol error: Cannot read from terminal service!"));
+  }
 }
 
 TEST_F(ProtocolTest, RawTerminalSendsBytesAsTheyAreAndTakesWhatIsWaiting) {
