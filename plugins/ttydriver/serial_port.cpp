@@ -89,15 +89,21 @@ TSerialPort::~TSerialPort() { Close(); }
 void TSerialPort::Open(const std::string& path) {
   Close();
   if (path.empty()) throw IoError(path, "no serial port named");
-  // Look at the file read-only first: only a character device that is a
-  // terminal is ever opened for writing. Non-blocking so that a line without
-  // carrier cannot hang the open; never our controlling terminal.
+  // Only a character device that is a terminal is ever opened for writing.
+  // Anything but a character device is refused without being opened; a
+  // character device is opened read-only to ask whether it is a terminal.
+  // Non-blocking so that a line without carrier cannot hang the open; never
+  // our controlling terminal.
   constexpr int kFlags = O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
   struct stat probe {};
+  if (::stat(path.c_str(), &probe) != 0) throw IoError(path, ErrnoText("cannot open serial port"));
+  if (!S_ISCHR(probe.st_mode)) throw IoError(path, "not a serial terminal device");
   {
     const int fd = ::open(path.c_str(), O_RDONLY | kFlags);
     if (fd < 0) throw IoError(path, ErrnoText("cannot open serial port"));
-    const bool isTerminal = ::fstat(fd, &probe) == 0 && S_ISCHR(probe.st_mode) && ::isatty(fd) == 1;
+    struct stat opened {};
+    const bool isTerminal = ::fstat(fd, &opened) == 0 && S_ISCHR(opened.st_mode) &&
+                            opened.st_rdev == probe.st_rdev && ::isatty(fd) == 1;
     ::close(fd);
     if (!isTerminal) throw IoError(path, "not a serial terminal device");
   }
@@ -106,7 +112,7 @@ void TSerialPort::Open(const std::string& path) {
   struct stat st {};
   // The path must still name the device that was checked.
   if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode) || st.st_rdev != probe.st_rdev ||
-      st.st_ino != probe.st_ino || ::isatty(fd) != 1) {
+      st.st_dev != probe.st_dev || st.st_ino != probe.st_ino || ::isatty(fd) != 1) {
     ::close(fd);
     throw IoError(path, "not a serial terminal device");
   }

@@ -65,6 +65,32 @@ TEST_F(DriverOnPty, SendPurgesStaleInputFirst) {
   EXPECT_FALSE(driver.DataSend({}));  // zero bytes is a failed send
 }
 
+// In packet mode the pseudo-terminal reports each flush on the driver's side
+// as a status byte: only input may be flushed, never output still on its way.
+TEST_F(DriverOnPty, SendFlushesOnlyInput) {
+  TDriver driver(Settings);
+  ASSERT_TRUE(driver.Connect());
+  int on = 1;
+  ASSERT_EQ(::ioctl(Pty.Master(), TIOCPKT, &on), 0);
+  ASSERT_TRUE(driver.DataSend(Bytes{0xF1, 0x02}));
+  bool flushedInput = false;
+  Bytes data;
+  pollfd pfd{Pty.Master(), POLLIN, 0};
+  while (data.size() < 2 && ::poll(&pfd, 1, 500) > 0) {
+    std::uint8_t packet[64];
+    const ssize_t n = ::read(Pty.Master(), packet, sizeof packet);
+    ASSERT_GT(n, 0);
+    if (packet[0] == TIOCPKT_DATA) {
+      data.insert(data.end(), packet + 1, packet + n);
+    } else {
+      EXPECT_EQ(packet[0] & TIOCPKT_FLUSHWRITE, 0);
+      flushedInput = flushedInput || (packet[0] & TIOCPKT_FLUSHREAD) != 0;
+    }
+  }
+  EXPECT_TRUE(flushedInput);
+  EXPECT_EQ(data, (Bytes{0xF1, 0x02}));
+}
+
 TEST_F(DriverOnPty, ReceiveWaitingBytes) {
   TDriver driver(Settings);
   ASSERT_TRUE(driver.Connect());

@@ -1,6 +1,7 @@
 #include "plugins/ttydriver/serial_port.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <termios.h>
 
 #include <cstdio>
@@ -17,7 +18,9 @@ TEST(SerialPort, RefusesWhatIsNotATerminalAndNamesIt) {
   const int fd = ::mkstemp(tmpName);
   ASSERT_GE(fd, 0);
   ::close(fd);
-  for (const std::string& path : {std::string(tmpName), std::string("/dev/null"), std::string("/tmp"),
+  const std::string fifo = std::string(tmpName) + ".fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {std::string(tmpName), fifo, std::string("/dev/null"), std::string("/tmp"),
                                  std::string("/nonexistent/ttyUSB9"), std::string()}) {
     SCOPED_TRACE(path);
     TSerialPort port;
@@ -26,6 +29,9 @@ TEST(SerialPort, RefusesWhatIsNotATerminalAndNamesIt) {
       ADD_FAILURE() << "opened";
     } catch (const shared::IoError& e) {
       EXPECT_EQ(e.Path(), path);
+      if (!path.empty()) {
+        EXPECT_NE(std::string(e.what()).find(path), std::string::npos);
+      }
     }
     EXPECT_FALSE(port.IsOpen());
   }
@@ -33,6 +39,7 @@ TEST(SerialPort, RefusesWhatIsNotATerminalAndNamesIt) {
   std::ifstream in(tmpName);
   EXPECT_EQ(in.peek(), std::ifstream::traits_type::eof());
   std::remove(tmpName);
+  std::remove(fifo.c_str());
 }
 
 TEST(SerialPort, FramingIncludingMarkAndSpace) {
