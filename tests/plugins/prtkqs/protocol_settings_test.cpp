@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "shared/base/error.h"
+#include "tests/plugins/element_names.h"
 
 namespace surpio::prtkqs {
 namespace {
@@ -64,15 +65,9 @@ TEST(ProtocolSettings, SavesEveryKeyInOrderAndReadsBack) {
   s.CrcStart = 0x8000;
   s.MaxMsgSize = 250;
   const std::string text = SaveProtocolSettings(s);
-  const char* keys[] = {"address_range", "base_address", "crc_polynomial", "crc_start",
-                        "error_delay",   "max_msg_size", "virtual_addressing"};
-  std::size_t last = 0;
-  for (const char* key : keys) {
-    const std::size_t at = text.find(std::string("<") + key + ">");
-    ASSERT_NE(at, std::string::npos) << key;
-    EXPECT_GT(at, last) << key;
-    last = at;
-  }
+  EXPECT_EQ(surpio::testing::ElementNames(text, kSettingsRoot),
+            (std::vector<std::string>{"address_range", "base_address", "crc_polynomial", "crc_start", "error_delay",
+                                      "max_msg_size", "virtual_addressing"}));
   EXPECT_NE(text.find("<base_address>-16</base_address>"), std::string::npos);
   TProtocolSettings back;
   ASSERT_TRUE(LoadProtocolSettings(text, back));

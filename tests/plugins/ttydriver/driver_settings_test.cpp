@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "shared/base/error.h"
+#include "tests/plugins/element_names.h"
 
 namespace surpio::ttydriver {
 namespace {
@@ -62,15 +63,9 @@ TEST(DriverSettings, SaveWritesEveryKeyInOrderAndReadsBack) {
   s.CheckEcho = true;
   s.InterByteTimeout = 2;
   const std::string text = SaveSettings(s);
-  const char* keys[] = {"port",         "baud_rate",          "data_bits",   "stop_bits",  "parity",
-                        "read_timeout", "inter_byte_timeout", "reset_delay", "check_echo"};
-  std::size_t last = 0;
-  for (const char* key : keys) {
-    const std::size_t at = text.find(std::string("<") + key + ">");
-    ASSERT_NE(at, std::string::npos) << key;
-    EXPECT_GT(at, last) << key;
-    last = at;
-  }
+  EXPECT_EQ(surpio::testing::ElementNames(text, kSettingsRoot),
+            (std::vector<std::string>{"port", "baud_rate", "data_bits", "stop_bits", "parity", "read_timeout",
+                                      "inter_byte_timeout", "reset_delay", "check_echo"}));
   EXPECT_NE(text.find("<check_echo>1</check_echo>"), std::string::npos);
   TSettings back;
   ASSERT_TRUE(LoadSettings(text, back));
