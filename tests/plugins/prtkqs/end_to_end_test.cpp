@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -279,30 +280,56 @@ INSTANTIATE_TEST_SUITE_P(
                                  "Protocol error: Bad response while performing \"read\" command!"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// Every other command meets one fault: it fails with its message, and the
+// same command then succeeds.
 TEST_F(EndToEnd, FaultsOnOtherCommands) {
-  const std::uint8_t* data = nullptr;
-  std::uint32_t length = 0;
-  Server->Device().ArmFault(TFault::FlipBit);
-  EXPECT_FALSE(Info(Handle, 0, &data, &length));
-  EXPECT_TRUE(Logged(2, "Protocol error: Cannot read target info!"));
-  EXPECT_TRUE(Info(Handle, 0, &data, &length));
-
-  Server->Device().ArmFault(TFault::WrongCode);
-  EXPECT_FALSE(Reset(Handle, 0));
-  EXPECT_TRUE(Logged(2, "Protocol error: Bad response while performing \"reset\" command!"));
-  EXPECT_TRUE(Reset(Handle, 0));
-
-  Server->Device().ArmFault(TFault::Drop);
-  const std::uint8_t* reply = nullptr;
-  std::uint32_t replyLength = 0;
-  EXPECT_FALSE(Terminal(Handle, 0, 0, reinterpret_cast<const std::uint8_t*>("ab"), 2, &reply, &replyLength));
-  EXPECT_TRUE(Logged(2, "Protocol error: Cannot read from terminal service!"));
-  EXPECT_TRUE(Terminal(Handle, 0, 0, reinterpret_cast<const std::uint8_t*>("ab"), 2, &reply, &replyLength));
-
-  Server->Device().ArmFault(TFault::Drop);
+  struct Case {
+    const char* Name;
+    TFault Fault;
+    std::string Message;  // %s: the connection description
+    std::function<bool()> Command;
+  };
+  const auto info = [this]() {
+    const std::uint8_t* data = nullptr;
+    std::uint32_t length = 0;
+    return Info(Handle, 0, &data, &length);
+  };
+  const auto terminal = [this]() {
+    const std::uint8_t* reply = nullptr;
+    std::uint32_t replyLength = 0;
+    return Terminal(Handle, 0, 0, reinterpret_cast<const std::uint8_t*>("ab"), 2, &reply, &replyLength);
+  };
   const Bytes one{1};
-  EXPECT_FALSE(Download(Handle, 0, kFlash, one.data(), 1));
-  EXPECT_TRUE(Download(Handle, 0, kFlash, one.data(), 1));
+  const auto download = [this, &one]() { return Download(Handle, 0, kFlash, one.data(), 1); };
+  const auto upload = [this]() {
+    Bytes back(300);
+    return Upload(Handle, 0, kFlash, back.data(), 300);
+  };
+  const auto write = [this, &one]() { return DataWrite(Handle, 0, kRam, one.data(), 1, 1); };
+  const auto login = [this]() { return Login(Handle, 0, "service", "tesk-sim-pw"); };
+  const auto reset = [this]() { return Reset(Handle, 0); };
+  const auto bootMode = [this]() { return BootMode(Handle, 0); };
+  const Case cases[] = {
+      {"info", TFault::FlipBit, "Protocol error: Cannot read target info!", info},
+      {"terminal", TFault::Drop, "Protocol error: Cannot read from terminal service!", terminal},
+      {"download", TFault::Drop, "Protocol error: Error while reading data from device %s!", download},
+      {"upload", TFault::FlipBit, "Protocol error: Bad CRC detected!", upload},
+      {"write", TFault::WrongCode, "Protocol error: Bad response while performing \"write\" command!", write},
+      {"login", TFault::Drop, "Protocol error: Error while reading data from device %s!", login},
+      {"reset", TFault::WrongCode, "Protocol error: Bad response while performing \"reset\" command!", reset},
+      {"boot mode", TFault::WrongCode, "Protocol error: Bad response while performing \"reset\" command!",
+       bootMode},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::string message = c.Message;
+    if (const auto at = message.find("%s"); at != std::string::npos) message.replace(at, 2, Description);
+    Logs.clear();
+    Server->Device().ArmFault(c.Fault);
+    EXPECT_FALSE(c.Command());
+    EXPECT_TRUE(Logged(2, message)) << (Logs.empty() ? "" : Logs.back().second);
+    EXPECT_TRUE(c.Command());
+  }
 }
 
 }  // namespace
