@@ -12,7 +12,7 @@
 #include "shared/plugin/plugin_interface.h"
 #include "shared/plugin/utf16.h"
 #include "shared/target_info/target_system.h"
-#include "tests/plugins/prtkqs/plugin_library.h"
+#include "tests/plugins/plugin_library.h"
 #include "tools/devsim/sim_server.h"
 
 namespace surpio::prtkqs {

@@ -6,7 +6,7 @@
 
 #include "shared/plugin/plugin_interface.h"
 #include "shared/plugin/utf16.h"
-#include "tests/plugins/prtkqs/plugin_library.h"
+#include "tests/plugins/plugin_library.h"
 #include "tests/plugins/ttydriver/pty_pair.h"
 
 namespace surpio::ttydriver {
