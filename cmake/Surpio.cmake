@@ -46,7 +46,8 @@ function(surpio_executable name)
   target_link_libraries(${name} PRIVATE surpio_options ${ARG_LIBS})
 endfunction()
 
-# A GoogleTest executable whose cases are registered with CTest one by one.
+# A GoogleTest executable, registered with CTest as one test: one process per
+# executable keeps the sanitizer start-up cost and shared fixtures to one run.
 function(surpio_test name)
   cmake_parse_arguments(ARG "" "WORKING_DIRECTORY" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -58,8 +59,6 @@ function(surpio_test name)
   if(NOT ARG_WORKING_DIRECTORY)
     set(ARG_WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   endif()
-  gtest_discover_tests(${name}
-    WORKING_DIRECTORY ${ARG_WORKING_DIRECTORY}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES TIMEOUT 120)
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${ARG_WORKING_DIRECTORY})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600)
 endfunction()
