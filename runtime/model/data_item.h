@@ -303,9 +303,9 @@ class TDataItem : public TBaseObject {
   // does not hold the element.
   [[nodiscard]] TItemNumber GetRawNumber(std::span<const std::uint8_t> buffer, int i) const;
   // Encodes number into element i; false when i is out of range. Throws
-  // InvalidArgument for a number the element cannot take at all (a NaN or a
-  // Float beyond Int64 into an integer element, a value beyond Single into an
-  // idtF32 element).
+  // InvalidArgument for a number the element cannot take at all (a NaN into
+  // an integer element, a Float beyond Int64, or for an unsigned element
+  // beyond UInt64; a value beyond Single into an idtF32 element).
   bool SetRawNumber(std::span<std::uint8_t> buffer, int i, const TItemNumber& number) const;
   // Sets every bit of element i that a write of it changes; false when out of range.
   bool SetRawMask(std::span<std::uint8_t> buffer, int i) const;

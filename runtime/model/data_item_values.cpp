@@ -209,13 +209,19 @@ TItemNumber TDataItem::GetRawNumber(std::span<const std::uint8_t> buffer, int i)
 
 namespace {
 
-// Refuses a number that an element of the item's kind cannot take at all;
-// storing it would otherwise write 0 or an undefined value.
-void CheckStorable(const TItemNumber& number, bool integerElement, bool f32Element) {
-  if (integerElement && !number.FitsInt()) {
-    throw shared::InvalidArgument(std::isnan(number.Float)
-                                      ? "not a number cannot be stored in an integer element"
-                                      : "value beyond the 64-bit integer range");
+// The 64 bits an integer element stores of number (0 for a float element).
+// Refuses a number that the element cannot take at all, which would
+// otherwise be stored as 0 or an undefined value.
+std::uint64_t StorableBits(const TItemNumber& number, bool integerElement, bool isSigned,
+                           bool f32Element) {
+  if (integerElement) {
+    const auto bits = number.IntegerBits(isSigned);
+    if (!bits) {
+      throw shared::InvalidArgument(std::isnan(number.Float)
+                                        ? "not a number cannot be stored in an integer element"
+                                        : "value beyond the 64-bit integer range");
+    }
+    return *bits;
   }
   if (f32Element) {
     const double x = number.AsFloat();
@@ -223,6 +229,7 @@ void CheckStorable(const TItemNumber& number, bool integerElement, bool f32Eleme
       throw shared::InvalidArgument("value beyond the range of a 4-byte float");
     }
   }
+  return 0;
 }
 
 }  // namespace
@@ -231,10 +238,10 @@ bool TDataItem::SetRawNumber(std::span<std::uint8_t> buffer, int i,
                              const TItemNumber& number) const {
   const auto start = ElementStart(buffer.size(), i);
   if (!start) return false;
-  CheckStorable(number, GetIsInteger(), FDataType == shared::idtF32);
+  const std::uint64_t bits =
+      StorableBits(number, GetIsInteger(), GetIsSigned(), FDataType == shared::idtF32);
   const auto size = static_cast<std::size_t>(GetElementSize());
   const std::span<std::uint8_t> element = buffer.subspan(*start, size);
-  const auto bits = static_cast<std::uint64_t>(GetIsInteger() ? number.AsInt() : 0);
 
   switch (FDataType) {
     case shared::idtI8:
@@ -308,7 +315,8 @@ TItemNumber TDataItem::GetNumber(int i) const {
 
 void TDataItem::SetNumber(int i, const TItemNumber& number) {
   if (i < 0 || i >= FCount) return;  // an element that does not exist changes nothing
-  CheckStorable(number, GetIsInteger(), FDataType == shared::idtF32);
+  // Refused before anything changes.
+  (void)StorableBits(number, GetIsInteger(), GetIsSigned(), FDataType == shared::idtF32);
   const TItemNumber old = GetNumber(i);
   if (FSamples.empty() || old.Equal(number)) return;
   if (!SetRawNumber(FSamples[0], i, number)) return;

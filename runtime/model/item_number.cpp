@@ -9,6 +9,8 @@ namespace {
 
 // 2^63: the first Double above the Int64 range.
 constexpr double kTwoPow63 = 9223372036854775808.0;
+// 2^64: the first Double above the UInt64 range.
+constexpr double kTwoPow64 = 18446744073709551616.0;
 
 // Rounds to the nearest integer, ties to even, without the floating-point
 // environment's rounding mode.
@@ -63,6 +65,14 @@ std::int64_t TItemNumber::AsInt() const noexcept {
   return static_cast<std::int64_t>(RoundHalfEven(Float));
 }
 
+std::optional<std::uint64_t> TItemNumber::IntegerBits(bool isSigned) const noexcept {
+  if (FitsInt()) return static_cast<std::uint64_t>(AsInt());
+  if (isSigned || std::isnan(Float)) return std::nullopt;
+  const double r = RoundHalfEven(Float);
+  if (r < kTwoPow63 || r >= kTwoPow64) return std::nullopt;
+  return static_cast<std::uint64_t>(r);
+}
+
 void TItemNumber::SetIsInt(bool isInt) noexcept {
   if (IsInt == isInt) return;
   if (isInt) {
@@ -73,9 +83,6 @@ void TItemNumber::SetIsInt(bool isInt) noexcept {
 }
 
 namespace {
-
-// 2^64: the first Double above the UInt64 range.
-constexpr double kTwoPow64 = 18446744073709551616.0;
 
 // -1, 0 or 1 for a below, equal to or above b; nullopt when either is NaN.
 template <class T>

@@ -3,6 +3,7 @@
 // which. Element values and the bounds Minimum and Maximum are held in it.
 
 #include <cstdint>
+#include <optional>
 
 namespace surpio::runtime {
 
@@ -26,6 +27,10 @@ struct TItemNumber {
   [[nodiscard]] std::int64_t AsInt() const noexcept;
   // True when the number is an integer, or a Float that AsInt can represent.
   [[nodiscard]] bool FitsInt() const noexcept;
+  // The 64 bits an integer element of the given signedness stores: Int, or
+  // Float rounded like AsInt; an unsigned element also takes 2^63 up to
+  // 2^64 - 1. nullopt for a NaN or a Float beyond that.
+  [[nodiscard]] std::optional<std::uint64_t> IntegerBits(bool isSigned) const noexcept;
 
   // Converts to the other kind (AsInt or AsFloat); nothing when already of it.
   void SetIsInt(bool isInt) noexcept;

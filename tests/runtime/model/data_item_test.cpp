@@ -564,6 +564,11 @@ TEST_F(DataItemResolve, FloatBoundOfAnUnsigned64BitParameterStays) {
   EXPECT_EQ(Item.GetMaximum(), 100.0);
   Item.SetValueAsInt(500);
   EXPECT_EQ(Item.GetValueAsInt(), 100);
+
+  // A bound above Int64 clamps the element too, which stores it unsigned.
+  Item.SetMaximum(1.5e19);
+  Item.SetValueAsInt(-1);  // all bits
+  EXPECT_EQ(static_cast<std::uint64_t>(Item.GetValueAsInt()), 15000000000000000000u);
 }
 
 TEST_F(DataItemResolve, BoundsAreClampedIntoTheTypeRange) {

@@ -235,6 +235,14 @@ TEST(ElementChange, ANumberAnIntegerCannotHoldIsRefused) {
   EXPECT_THROW(item.SetValue(1e30), InvalidArgument);
   EXPECT_EQ(item.GetValueAsInt(), 7);
   item.SetValues(3, std::nan(""));  // no such element: nothing to refuse
+
+  // An unsigned 64-bit element takes every float up to 2^64 - 1.
+  item.SetDataType(idtU64);
+  item.SetValue(1.2e19);
+  EXPECT_EQ(static_cast<std::uint64_t>(item.GetValueAsInt()), 12000000000000000000u);
+  EXPECT_THROW(item.SetValue(1.9e19), InvalidArgument);
+  item.SetDataType(idtI64);
+  EXPECT_THROW(item.SetValue(1.2e19), InvalidArgument);
 }
 
 class ParameterChange : public ::testing::Test {

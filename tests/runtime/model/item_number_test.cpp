@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace surpio::runtime {
@@ -109,6 +110,15 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"int_equal_rounded_float", TItemNumber::OfInt(2), TItemNumber::OfFloat(2.4), true,
                   false, false}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(ItemNumber, IntegerBitsOfUnsignedElementsReachTwoToThe64) {
+  EXPECT_EQ(TItemNumber::OfFloat(-2.5).IntegerBits(false), static_cast<std::uint64_t>(-2));
+  EXPECT_EQ(TItemNumber::OfFloat(1e19).IntegerBits(false), 10000000000000000000u);
+  EXPECT_EQ(TItemNumber::OfFloat(1e19).IntegerBits(true), std::nullopt);
+  EXPECT_EQ(TItemNumber::OfFloat(18446744073709551616.0).IntegerBits(false), std::nullopt);
+  EXPECT_EQ(TItemNumber::OfFloat(std::nan("")).IntegerBits(false), std::nullopt);
+  EXPECT_EQ(TItemNumber::OfInt(-1).IntegerBits(true), ~std::uint64_t{0});
+}
 
 TEST(ItemNumber, AFloatNoInt64HoldsEqualsNoInteger) {
   EXPECT_FALSE(TItemNumber::OfInt(0).Equal(TItemNumber::OfFloat(1e30)));
