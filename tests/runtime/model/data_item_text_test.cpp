@@ -564,12 +564,12 @@ TEST(TextFuzz, EveryTextGivesAStorableNumberOrAClearError) {
     double Multiplier;
   };
   const std::vector<Config> configs = {
-      {idtI8, ifDec, 1.0},   {idtU16, ifHex, 1.0},       {idtI16, ifBin, 1.0},
-      {idtI32, ifOct, 1.0},  {idtI16, ifAscii, 1.0},     {idtU32, ifDate, 1.0},
-      {idtI64, ifTime, 1.0}, {idtU64, ifDateTime, 1.0},  {idtI32, ifHMS, 1.0},
-      {idtF32, ifDec, 1.0},  {idtF64, ifDec, 1e-300},    {idtU16, ifDec, 0.001},
-      {idtI64, ifDec, 1.0},  {idtBitField, ifEdit, 1.0}, {idtEnumeration, ifDec, 1.0},
-      {idtOther, ifOct, 1.0}};
+      {idtU8, ifAscii, 1.0},        {idtI8, ifDec, 1.0},   {idtU16, ifHex, 1.0},
+      {idtI16, ifBin, 1.0},         {idtI32, ifOct, 1.0},  {idtI16, ifAscii, 1.0},
+      {idtU32, ifDate, 1.0},        {idtI64, ifTime, 1.0}, {idtU64, ifDateTime, 1.0},
+      {idtI32, ifHMS, 1.0},         {idtF32, ifDec, 1.0},  {idtF64, ifDec, 1e-300},
+      {idtU16, ifDec, 0.001},       {idtI64, ifDec, 1.0},  {idtBitField, ifEdit, 1.0},
+      {idtEnumeration, ifDec, 1.0}, {idtOther, ifOct, 1.0}};
   int conversions = 0;
   for (const Config& config : configs) {
     TDataItem item;
@@ -581,6 +581,7 @@ TEST(TextFuzz, EveryTextGivesAStorableNumberOrAClearError) {
       item.SetAliases(aliases);
     }
     for (int round = 0; round < 300; ++round) {
+      item.SetXmlMode(round % 2 == 1);  // the XML form has texts of its own
       std::string text = seeds[random() % seeds.size()];
       if (random() % 2 == 0 && !text.empty()) text.resize(random() % text.size());
       const int flips = static_cast<int>(random() % 3);
