@@ -52,8 +52,9 @@ namespace shared = surpio::shared;
 extern "C" {
 
 SURPIO_EXPORT void* Open() noexcept {
-  return Objects().Open(
-      [](const TInstance& defaults) { return std::make_unique<TInstance>(defaults.Protocol.Settings()); });
+  return Objects().Open([](const TInstance& defaults) {
+    return std::make_unique<TInstance>(defaults.Protocol.Settings());
+  });
 }
 
 // The protocol's destructor closes its driver instance before the driver library goes.
@@ -105,7 +106,8 @@ SURPIO_EXPORT bool SetLogCallback(void* handle, shared::TPluginLogCallback callb
   });
 }
 
-SURPIO_EXPORT bool SetProgressCallback(void* handle, shared::TPluginProgressCallback callback) noexcept {
+SURPIO_EXPORT bool SetProgressCallback(void* handle,
+                                       shared::TPluginProgressCallback callback) noexcept {
   return Objects().WithLive(handle, false, [&](TInstance& i) {
     i.Protocol.SetProgressCallback(callback);
     return true;
@@ -114,7 +116,8 @@ SURPIO_EXPORT bool SetProgressCallback(void* handle, shared::TPluginProgressCall
 
 SURPIO_EXPORT bool PropLoad(void* handle, const char* xml) noexcept {
   if (xml == nullptr) return false;
-  return Objects().With(handle, true, false, [&](TInstance& i) { return i.Protocol.LoadSettingsText(xml); });
+  return Objects().With(handle, true, false,
+                        [&](TInstance& i) { return i.Protocol.LoadSettingsText(xml); });
 }
 
 SURPIO_EXPORT bool PropSave(void* handle, const char** xml) noexcept {
@@ -127,11 +130,13 @@ SURPIO_EXPORT bool PropSave(void* handle, const char** xml) noexcept {
 }
 
 SURPIO_EXPORT std::intptr_t PropGet(void* handle, std::uint32_t index) noexcept {
-  return Objects().With<std::intptr_t>(handle, true, 0, [&](TInstance& i) { return i.Protocol.PropGet(index); });
+  return Objects().With<std::intptr_t>(handle, true, 0,
+                                       [&](TInstance& i) { return i.Protocol.PropGet(index); });
 }
 
 SURPIO_EXPORT bool PropSet(void* handle, std::uint32_t index, std::intptr_t value) noexcept {
-  return Objects().With(handle, true, false, [&](TInstance& i) { return i.Protocol.PropSet(index, value); });
+  return Objects().With(handle, true, false,
+                        [&](TInstance& i) { return i.Protocol.PropSet(index, value); });
 }
 
 SURPIO_EXPORT bool PropConfig(void* /*handle*/, std::uint32_t /*value*/) noexcept { return false; }
@@ -143,12 +148,14 @@ SURPIO_EXPORT bool SetDriver(void* handle, const char16_t* driverPath) noexcept 
 }
 
 SURPIO_EXPORT bool OpenDriver(void* handle, std::uint8_t reopen) noexcept {
-  return Objects().WithLive(handle, false, [&](TInstance& i) { return i.Protocol.OpenDriver(reopen != 0); });
+  return Objects().WithLive(handle, false,
+                            [&](TInstance& i) { return i.Protocol.OpenDriver(reopen != 0); });
 }
 
 SURPIO_EXPORT bool DriverPropLoad(void* handle, const char* xml) noexcept {
   if (xml == nullptr) return false;
-  return Objects().WithLive(handle, false, [&](TInstance& i) { return i.Protocol.DriverPropLoad(xml); });
+  return Objects().WithLive(handle, false,
+                            [&](TInstance& i) { return i.Protocol.DriverPropLoad(xml); });
 }
 
 SURPIO_EXPORT bool DriverPropSave(void* handle, const char** xml) noexcept {
@@ -163,7 +170,8 @@ SURPIO_EXPORT bool DriverPropSave(void* handle, const char** xml) noexcept {
 }
 
 SURPIO_EXPORT bool DriverPropConfig(void* handle, std::uint32_t value) noexcept {
-  return Objects().WithLive(handle, false, [&](TInstance& i) { return i.Protocol.DriverPropConfig(value); });
+  return Objects().WithLive(handle, false,
+                            [&](TInstance& i) { return i.Protocol.DriverPropConfig(value); });
 }
 
 SURPIO_EXPORT const char16_t* DriverID(void* handle) noexcept {
@@ -182,7 +190,8 @@ SURPIO_EXPORT bool Disconnect(void* handle) noexcept {
 }
 
 SURPIO_EXPORT bool GetConnectionStatus(void* handle) noexcept {
-  return Objects().WithLive(handle, false, [](TInstance& i) { return i.Protocol.GetConnectionStatus(); });
+  return Objects().WithLive(handle, false,
+                            [](TInstance& i) { return i.Protocol.GetConnectionStatus(); });
 }
 
 SURPIO_EXPORT const char16_t* GetConnectionDescription(void* handle) noexcept {
@@ -192,8 +201,8 @@ SURPIO_EXPORT const char16_t* GetConnectionDescription(void* handle) noexcept {
   });
 }
 
-SURPIO_EXPORT bool DataRead(void* handle, std::uint32_t systemId, std::uint32_t address, std::uint8_t* buffer,
-                            std::uint32_t length) noexcept {
+SURPIO_EXPORT bool DataRead(void* handle, std::uint32_t systemId, std::uint32_t address,
+                            std::uint8_t* buffer, std::uint32_t length) noexcept {
   if (buffer == nullptr && length > 0) return false;
   return Objects().WithLive(handle, false, [&](TInstance& i) {
     return i.Protocol.DataRead(systemId, address, {buffer, static_cast<std::size_t>(length)});
@@ -201,10 +210,12 @@ SURPIO_EXPORT bool DataRead(void* handle, std::uint32_t systemId, std::uint32_t 
 }
 
 SURPIO_EXPORT bool DataWrite(void* handle, std::uint32_t systemId, std::uint32_t address,
-                             const std::uint8_t* data, std::uint32_t length, std::uint8_t wait) noexcept {
+                             const std::uint8_t* data, std::uint32_t length,
+                             std::uint8_t wait) noexcept {
   if (data == nullptr && length > 0) return false;
   return Objects().WithLive(handle, false, [&](TInstance& i) {
-    return i.Protocol.DataWrite(systemId, address, {data, static_cast<std::size_t>(length)}, wait != 0);
+    return i.Protocol.DataWrite(systemId, address, {data, static_cast<std::size_t>(length)},
+                                wait != 0);
   });
 }
 
@@ -216,8 +227,8 @@ SURPIO_EXPORT bool Download(void* handle, std::uint32_t systemId, std::uint32_t 
   });
 }
 
-SURPIO_EXPORT bool Upload(void* handle, std::uint32_t systemId, std::uint32_t address, std::uint8_t* buffer,
-                          std::uint32_t length) noexcept {
+SURPIO_EXPORT bool Upload(void* handle, std::uint32_t systemId, std::uint32_t address,
+                          std::uint8_t* buffer, std::uint32_t length) noexcept {
   if (buffer == nullptr && length > 0) return false;
   return Objects().WithLive(handle, false, [&](TInstance& i) {
     return i.Protocol.Upload(systemId, address, {buffer, static_cast<std::size_t>(length)});
@@ -238,29 +249,34 @@ SURPIO_EXPORT bool Info(void* handle, std::uint32_t systemId, const std::uint8_t
   });
 }
 
-SURPIO_EXPORT bool Login(void* handle, std::uint32_t systemId, const char* user, const char* password) noexcept {
+SURPIO_EXPORT bool Login(void* handle, std::uint32_t systemId, const char* user,
+                         const char* password) noexcept {
   return Objects().WithLive(handle, false, [&](TInstance& i) {
-    return i.Protocol.Login(systemId, user != nullptr ? user : "", password != nullptr ? password : "");
+    return i.Protocol.Login(systemId, user != nullptr ? user : "",
+                            password != nullptr ? password : "");
   });
 }
 
 SURPIO_EXPORT bool Reset(void* handle, std::uint32_t systemId) noexcept {
-  return Objects().WithLive(handle, false, [&](TInstance& i) { return i.Protocol.Reset(systemId); });
+  return Objects().WithLive(handle, false,
+                            [&](TInstance& i) { return i.Protocol.Reset(systemId); });
 }
 
 SURPIO_EXPORT bool BootMode(void* handle, std::uint32_t systemId) noexcept {
-  return Objects().WithLive(handle, false, [&](TInstance& i) { return i.Protocol.BootMode(systemId); });
+  return Objects().WithLive(handle, false,
+                            [&](TInstance& i) { return i.Protocol.BootMode(systemId); });
 }
 
-SURPIO_EXPORT bool Terminal(void* handle, std::uint32_t systemId, std::uint8_t raw, const std::uint8_t* data,
-                            std::uint32_t length, const std::uint8_t** reply,
-                            std::uint32_t* replyLength) noexcept {
+SURPIO_EXPORT bool Terminal(void* handle, std::uint32_t systemId, std::uint8_t raw,
+                            const std::uint8_t* data, std::uint32_t length,
+                            const std::uint8_t** reply, std::uint32_t* replyLength) noexcept {
   if ((data == nullptr && length > 0) || reply == nullptr || replyLength == nullptr) return false;
   *reply = nullptr;
   *replyLength = 0;
   return Objects().WithLive(handle, false, [&](TInstance& i) {
     std::span<const std::uint8_t> answer;
-    if (!i.Protocol.Terminal(systemId, {data, static_cast<std::size_t>(length)}, answer, raw != 0)) return false;
+    if (!i.Protocol.Terminal(systemId, {data, static_cast<std::size_t>(length)}, answer, raw != 0))
+      return false;
     if (!answer.empty()) {
       *reply = answer.data();
       *replyLength = static_cast<std::uint32_t>(answer.size());

@@ -19,12 +19,18 @@ class THostDriver final : public TDriverBinding {
   [[nodiscard]] std::string Id() const override { return FDriver.GetCachedId(); }
   bool Open(void*& handle) override { return FDriver.Open(handle); }
   bool Close(void* handle) override { return FDriver.Close(handle); }
-  bool PropLoad(void* handle, const std::string& text) override { return FDriver.PropLoad(handle, text); }
+  bool PropLoad(void* handle, const std::string& text) override {
+    return FDriver.PropLoad(handle, text);
+  }
   bool PropSave(void* handle, std::string& text) override { return FDriver.PropSave(handle, text); }
-  bool PropConfig(void* handle, std::uint32_t value) override { return FDriver.PropConfig(handle, value); }
+  bool PropConfig(void* handle, std::uint32_t value) override {
+    return FDriver.PropConfig(handle, value);
+  }
   bool Connect(void* handle) override { return FDriver.Connect(handle); }
   bool Disconnect(void* handle) override { return FDriver.Disconnect(handle); }
-  [[nodiscard]] bool GetConnectionStatus(void* handle) override { return FDriver.GetConnectionStatus(handle); }
+  [[nodiscard]] bool GetConnectionStatus(void* handle) override {
+    return FDriver.GetConnectionStatus(handle);
+  }
   [[nodiscard]] std::string GetConnectionDescription(void* handle) override {
     return FDriver.GetConnectionDescription(handle);
   }

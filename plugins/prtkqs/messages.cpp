@@ -25,7 +25,8 @@ constexpr std::array<TMessageDef, kMessageCount> kDefs = {{
     {"prt_terminal", "Protocol error: Cannot read from terminal service!"},
     {"prt_writetodriver", "Protocol error: Error while writing data to device %s!"},
     {"prt_readfromdriver", "Protocol error: Error while reading data from device %s!"},
-    {"prt_logintoolong", "Username and password strings too long for preset message payload size (%d)"},
+    {"prt_logintoolong",
+     "Username and password strings too long for preset message payload size (%d)"},
 }};
 
 // Library-wide texts: localization calls come from the host's thread while a
@@ -50,7 +51,9 @@ std::size_t IndexOf(TMessage message) noexcept { return static_cast<std::size_t>
 
 std::string_view MessageKey(TMessage message) noexcept { return kDefs[IndexOf(message)].Key; }
 
-std::string_view DefaultMessageText(TMessage message) noexcept { return kDefs[IndexOf(message)].Text; }
+std::string_view DefaultMessageText(TMessage message) noexcept {
+  return kDefs[IndexOf(message)].Text;
+}
 
 std::string MessageText(TMessage message) {
   TTable& table = Table();
@@ -85,7 +88,8 @@ std::string SaveLocalization() {
   shared::TXmlNode& top = doc.Nodes().Add(kLocalizationRoot);
   TTable& table = Table();
   const std::lock_guard lock(table.Lock);
-  for (std::size_t i = 0; i < kMessageCount; ++i) top.Children().Add(kDefs[i].Key).SetValue(table.Texts[i]);
+  for (std::size_t i = 0; i < kMessageCount; ++i)
+    top.Children().Add(kDefs[i].Key).SetValue(table.Texts[i]);
   return doc.GetText();
 }
 

@@ -23,16 +23,25 @@ constexpr std::size_t kMaskToEnd = std::numeric_limits<std::size_t>::max();
 
 std::string_view CommandName(std::uint8_t cmd) noexcept {
   switch (cmd) {
-    case kCmdRead: return "read";
-    case kCmdUpload: return "upload";
-    case kCmdWrite: return "write";
-    case kCmdDownload: return "download";
-    case kCmdLogin: return "login";
-    case kCmdReset: return "reset";
+    case kCmdRead:
+      return "read";
+    case kCmdUpload:
+      return "upload";
+    case kCmdWrite:
+      return "write";
+    case kCmdDownload:
+      return "download";
+    case kCmdLogin:
+      return "login";
+    case kCmdReset:
+      return "reset";
     case kCmdInfo:
-    case kCmdInfoAddressed: return "target info";
-    case kCmdTerminal: return "terminal";
-    default: return "";
+    case kCmdInfoAddressed:
+      return "target info";
+    case kCmdTerminal:
+      return "terminal";
+    default:
+      return "";
   }
 }
 
@@ -98,7 +107,9 @@ void TProtocol::ErrorDelay() const {
 
 // ---- configuration -----------------------------------------------------------
 
-bool TProtocol::LoadSettingsText(std::string_view xml) { return LoadProtocolSettings(xml, FSettings); }
+bool TProtocol::LoadSettingsText(std::string_view xml) {
+  return LoadProtocolSettings(xml, FSettings);
+}
 
 const std::string& TProtocol::SaveSettingsText() {
   FSettingsText = SaveProtocolSettings(FSettings);
@@ -175,7 +186,9 @@ bool TProtocol::DriverPropConfig(std::uint32_t value) {
   return FDriver != nullptr && FDriver->PropConfig(FDriverHandle, value);
 }
 
-std::string TProtocol::DriverId() const { return FDriver != nullptr ? FDriver->Id() : std::string(); }
+std::string TProtocol::DriverId() const {
+  return FDriver != nullptr ? FDriver->Id() : std::string();
+}
 
 bool TProtocol::Connect() {
   if (FDriver == nullptr) {
@@ -209,7 +222,8 @@ bool TProtocol::Disconnect() {
 }
 
 bool TProtocol::GetConnectionStatus() {
-  return FDriver != nullptr && FDriverHandle != nullptr && FDriver->GetConnectionStatus(FDriverHandle);
+  return FDriver != nullptr && FDriverHandle != nullptr &&
+         FDriver->GetConnectionStatus(FDriverHandle);
 }
 
 std::string TProtocol::ConnectionDescription() {
@@ -236,7 +250,8 @@ void TProtocol::AppendU16(std::uint16_t value) {
 
 void TProtocol::AppendAddress(std::uint32_t address) {
   const std::uint32_t range = std::clamp<std::uint32_t>(FSettings.AddressRange, 1, 4);
-  for (std::uint32_t i = 0; i < range; ++i) AppendByte(static_cast<std::uint8_t>(address >> (8 * i)));
+  for (std::uint32_t i = 0; i < range; ++i)
+    AppendByte(static_cast<std::uint8_t>(address >> (8 * i)));
 }
 
 void TProtocol::AppendDeviceByte(std::uint32_t systemId) {
@@ -281,12 +296,13 @@ bool TProtocol::ReceiveFrame(const std::uint8_t*& data, std::int32_t count, bool
     return false;
   }
   if (FTrafficLog && length > 0) {
-    Log(kLevelTraffic, "Reading " + std::to_string(length) + " bytes: " +
-                           HexDump({received, static_cast<std::size_t>(length)}));
+    Log(kLevelTraffic, "Reading " + std::to_string(length) +
+                           " bytes: " + HexDump({received, static_cast<std::size_t>(length)}));
   }
   const std::int32_t n = check ? length - 2 : length;
   if (n < 0) return false;
-  for (std::int32_t i = 0; i < n; ++i) shared::Crc16Update(received[i], FCrc, FSettings.CrcPolynomial);
+  for (std::int32_t i = 0; i < n; ++i)
+    shared::Crc16Update(received[i], FCrc, FSettings.CrcPolynomial);
   if (check && (received[n] != static_cast<std::uint8_t>(FCrc) ||
                 received[n + 1] != static_cast<std::uint8_t>(FCrc >> 8))) {
     Log(kLevelWarning, MessageText(TMessage::BadCrc));
@@ -310,7 +326,8 @@ bool TProtocol::ExpectReplyCode(std::uint8_t cmd) { return ReadReplyCode(cmd) ==
 
 // ---- commands ----------------------------------------------------------------
 
-void TProtocol::StartBlockFrame(std::uint8_t cmd, std::uint32_t systemId, std::size_t size, std::uint32_t address) {
+void TProtocol::StartBlockFrame(std::uint8_t cmd, std::uint32_t systemId, std::size_t size,
+                                std::uint32_t address) {
   ClearFrame();
   AppendByte(cmd);
   AppendDeviceByte(systemId);
@@ -318,8 +335,8 @@ void TProtocol::StartBlockFrame(std::uint8_t cmd, std::uint32_t systemId, std::s
   AppendAddress(address);
 }
 
-bool TProtocol::ReadBlock(std::uint32_t systemId, std::uint32_t address, std::span<std::uint8_t> buffer,
-                          std::uint8_t cmd) {
+bool TProtocol::ReadBlock(std::uint32_t systemId, std::uint32_t address,
+                          std::span<std::uint8_t> buffer, std::uint8_t cmd) {
   const std::size_t chunk = ChunkSize();
   for (std::size_t offset = 0; offset < buffer.size(); offset += chunk) {
     const std::size_t size = std::min(chunk, buffer.size() - offset);
@@ -333,8 +350,8 @@ bool TProtocol::ReadBlock(std::uint32_t systemId, std::uint32_t address, std::sp
   return true;
 }
 
-bool TProtocol::WriteBlock(std::uint32_t systemId, std::uint32_t address, std::span<const std::uint8_t> data,
-                           std::uint8_t cmd, bool wait) {
+bool TProtocol::WriteBlock(std::uint32_t systemId, std::uint32_t address,
+                           std::span<const std::uint8_t> data, std::uint8_t cmd, bool wait) {
   const std::size_t chunk = ChunkSize();
   for (std::size_t offset = 0; offset < data.size(); offset += chunk) {
     const std::size_t size = std::min(chunk, data.size() - offset);
@@ -346,26 +363,29 @@ bool TProtocol::WriteBlock(std::uint32_t systemId, std::uint32_t address, std::s
   return true;
 }
 
-bool TProtocol::DataRead(std::uint32_t systemId, std::uint32_t address, std::span<std::uint8_t> buffer) {
+bool TProtocol::DataRead(std::uint32_t systemId, std::uint32_t address,
+                         std::span<std::uint8_t> buffer) {
   const bool ok = ReadBlock(systemId, address + FVirtualOffset, buffer, kCmdRead);
   if (!ok) ErrorDelay();
   return ok;
 }
 
-bool TProtocol::Upload(std::uint32_t systemId, std::uint32_t address, std::span<std::uint8_t> buffer) {
+bool TProtocol::Upload(std::uint32_t systemId, std::uint32_t address,
+                       std::span<std::uint8_t> buffer) {
   const bool ok = ReadBlock(systemId, address, buffer, kCmdUpload);
   if (!ok) ErrorDelay();
   return ok;
 }
 
-bool TProtocol::DataWrite(std::uint32_t systemId, std::uint32_t address, std::span<const std::uint8_t> data,
-                          bool wait) {
+bool TProtocol::DataWrite(std::uint32_t systemId, std::uint32_t address,
+                          std::span<const std::uint8_t> data, bool wait) {
   const bool ok = WriteBlock(systemId, address + FVirtualOffset, data, kCmdWrite, wait);
   if (!ok) ErrorDelay();
   return ok;
 }
 
-bool TProtocol::Download(std::uint32_t systemId, std::uint32_t address, std::span<const std::uint8_t> data) {
+bool TProtocol::Download(std::uint32_t systemId, std::uint32_t address,
+                         std::span<const std::uint8_t> data) {
   const bool ok = WriteBlock(systemId, address, data, kCmdDownload, true);
   if (!ok) ErrorDelay();
   return ok;
@@ -397,7 +417,8 @@ bool TProtocol::BootMode(std::uint32_t systemId) {
 bool TProtocol::Login(std::uint32_t systemId, std::string_view user, std::string_view password) {
   const std::size_t total = (user.size() + 1) + (password.size() + 1);
   if (total > FSettings.MaxMsgSize) {
-    Log(kLevelError, FormatMessage(TMessage::LoginTooLong, static_cast<long long>(FSettings.MaxMsgSize)));
+    Log(kLevelError,
+        FormatMessage(TMessage::LoginTooLong, static_cast<long long>(FSettings.MaxMsgSize)));
     return false;
   }
   ClearFrame();
@@ -435,11 +456,13 @@ bool TProtocol::ReadTargetInfoOnce(std::uint32_t systemId, std::span<const std::
   if (!sent || !ExpectReplyCode(cmd)) return false;
   const std::uint8_t* lengthBytes = nullptr;
   if (!ReceiveFrame(lengthBytes, 2, false)) return false;
-  const std::size_t n = static_cast<std::size_t>(lengthBytes[0]) | (static_cast<std::size_t>(lengthBytes[1]) << 8);
+  const std::size_t n =
+      static_cast<std::size_t>(lengthBytes[0]) | (static_cast<std::size_t>(lengthBytes[1]) << 8);
   const std::uint8_t* data = nullptr;
   if (!ReceiveFrame(data, static_cast<std::int32_t>(n + 2), true)) return false;
   std::span<const std::uint8_t> body(data, n);
-  if (body.size() >= 3 && body[0] == 0x00 && body[1] == 'D' && body[2] == 'I') body = body.subspan(1);
+  if (body.size() >= 3 && body[0] == 0x00 && body[1] == 'D' && body[2] == 'I')
+    body = body.subspan(1);
 
   shared::TTargetSystem target;
   target.Parse(body);
@@ -459,7 +482,8 @@ bool TProtocol::ReadTargetInfo(std::uint32_t systemId, std::span<const std::uint
   return false;
 }
 
-TProtocol::TStep TProtocol::TerminalOnce(std::uint32_t systemId, std::span<const std::uint8_t> data, bool raw) {
+TProtocol::TStep TProtocol::TerminalOnce(std::uint32_t systemId, std::span<const std::uint8_t> data,
+                                         bool raw) {
   if (raw) {
     if (!data.empty()) {
       ClearFrame();
@@ -473,7 +497,8 @@ TProtocol::TStep TProtocol::TerminalOnce(std::uint32_t systemId, std::span<const
     const std::uint8_t* received = nullptr;
     std::int32_t length = 0;
     if (!FDriver->DataReceive(FDriverHandle, received, length)) return TStep::FailedQuietly;
-    if (length > 0 && received != nullptr) FTerminalBuffer.insert(FTerminalBuffer.end(), received, received + length);
+    if (length > 0 && received != nullptr)
+      FTerminalBuffer.insert(FTerminalBuffer.end(), received, received + length);
     return TStep::Ok;
   }
   const std::size_t chunk = ChunkSize();
@@ -492,7 +517,8 @@ TProtocol::TStep TProtocol::TerminalOnce(std::uint32_t systemId, std::span<const
     if (code != TReplyCode::Ok) return TStep::Failed;
     const std::uint8_t* lengthBytes = nullptr;
     if (!ReceiveFrame(lengthBytes, 2, false)) return TStep::Failed;
-    const std::size_t m = static_cast<std::size_t>(lengthBytes[0]) | (static_cast<std::size_t>(lengthBytes[1]) << 8);
+    const std::size_t m =
+        static_cast<std::size_t>(lengthBytes[0]) | (static_cast<std::size_t>(lengthBytes[1]) << 8);
     const std::uint8_t* reply = nullptr;
     if (!ReceiveFrame(reply, static_cast<std::int32_t>(m + 2), true)) return TStep::Failed;
     FTerminalBuffer.insert(FTerminalBuffer.end(), reply, reply + m);

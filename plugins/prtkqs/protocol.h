@@ -50,7 +50,9 @@ class TProtocol {
   bool PropSet(std::uint32_t index, std::intptr_t value);
   void SetCallbackTarget(void* target) noexcept { FCallbackTarget = target; }
   void SetLogCallback(shared::TPluginLogCallback callback) noexcept { FLogCallback = callback; }
-  void SetProgressCallback(shared::TPluginProgressCallback callback) noexcept { FProgressCallback = callback; }
+  void SetProgressCallback(shared::TPluginProgressCallback callback) noexcept {
+    FProgressCallback = callback;
+  }
   [[nodiscard]] std::uint32_t VirtualOffset() const noexcept { return FVirtualOffset; }
   [[nodiscard]] bool TrafficLog() const noexcept { return FTrafficLog; }
   [[nodiscard]] bool DeviceAddressInFrames() const noexcept { return FDeviceAddress; }
@@ -79,7 +81,8 @@ class TProtocol {
   // ---- commands (false on failure, after the error delay) ------------------
   bool DataRead(std::uint32_t systemId, std::uint32_t address, std::span<std::uint8_t> buffer);
   bool Upload(std::uint32_t systemId, std::uint32_t address, std::span<std::uint8_t> buffer);
-  bool DataWrite(std::uint32_t systemId, std::uint32_t address, std::span<const std::uint8_t> data, bool wait);
+  bool DataWrite(std::uint32_t systemId, std::uint32_t address, std::span<const std::uint8_t> data,
+                 bool wait);
   bool Download(std::uint32_t systemId, std::uint32_t address, std::span<const std::uint8_t> data);
   bool Reset(std::uint32_t systemId);
   bool BootMode(std::uint32_t systemId);
@@ -92,7 +95,9 @@ class TProtocol {
 
   // ---- frame primitives ----------------------------------------------------
   void AppendByte(std::uint8_t value) { FFrame.push_back(value); }
-  void AppendBytes(std::span<const std::uint8_t> bytes) { FFrame.insert(FFrame.end(), bytes.begin(), bytes.end()); }
+  void AppendBytes(std::span<const std::uint8_t> bytes) {
+    FFrame.insert(FFrame.end(), bytes.begin(), bytes.end());
+  }
   void ClearFrame() noexcept;
   bool SendFrame(bool withCrc);
   bool ReceiveFrame(const std::uint8_t*& data, std::int32_t count, bool check);
@@ -107,8 +112,10 @@ class TProtocol {
   void AppendAddress(std::uint32_t address);
   void AppendDeviceByte(std::uint32_t systemId);
   // cmd, [dev], the chunk size and the address: the head of a block frame.
-  void StartBlockFrame(std::uint8_t cmd, std::uint32_t systemId, std::size_t size, std::uint32_t address);
-  bool ReadBlock(std::uint32_t systemId, std::uint32_t address, std::span<std::uint8_t> buffer, std::uint8_t cmd);
+  void StartBlockFrame(std::uint8_t cmd, std::uint32_t systemId, std::size_t size,
+                       std::uint32_t address);
+  bool ReadBlock(std::uint32_t systemId, std::uint32_t address, std::span<std::uint8_t> buffer,
+                 std::uint8_t cmd);
   bool WriteBlock(std::uint32_t systemId, std::uint32_t address, std::span<const std::uint8_t> data,
                   std::uint8_t cmd, bool wait);
   bool SendResetCommand(std::uint32_t systemId, std::uint8_t subCode);

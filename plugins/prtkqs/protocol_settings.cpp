@@ -30,16 +30,23 @@ bool LoadProtocolSettings(std::string_view xmlText, TProtocolSettings& settings)
   doc.SetText(xmlText);
   const shared::TXmlNode* top = doc.Nodes().NodeByName(kSettingsRoot);
   if (top == nullptr) return false;
-  if (const auto v = Read(*top, "address_range")) settings.AddressRange = Clamped<std::uint32_t>(*v, 1, 4);
-  if (const auto v = Read(*top, "base_address")) settings.BaseAddress = static_cast<std::uint32_t>(*v);
-  if (const auto v = Read(*top, "crc_polynomial")) settings.CrcPolynomial = Clamped<std::uint16_t>(*v, 0, 0xFFFF);
-  if (const auto v = Read(*top, "crc_start")) settings.CrcStart = Clamped<std::uint16_t>(*v, 0, 0xFFFF);
-  if (const auto v = Read(*top, "max_msg_size")) settings.MaxMsgSize = Clamped<std::uint32_t>(*v, 10, 2048);
+  if (const auto v = Read(*top, "address_range"))
+    settings.AddressRange = Clamped<std::uint32_t>(*v, 1, 4);
+  if (const auto v = Read(*top, "base_address"))
+    settings.BaseAddress = static_cast<std::uint32_t>(*v);
+  if (const auto v = Read(*top, "crc_polynomial"))
+    settings.CrcPolynomial = Clamped<std::uint16_t>(*v, 0, 0xFFFF);
+  if (const auto v = Read(*top, "crc_start"))
+    settings.CrcStart = Clamped<std::uint16_t>(*v, 0, 0xFFFF);
+  if (const auto v = Read(*top, "max_msg_size"))
+    settings.MaxMsgSize = Clamped<std::uint32_t>(*v, 10, 2048);
   // A long delay would stall the communication thread after every failure.
   if (const auto v = Read(*top, "error_delay")) {
-    settings.ErrorDelay = Clamped<std::uint32_t>(*v, 0, static_cast<std::int32_t>(kMaxErrorDelayMs));
+    settings.ErrorDelay =
+        Clamped<std::uint32_t>(*v, 0, static_cast<std::int32_t>(kMaxErrorDelayMs));
   }
-  if (const auto v = Read(*top, "virtual_addressing")) settings.VirtualAddressing = static_cast<std::uint8_t>(*v);
+  if (const auto v = Read(*top, "virtual_addressing"))
+    settings.VirtualAddressing = static_cast<std::uint8_t>(*v);
   return true;
 }
 
@@ -55,7 +62,8 @@ std::string SaveProtocolSettings(const TProtocolSettings& settings) {
       {"max_msg_size", settings.MaxMsgSize},
       {"virtual_addressing", settings.VirtualAddressing},
   }};
-  for (const auto& [key, value] : fields) top.Children().Add(key).SetAsInteger(static_cast<std::int32_t>(value));
+  for (const auto& [key, value] : fields)
+    top.Children().Add(key).SetAsInteger(static_cast<std::int32_t>(value));
   return doc.GetText();
 }
 

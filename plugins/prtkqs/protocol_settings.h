@@ -9,13 +9,13 @@
 namespace surpio::prtkqs {
 
 struct TProtocolSettings {
-  std::uint32_t AddressRange = 4;     // address bytes per frame, 1..4
+  std::uint32_t AddressRange = 4;  // address bytes per frame, 1..4
   std::uint32_t BaseAddress = 0;
   std::uint16_t CrcPolynomial = 0x1021;
   std::uint16_t CrcStart = 0;
-  std::uint32_t MaxMsgSize = 256;     // payload bytes per frame, 10..2048
-  std::uint32_t ErrorDelay = 1000;    // ms slept after a failed command, 0..60000
-  std::uint8_t VirtualAddressing = 0; // 0 none, 1 offset from PropSet 4, 2 BaseAddress
+  std::uint32_t MaxMsgSize = 256;      // payload bytes per frame, 10..2048
+  std::uint32_t ErrorDelay = 1000;     // ms slept after a failed command, 0..60000
+  std::uint8_t VirtualAddressing = 0;  // 0 none, 1 offset from PropSet 4, 2 BaseAddress
 };
 
 inline constexpr std::string_view kSettingsRoot = "kestrova_protocol_settings";

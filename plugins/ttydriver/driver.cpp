@@ -103,8 +103,8 @@ bool TDriver::ReceiveChecked(const std::uint8_t*& data, std::int32_t& length) {
   if (length > 0) {
     const auto wanted = static_cast<std::size_t>(length);
     if (FReceiveBuffer.size() < wanted) FReceiveBuffer.resize(wanted);
-    const std::int64_t timeout = static_cast<std::int64_t>(FActiveInterByteTimeout) * length +
-                                 FActiveReadTimeout;
+    const std::int64_t timeout =
+        static_cast<std::int64_t>(FActiveInterByteTimeout) * length + FActiveReadTimeout;
     const int timeoutMs = static_cast<int>(std::clamp<std::int64_t>(timeout, 0, 0x7FFFFFFF));
     const std::size_t got = FPort.ReadTimed({FReceiveBuffer.data(), wanted}, timeoutMs);
     if (got != wanted) return false;

@@ -39,8 +39,9 @@ using surpio::ttydriver::TInstance;
 extern "C" {
 
 SURPIO_EXPORT void* Open() noexcept {
-  return Objects().Open(
-      [](const TInstance& defaults) { return std::make_unique<TInstance>(defaults.Driver.Settings()); });
+  return Objects().Open([](const TInstance& defaults) {
+    return std::make_unique<TInstance>(defaults.Driver.Settings());
+  });
 }
 
 // Destroying the driver closes its port.
@@ -56,7 +57,9 @@ SURPIO_EXPORT bool GetFlags(void* /*handle*/, std::uint32_t* flags) noexcept {
 
 SURPIO_EXPORT const char16_t* GetID() noexcept { return surpio::ttydriver::kId; }
 
-SURPIO_EXPORT std::int32_t GetIntfVersion() noexcept { return surpio::shared::kPluginInterfaceVersion; }
+SURPIO_EXPORT std::int32_t GetIntfVersion() noexcept {
+  return surpio::shared::kPluginInterfaceVersion;
+}
 
 SURPIO_EXPORT std::intptr_t PropGet(void* handle, std::uint32_t index) noexcept {
   return Objects().With<std::intptr_t>(handle, true, 0, [&](TInstance& i) -> std::intptr_t {
@@ -66,7 +69,8 @@ SURPIO_EXPORT std::intptr_t PropGet(void* handle, std::uint32_t index) noexcept 
 
 SURPIO_EXPORT bool PropLoad(void* handle, const char* xml) noexcept {
   if (xml == nullptr) return false;
-  return Objects().With(handle, true, false, [&](TInstance& i) { return i.Driver.LoadSettingsText(xml); });
+  return Objects().With(handle, true, false,
+                        [&](TInstance& i) { return i.Driver.LoadSettingsText(xml); });
 }
 
 SURPIO_EXPORT bool PropSave(void* handle, const char** xml) noexcept {
@@ -106,10 +110,12 @@ SURPIO_EXPORT bool DataSend(void* handle, const std::uint8_t* data, std::uint32_
   });
 }
 
-SURPIO_EXPORT bool DataReceive(void* handle, const std::uint8_t** data, std::int32_t* length) noexcept {
+SURPIO_EXPORT bool DataReceive(void* handle, const std::uint8_t** data,
+                               std::int32_t* length) noexcept {
   if (data == nullptr || length == nullptr) return false;
   *data = nullptr;
-  return Objects().WithLive(handle, false, [&](TInstance& i) { return i.Driver.DataReceive(*data, *length); });
+  return Objects().WithLive(handle, false,
+                            [&](TInstance& i) { return i.Driver.DataReceive(*data, *length); });
 }
 
 }  // extern "C"

@@ -20,7 +20,9 @@ using shared::IoError;
 
 namespace {
 
-std::string ErrnoText(const char* what) { return std::string(what) + " (" + std::strerror(errno) + ")"; }
+std::string ErrnoText(const char* what) {
+  return std::string(what) + " (" + std::strerror(errno) + ")";
+}
 
 // Waits for events on fd; returns false on time-out. EINTR restarts the wait
 // with the time that is left.
@@ -51,18 +53,30 @@ bool HungUp(int fd) {
 
 unsigned StandardSpeed(std::uint32_t baud) noexcept {
   switch (baud) {
-    case 110: return B110;
-    case 300: return B300;
-    case 600: return B600;
-    case 1200: return B1200;
-    case 2400: return B2400;
-    case 4800: return B4800;
-    case 9600: return B9600;
-    case 19200: return B19200;
-    case 38400: return B38400;
-    case 57600: return B57600;
-    case 115200: return B115200;
-    default: return 0;
+    case 110:
+      return B110;
+    case 300:
+      return B300;
+    case 600:
+      return B600;
+    case 1200:
+      return B1200;
+    case 2400:
+      return B2400;
+    case 4800:
+      return B4800;
+    case 9600:
+      return B9600;
+    case 19200:
+      return B19200;
+    case 38400:
+      return B38400;
+    case 57600:
+      return B57600;
+    case 115200:
+      return B115200;
+    default:
+      return 0;
   }
 }
 
@@ -72,11 +86,20 @@ void ApplyLineSettings(termios& tio, const TLineSettings& line) noexcept {
   tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
   tio.c_cflag |= line.DataBits == 7 ? CS7 : CS8;
   switch (line.Parity) {
-    case 'O': tio.c_cflag |= PARENB | PARODD; break;
-    case 'E': tio.c_cflag |= PARENB; break;
-    case 'M': tio.c_cflag |= PARENB | CMSPAR | PARODD; break;
-    case 'S': tio.c_cflag |= PARENB | CMSPAR; break;
-    default: break;
+    case 'O':
+      tio.c_cflag |= PARENB | PARODD;
+      break;
+    case 'E':
+      tio.c_cflag |= PARENB;
+      break;
+    case 'M':
+      tio.c_cflag |= PARENB | CMSPAR | PARODD;
+      break;
+    case 'S':
+      tio.c_cflag |= PARENB | CMSPAR;
+      break;
+    default:
+      break;
   }
   if (line.StopBits == 2) tio.c_cflag |= CSTOPB;
   tio.c_iflag &= ~(IXON | IXOFF | IXANY);
@@ -151,7 +174,8 @@ std::size_t TSerialPort::Write(std::span<const std::uint8_t> data, int waitMs) {
     const ssize_t n = ::write(FFd, data.data(), data.size());
     if (n >= 0) return static_cast<std::size_t>(n);
     if (errno == EINTR) continue;
-    if (errno != EAGAIN && errno != EWOULDBLOCK) throw IoError(FPath, ErrnoText("serial write failed"));
+    if (errno != EAGAIN && errno != EWOULDBLOCK)
+      throw IoError(FPath, ErrnoText("serial write failed"));
     if (!WaitFor(FFd, POLLOUT, waitMs, FPath)) return 0;
     waitMs = 0;  // one wait only; the caller keeps its own time limit
   }

@@ -14,9 +14,9 @@ namespace surpio::ttydriver {
 // Line settings handed to TSerialPort::Configure.
 struct TLineSettings {
   std::uint32_t BaudRate = 9600;
-  int DataBits = 8;       // 7 or 8
-  char Parity = 'N';      // 'N', 'O', 'E', 'M' (mark), 'S' (space)
-  int StopBits = 1;       // 1 or 2
+  int DataBits = 8;   // 7 or 8
+  char Parity = 'N';  // 'N', 'O', 'E', 'M' (mark), 'S' (space)
+  int StopBits = 1;   // 1 or 2
 };
 
 class TSerialPort {

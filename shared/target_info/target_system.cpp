@@ -19,10 +19,12 @@ bool HasHeader(std::span<const std::uint8_t> record) noexcept {
 
 // Little-endian reads inside a span that was length-checked by the caller;
 // a read past the end gives 0 all the same.
-std::uint32_t Le(std::span<const std::uint8_t> bytes, std::size_t offset, std::size_t size) noexcept {
+std::uint32_t Le(std::span<const std::uint8_t> bytes, std::size_t offset,
+                 std::size_t size) noexcept {
   std::uint32_t value = 0;
   for (std::size_t i = 0; i < size; ++i) {
-    if (offset + i < bytes.size()) value |= static_cast<std::uint32_t>(bytes[offset + i]) << (8 * i);
+    if (offset + i < bytes.size())
+      value |= static_cast<std::uint32_t>(bytes[offset + i]) << (8 * i);
   }
   return value;
 }
@@ -33,8 +35,10 @@ TValue128 Value128At(std::span<const std::uint8_t> bytes, std::size_t offset) no
   return value;
 }
 
-void PutLe(std::vector<std::uint8_t>& out, std::size_t offset, std::uint32_t value, std::size_t size) {
-  for (std::size_t i = 0; i < size; ++i) out[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+void PutLe(std::vector<std::uint8_t>& out, std::size_t offset, std::uint32_t value,
+           std::size_t size) {
+  for (std::size_t i = 0; i < size; ++i)
+    out[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 std::string LineAt(const std::vector<std::string>& lines, std::uint32_t number) {
@@ -76,7 +80,8 @@ std::vector<std::string> SplitInfoTextTable(std::span<const std::uint8_t> table)
       // Anything between the closing quote and the line end is not part of the text.
       while (pos < table.size() && table[pos] != '\n') ++pos;
     } else {
-      while (pos < table.size() && table[pos] != '\n') line.push_back(static_cast<char>(table[pos++]));
+      while (pos < table.size() && table[pos] != '\n')
+        line.push_back(static_cast<char>(table[pos++]));
     }
     lines.push_back(std::move(line));
     if (pos >= table.size()) break;
@@ -215,7 +220,9 @@ bool TTargetSystem::SameDebugInfoRange(const TTargetSystem& other) const noexcep
          DebugInfoSize == other.DebugInfoSize;
 }
 
-bool TTargetSystem::HasDebugInfo() const noexcept { return DebugInfoSize > 0 && DebugInfoSize < 0x100000; }
+bool TTargetSystem::HasDebugInfo() const noexcept {
+  return DebugInfoSize > 0 && DebugInfoSize < 0x100000;
+}
 
 void TTargetSystem::Parse(std::span<const std::uint8_t> record) {
   Clear();
@@ -307,7 +314,8 @@ std::vector<std::uint8_t> TTargetSystem::WriteRecord() const {
 
 std::string TTargetSystem::DdpFileName() const {
   char text[40];
-  std::snprintf(text, sizeof text, "%.8x_%.8x_%.8x.ddp", DebugInfoAddress, DebugInfoSize, DebugInfoCRC);
+  std::snprintf(text, sizeof text, "%.8x_%.8x_%.8x.ddp", DebugInfoAddress, DebugInfoSize,
+                DebugInfoCRC);
   return text;
 }
 

@@ -62,7 +62,9 @@ class TTargetSystem {
   [[nodiscard]] std::string DdpFileName() const;
 
   [[nodiscard]] std::vector<std::uint8_t> GetDebugInfoData() const { return DebugInfoData; }
-  void SetDebugInfoData(std::span<const std::uint8_t> data) { DebugInfoData.assign(data.begin(), data.end()); }
+  void SetDebugInfoData(std::span<const std::uint8_t> data) {
+    DebugInfoData.assign(data.begin(), data.end());
+  }
 
   // Fields carry the system's own names.
   std::uint8_t TargetMode = 1;  // 1 application, 2 boot loader

@@ -22,7 +22,8 @@ Bytes WithCrc(Bytes bytes, std::uint16_t start = 0x8000) {
 
 bool ReplyCrcOk(const Bytes& reply, std::uint16_t start = 0x8000) {
   if (reply.size() < 3) return false;
-  const std::uint16_t crc = shared::Crc16Of(std::span(reply).first(reply.size() - 2), 0x1021, start);
+  const std::uint16_t crc =
+      shared::Crc16Of(std::span(reply).first(reply.size() - 2), 0x1021, start);
   return reply[reply.size() - 2] == (crc & 0xFF) && reply.back() == (crc >> 8);
 }
 
@@ -34,7 +35,8 @@ Bytes Only(const std::vector<TSimReply>& replies) {
 Bytes ReadRequest(std::uint32_t address, std::uint16_t length) {
   return WithCrc({0xF1, static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8),
                   static_cast<std::uint8_t>(address), static_cast<std::uint8_t>(address >> 8),
-                  static_cast<std::uint8_t>(address >> 16), static_cast<std::uint8_t>(address >> 24)});
+                  static_cast<std::uint8_t>(address >> 16),
+                  static_cast<std::uint8_t>(address >> 24)});
 }
 
 TEST(SimDevice, InfoReplyIsFramedWithLengthAndCrc) {
@@ -142,8 +144,10 @@ TEST(SimDevice, Faults) {
 }
 
 TEST(SimOptions, ParsesAndRejects) {
-  const char* argv[] = {"devsim", "--crc-start", "0", "--device-address", "0x07", "--fault", "drop@3",
-                        "--fault", "flip@5", "--address-range", "2", "--login-required", "--name", "Other"};
+  const char* argv[] = {
+      "devsim", "--crc-start", "0",      "--device-address", "0x07", "--fault",
+      "drop@3", "--fault",     "flip@5", "--address-range",  "2",    "--login-required",
+      "--name", "Other"};
   const TSimOptions options = ParseOptions(static_cast<int>(std::size(argv)), argv);
   EXPECT_EQ(options.Config.CrcStart, 0);
   EXPECT_TRUE(options.Config.DeviceAddressByte);
@@ -155,10 +159,15 @@ TEST(SimOptions, ParsesAndRejects) {
   EXPECT_EQ(options.Faults[1], (std::pair<std::uint64_t, TFault>{5, TFault::FlipBit}));
 
   for (const std::vector<const char*>& bad :
-       {std::vector<const char*>{"devsim", "--fault", "melt@1"}, {"devsim", "--crc-poly", "0x10000"},
-        {"devsim", "--address-range", "0"}, {"devsim", "--delay-ms"}, {"devsim", "--bogus"},
+       {std::vector<const char*>{"devsim", "--fault", "melt@1"},
+        {"devsim", "--crc-poly", "0x10000"},
+        {"devsim", "--address-range", "0"},
+        {"devsim", "--delay-ms"},
+        {"devsim", "--bogus"},
         {"devsim", "--crc-start", "-1"}}) {
-    EXPECT_THROW((void)ParseOptions(static_cast<int>(bad.size()), bad.data()), shared::InvalidArgument) << bad[1];
+    EXPECT_THROW((void)ParseOptions(static_cast<int>(bad.size()), bad.data()),
+                 shared::InvalidArgument)
+        << bad[1];
   }
 }
 

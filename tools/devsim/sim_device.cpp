@@ -21,8 +21,15 @@ constexpr std::uint8_t kReplyOffset = 0x40;
 
 bool IsCommand(std::uint8_t b) noexcept {
   switch (b) {
-    case kInfo: case kRead: case kWrite: case kLogin: case kInfoAddressed:
-    case kReset: case kUpload: case kTerminal: case kDownload:
+    case kInfo:
+    case kRead:
+    case kWrite:
+    case kLogin:
+    case kInfoAddressed:
+    case kReset:
+    case kUpload:
+    case kTerminal:
+    case kDownload:
       return true;
     default:
       return false;
@@ -30,7 +37,8 @@ bool IsCommand(std::uint8_t b) noexcept {
 }
 
 std::size_t U16At(std::span<const std::uint8_t> bytes, std::size_t offset) noexcept {
-  return static_cast<std::size_t>(bytes[offset]) | (static_cast<std::size_t>(bytes[offset + 1]) << 8);
+  return static_cast<std::size_t>(bytes[offset]) |
+         (static_cast<std::size_t>(bytes[offset + 1]) << 8);
 }
 
 }  // namespace
@@ -80,16 +88,23 @@ std::size_t TSimDevice::RequestLength() const {
     return fixed + U16At(FInput, lengthAt);
   };
   switch (FInput[0]) {
-    case kInfo: return 1;
-    case kInfoAddressed: return 4;
+    case kInfo:
+      return 1;
+    case kInfoAddressed:
+      return 4;
     case kRead:
-    case kUpload: return 1 + dev + 2 + ar + 2;
+    case kUpload:
+      return 1 + dev + 2 + ar + 2;
     case kWrite:
-    case kDownload: return withLength(1 + dev + 2 + ar + 2);
+    case kDownload:
+      return withLength(1 + dev + 2 + ar + 2);
     case kLogin:
-    case kTerminal: return withLength(1 + dev + 2 + 2);
-    case kReset: return 1 + dev + 2 + 2;
-    default: return 0;
+    case kTerminal:
+      return withLength(1 + dev + 2 + 2);
+    case kReset:
+      return 1 + dev + 2 + 2;
+    default:
+      return 0;
   }
 }
 
@@ -107,7 +122,8 @@ std::vector<TSimReply> TSimDevice::Feed(std::span<const std::uint8_t> bytes) {
     }
     const std::size_t length = RequestLength();
     if (length == 0 || FInput.size() < length) break;
-    const std::vector<std::uint8_t> request(FInput.begin(), FInput.begin() + static_cast<std::ptrdiff_t>(length));
+    const std::vector<std::uint8_t> request(FInput.begin(),
+                                            FInput.begin() + static_cast<std::ptrdiff_t>(length));
     FInput.erase(FInput.begin(), FInput.begin() + static_cast<std::ptrdiff_t>(length));
     TSimReply reply = Answer(request);
     if (!reply.Bytes.empty()) replies.push_back(std::move(reply));
@@ -167,13 +183,15 @@ std::vector<std::uint8_t> TSimDevice::LastRequest() const {
 
 std::uint32_t TSimDevice::Address(std::span<const std::uint8_t> bytes) const {
   std::uint32_t address = 0;
-  for (std::size_t i = 0; i < FConfig.AddressRange; ++i) address |= std::uint32_t{bytes[i]} << (8 * i);
+  for (std::size_t i = 0; i < FConfig.AddressRange; ++i)
+    address |= std::uint32_t{bytes[i]} << (8 * i);
   return address;
 }
 
 bool TSimDevice::CrcOk(std::span<const std::uint8_t> request) const {
   const std::size_t n = request.size() - 2;
-  const std::uint16_t crc = shared::Crc16Of(request.first(n), FConfig.CrcPolynomial, FConfig.CrcStart);
+  const std::uint16_t crc =
+      shared::Crc16Of(request.first(n), FConfig.CrcPolynomial, FConfig.CrcStart);
   return U16At(request, n) == crc;
 }
 
@@ -212,7 +230,8 @@ TSimReply TSimDevice::Answer(std::span<const std::uint8_t> request) {
   TSimReply reply;
 
   const bool checked = cmd != kInfo;
-  const std::size_t dev = (FConfig.DeviceAddressByte && cmd != kInfo) || cmd == kInfoAddressed ? 1 : 0;
+  const std::size_t dev =
+      (FConfig.DeviceAddressByte && cmd != kInfo) || cmd == kInfoAddressed ? 1 : 0;
   const bool mine = dev == 0 || request[1] == FConfig.DeviceAddress;
   // A corrupt request or one for another device gets no answer at all.
   if ((checked && !CrcOk(request)) || !mine) {
@@ -231,7 +250,8 @@ TSimReply TSimDevice::Answer(std::span<const std::uint8_t> request) {
     case kRead:
     case kUpload: {
       const std::size_t length = U16At(request, at);
-      const auto data = allowed ? FMemory.Read(Address(request.subspan(at + 2)), length) : std::nullopt;
+      const auto data =
+          allowed ? FMemory.Read(Address(request.subspan(at + 2)), length) : std::nullopt;
       reply.Bytes = data ? Framed(code, *data, false) : refused;
       break;
     }

@@ -49,14 +49,14 @@ enum class TFault : std::uint8_t {
 struct TSimConfig {
   std::uint16_t CrcPolynomial = 0x1021;
   std::uint16_t CrcStart = 0x8000;
-  std::uint32_t AddressRange = 4;    // address bytes in a frame
-  bool DeviceAddressByte = false;    // frames carry [dev]
-  std::uint8_t DeviceAddress = 1;    // answered in [dev] and by the addressed info form
+  std::uint32_t AddressRange = 4;  // address bytes in a frame
+  bool DeviceAddressByte = false;  // frames carry [dev]
+  std::uint8_t DeviceAddress = 1;  // answered in [dev] and by the addressed info form
   std::string User = "service";
   std::string Password = "tesk-sim-pw";
-  bool LoginRequired = false;        // data commands are refused until a log-in
-  bool InfoZeroPrefix = true;        // the info reply starts 00 'D' 'I'
-  int DelayMs = 400;                 // how late a delayed reply comes
+  bool LoginRequired = false;  // data commands are refused until a log-in
+  bool InfoZeroPrefix = true;  // the info reply starts 00 'D' 'I'
+  int DelayMs = 400;           // how late a delayed reply comes
   // The record the info command returns (name, versions, addresses...).
   // Features and DeviceCommandWord hold the device's own bits.
   shared::TTargetSystem Info = DefaultInfo();
@@ -105,7 +105,8 @@ class TSimDevice {
   // Total length of the request starting at FInput[0], 0 while unknown.
   [[nodiscard]] std::size_t RequestLength() const;
   [[nodiscard]] TSimReply Answer(std::span<const std::uint8_t> request);
-  [[nodiscard]] std::vector<std::uint8_t> Framed(std::uint8_t code, std::span<const std::uint8_t> data,
+  [[nodiscard]] std::vector<std::uint8_t> Framed(std::uint8_t code,
+                                                 std::span<const std::uint8_t> data,
                                                  bool withLength) const;
   [[nodiscard]] std::vector<std::uint8_t> InfoRecord() const;
   [[nodiscard]] std::uint32_t Address(std::span<const std::uint8_t> bytes) const;

@@ -22,8 +22,8 @@ void TSimMemory::AddRegion(std::uint32_t base, std::span<const std::uint8_t> byt
 }
 
 template <typename Self>
-auto TSimMemory::RegionFor(Self& self, std::uint32_t address, std::size_t length, std::size_t& offset)
-    -> decltype(&self.FRegions.begin()->second) {
+auto TSimMemory::RegionFor(Self& self, std::uint32_t address, std::size_t length,
+                           std::size_t& offset) -> decltype(&self.FRegions.begin()->second) {
   auto it = self.FRegions.upper_bound(address);
   if (it == self.FRegions.begin()) return nullptr;
   --it;
@@ -33,7 +33,8 @@ auto TSimMemory::RegionFor(Self& self, std::uint32_t address, std::size_t length
   return &it->second;
 }
 
-std::optional<std::vector<std::uint8_t>> TSimMemory::Read(std::uint32_t address, std::size_t length) const {
+std::optional<std::vector<std::uint8_t>> TSimMemory::Read(std::uint32_t address,
+                                                          std::size_t length) const {
   std::size_t offset = 0;
   const auto* region = RegionFor(*this, address, length, offset);
   if (region == nullptr) return std::nullopt;

@@ -19,7 +19,8 @@ class TSimMemory {
   void AddRegion(std::uint32_t base, std::span<const std::uint8_t> bytes);
 
   // Copies length bytes from address; nullopt unless they are all mapped in one region.
-  [[nodiscard]] std::optional<std::vector<std::uint8_t>> Read(std::uint32_t address, std::size_t length) const;
+  [[nodiscard]] std::optional<std::vector<std::uint8_t>> Read(std::uint32_t address,
+                                                              std::size_t length) const;
   // False (nothing written) unless the bytes fall wholly in one region.
   bool Write(std::uint32_t address, std::span<const std::uint8_t> bytes);
 

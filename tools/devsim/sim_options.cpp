@@ -11,7 +11,8 @@ namespace surpio::devsim {
 namespace {
 
 std::uint64_t Number(std::string_view option, const std::string& text, std::uint64_t max) {
-  if (text.empty() || text[0] == '-') throw shared::InvalidArgument("bad number for " + std::string(option));
+  if (text.empty() || text[0] == '-')
+    throw shared::InvalidArgument("bad number for " + std::string(option));
   char* end = nullptr;
   errno = 0;
   const unsigned long long value = std::strtoull(text.c_str(), &end, 0);

@@ -16,7 +16,9 @@ namespace surpio::devsim {
 
 namespace {
 
-std::string ErrnoText(const char* what) { return std::string(what) + " (" + std::strerror(errno) + ")"; }
+std::string ErrnoText(const char* what) {
+  return std::string(what) + " (" + std::strerror(errno) + ")";
+}
 
 }  // namespace
 
@@ -24,7 +26,8 @@ TSimServer::TSimServer(TSimConfig config) : FDevice(std::move(config)) {
   FMaster = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (FMaster < 0) throw shared::IoError("", ErrnoText("posix_openpt failed"));
   char name[128] = {};
-  if (::grantpt(FMaster) != 0 || ::unlockpt(FMaster) != 0 || ::ptsname_r(FMaster, name, sizeof name) != 0) {
+  if (::grantpt(FMaster) != 0 || ::unlockpt(FMaster) != 0 ||
+      ::ptsname_r(FMaster, name, sizeof name) != 0) {
     const std::string why = ErrnoText("pseudo-terminal set-up failed");
     ::close(FMaster);
     throw shared::IoError("", why);
@@ -123,7 +126,8 @@ void TSimServer::Serve() {
     }
     if ((fds[0].revents & POLLIN) == 0) {
       // Nobody has the line open right now (we hold the slave, so this is rare).
-      if ((fds[0].revents & (POLLHUP | POLLERR)) != 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      if ((fds[0].revents & (POLLHUP | POLLERR)) != 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
       continue;
     }
     const ssize_t n = ::read(FMaster, buffer, sizeof buffer);

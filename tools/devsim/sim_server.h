@@ -47,8 +47,8 @@ class TSimServer {
 
   TSimDevice FDevice;
   int FMaster = -1;
-  int FSlave = -1;      // held open so the line never hangs up between users
-  int FWakeRead = -1;   // Stop wakes the poll through this pipe
+  int FSlave = -1;     // held open so the line never hangs up between users
+  int FWakeRead = -1;  // Stop wakes the poll through this pipe
   int FWakeWrite = -1;
   std::string FSlavePath;
   std::atomic<bool> FStop{false};

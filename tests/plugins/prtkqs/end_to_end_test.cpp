@@ -38,7 +38,8 @@ class EndToEnd : public ::testing::Test {
     ASSERT_NE(Handle, nullptr);
     SetCallbackTarget(Handle, &Logs);
     SetLogCallback(Handle, [](void* t, std::uint8_t level, const char16_t* text) {
-      static_cast<std::vector<std::pair<int, std::string>>*>(t)->emplace_back(level, sh::Utf16ToUtf8(text));
+      static_cast<std::vector<std::pair<int, std::string>>*>(t)->emplace_back(
+          level, sh::Utf16ToUtf8(text));
     });
     const std::u16string driver = sh::Utf8ToUtf16(std::string(SURPIO_BIN_DIR) + "/libttydriver.so");
     ASSERT_TRUE(SetDriver(Handle, driver.c_str()));
@@ -75,7 +76,8 @@ class EndToEnd : public ::testing::Test {
     Connect = Lib.Bind<sh::TConnectFn>("Connect");
     Disconnect = Lib.Bind<sh::TDisconnectFn>("Disconnect");
     GetConnectionStatus = Lib.Bind<sh::TGetConnectionStatusFn>("GetConnectionStatus");
-    GetConnectionDescription = Lib.Bind<sh::TGetConnectionDescriptionFn>("GetConnectionDescription");
+    GetConnectionDescription =
+        Lib.Bind<sh::TGetConnectionDescriptionFn>("GetConnectionDescription");
     DataRead = Lib.Bind<sh::TDataReadFn>("DataRead");
     DataWrite = Lib.Bind<sh::TDataWriteFn>("DataWrite");
     Download = Lib.Bind<sh::TDownloadFn>("Download");
@@ -95,7 +97,8 @@ class EndToEnd : public ::testing::Test {
   }
 
   [[nodiscard]] Bytes Memory(std::uint32_t address, std::size_t length) {
-    return Server->Device().WithMemory([&](devsim::TSimMemory& m) { return *m.Read(address, length); });
+    return Server->Device().WithMemory(
+        [&](devsim::TSimMemory& m) { return *m.Read(address, length); });
   }
 
   std::unique_ptr<devsim::TSimServer> Server;
@@ -226,11 +229,13 @@ TEST_F(EndToEnd, TerminalFramedAndRaw) {
   const std::string text(300, 'x');
   const std::uint8_t* reply = nullptr;
   std::uint32_t replyLength = 0;
-  ASSERT_TRUE(Terminal(Handle, 0, 0, reinterpret_cast<const std::uint8_t*>(text.data()), 300, &reply, &replyLength));
+  ASSERT_TRUE(Terminal(Handle, 0, 0, reinterpret_cast<const std::uint8_t*>(text.data()), 300,
+                       &reply, &replyLength));
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(reply), replyLength), text);
 
   const std::string hello = "hello";
-  ASSERT_TRUE(Terminal(Handle, 0, 1, reinterpret_cast<const std::uint8_t*>(hello.data()), 5, &reply, &replyLength));
+  ASSERT_TRUE(Terminal(Handle, 0, 1, reinterpret_cast<const std::uint8_t*>(hello.data()), 5, &reply,
+                       &replyLength));
   std::string echoed(reinterpret_cast<const char*>(reply), replyLength);
   // The echo may still be on its way: collect what is waiting until it is all there.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
@@ -253,7 +258,8 @@ class EndToEndFaults : public EndToEnd, public ::testing::WithParamInterface<TFa
 TEST_P(EndToEndFaults, FailWithMessageThenRecover) {
   const TFaultCase& c = GetParam();
   std::string message = c.Message;
-  if (const auto at = message.find("%s"); at != std::string::npos) message.replace(at, 2, Description);
+  if (const auto at = message.find("%s"); at != std::string::npos)
+    message.replace(at, 2, Description);
 
   const Bytes data = Pattern(32, 1);
   ASSERT_TRUE(DataWrite(Handle, 0, kRam, data.data(), 32, 1));
@@ -273,11 +279,14 @@ TEST_P(EndToEndFaults, FailWithMessageThenRecover) {
 
 INSTANTIATE_TEST_SUITE_P(
     Injected, EndToEndFaults,
-    ::testing::Values(TFaultCase{"drop", TFault::Drop, "Protocol error: Error while reading data from device %s!"},
-                      TFaultCase{"delay", TFault::Delay, "Protocol error: Error while reading data from device %s!"},
+    ::testing::Values(TFaultCase{"drop", TFault::Drop,
+                                 "Protocol error: Error while reading data from device %s!"},
+                      TFaultCase{"delay", TFault::Delay,
+                                 "Protocol error: Error while reading data from device %s!"},
                       TFaultCase{"flip", TFault::FlipBit, "Protocol error: Bad CRC detected!"},
-                      TFaultCase{"wrongcode", TFault::WrongCode,
-                                 "Protocol error: Bad response while performing \"read\" command!"}),
+                      TFaultCase{
+                          "wrongcode", TFault::WrongCode,
+                          "Protocol error: Bad response while performing \"read\" command!"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // Every other command meets one fault: it fails with its message, and the
@@ -297,7 +306,8 @@ TEST_F(EndToEnd, FaultsOnOtherCommands) {
   const auto terminal = [this]() {
     const std::uint8_t* reply = nullptr;
     std::uint32_t replyLength = 0;
-    return Terminal(Handle, 0, 0, reinterpret_cast<const std::uint8_t*>("ab"), 2, &reply, &replyLength);
+    return Terminal(Handle, 0, 0, reinterpret_cast<const std::uint8_t*>("ab"), 2, &reply,
+                    &replyLength);
   };
   const Bytes one{1};
   const auto download = [this, &one]() { return Download(Handle, 0, kFlash, one.data(), 1); };
@@ -312,18 +322,22 @@ TEST_F(EndToEnd, FaultsOnOtherCommands) {
   const Case cases[] = {
       {"info", TFault::FlipBit, "Protocol error: Cannot read target info!", info},
       {"terminal", TFault::Drop, "Protocol error: Cannot read from terminal service!", terminal},
-      {"download", TFault::Drop, "Protocol error: Error while reading data from device %s!", download},
+      {"download", TFault::Drop, "Protocol error: Error while reading data from device %s!",
+       download},
       {"upload", TFault::FlipBit, "Protocol error: Bad CRC detected!", upload},
-      {"write", TFault::WrongCode, "Protocol error: Bad response while performing \"write\" command!", write},
+      {"write", TFault::WrongCode,
+       "Protocol error: Bad response while performing \"write\" command!", write},
       {"login", TFault::Drop, "Protocol error: Error while reading data from device %s!", login},
-      {"reset", TFault::WrongCode, "Protocol error: Bad response while performing \"reset\" command!", reset},
-      {"boot mode", TFault::WrongCode, "Protocol error: Bad response while performing \"reset\" command!",
-       bootMode},
+      {"reset", TFault::WrongCode,
+       "Protocol error: Bad response while performing \"reset\" command!", reset},
+      {"boot mode", TFault::WrongCode,
+       "Protocol error: Bad response while performing \"reset\" command!", bootMode},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     std::string message = c.Message;
-    if (const auto at = message.find("%s"); at != std::string::npos) message.replace(at, 2, Description);
+    if (const auto at = message.find("%s"); at != std::string::npos)
+      message.replace(at, 2, Description);
     Logs.clear();
     Server->Device().ArmFault(c.Fault);
     EXPECT_FALSE(c.Command());

@@ -32,7 +32,8 @@ class ProtocolExports : public ::testing::Test {
     ASSERT_NE(Handle, nullptr);
     ASSERT_TRUE(SetCallbackTarget(Handle, &Logs));
     ASSERT_TRUE(SetLogCallback(Handle, [](void* t, std::uint8_t level, const char16_t* text) {
-      static_cast<std::vector<std::pair<int, std::string>>*>(t)->emplace_back(level, sh::Utf16ToUtf8(text));
+      static_cast<std::vector<std::pair<int, std::string>>*>(t)->emplace_back(
+          level, sh::Utf16ToUtf8(text));
     }));
   }
   void TearDown() override {
@@ -41,7 +42,9 @@ class ProtocolExports : public ::testing::Test {
     }
   }
 
-  std::u16string BinPath(const std::string& name) const { return sh::Utf8ToUtf16(std::string(SURPIO_BIN_DIR) + "/" + name); }
+  std::u16string BinPath(const std::string& name) const {
+    return sh::Utf8ToUtf16(std::string(SURPIO_BIN_DIR) + "/" + name);
+  }
 
   testing::TPluginLibrary Lib{"libprtkqs.so"};
   sh::TOpenFn* Open = nullptr;
@@ -63,7 +66,8 @@ TEST_F(ProtocolExports, DescriptiveExports) {
   ASSERT_TRUE(Lib.Bind<sh::TGetFlagsFn>("GetFlags")(nullptr, &flags));
   EXPECT_EQ(flags, 0x10002u);
   EXPECT_EQ(sh::Utf16ToUtf8(Lib.Bind<sh::TGetDescriptionFn>("GetDescription")()), "Kestrova");
-  EXPECT_EQ(sh::Utf16ToUtf8(Lib.Bind<sh::TGetIDFn>("GetID")()), "_58A8584F_D66C_45BE_91B6_CFB185C53EA4_");
+  EXPECT_EQ(sh::Utf16ToUtf8(Lib.Bind<sh::TGetIDFn>("GetID")()),
+            "_58A8584F_D66C_45BE_91B6_CFB185C53EA4_");
   EXPECT_EQ(Lib.Bind<sh::TGetIntfVersionFn>("GetIntfVersion")(), 1);
   EXPECT_FALSE(Lib.Bind<sh::TPropConfigFn>("PropConfig")(nullptr, 0));
 }
@@ -75,7 +79,9 @@ TEST_F(ProtocolExports, HandlesThatAreNotLiveInstancesFail) {
   EXPECT_FALSE(Connect(nullptr));
   EXPECT_FALSE(Lib.Bind<sh::TDataReadFn>("DataRead")(&notAnInstance, 0, 0, buffer, 4));
   EXPECT_FALSE(SetLogCallback(&notAnInstance, nullptr));
-  EXPECT_EQ(sh::Utf16ToUtf8(Lib.Bind<sh::TGetConnectionDescriptionFn>("GetConnectionDescription")(&notAnInstance)), "");
+  EXPECT_EQ(sh::Utf16ToUtf8(Lib.Bind<sh::TGetConnectionDescriptionFn>("GetConnectionDescription")(
+                &notAnInstance)),
+            "");
   EXPECT_FALSE(PropSet(&notAnInstance, 1, 1));
   EXPECT_FALSE(Close(&notAnInstance));
   void* other = Open();
@@ -103,7 +109,9 @@ TEST_F(ProtocolExports, PropertiesAndDefaultObject) {
   EXPECT_TRUE(PropSet(Handle, 1, 1));
 
   // Settings loaded into the default object reach instances opened later only.
-  ASSERT_TRUE(PropLoad(nullptr, "<kestrova_protocol_settings><max_msg_size>100</max_msg_size></kestrova_protocol_settings>"));
+  ASSERT_TRUE(PropLoad(
+      nullptr,
+      "<kestrova_protocol_settings><max_msg_size>100</max_msg_size></kestrova_protocol_settings>"));
   void* later = Open();
   const char* text = nullptr;
   ASSERT_TRUE(PropSave(later, &text));
@@ -111,7 +119,9 @@ TEST_F(ProtocolExports, PropertiesAndDefaultObject) {
   ASSERT_TRUE(PropSave(Handle, &text));
   EXPECT_NE(std::string(text).find("<max_msg_size>256</max_msg_size>"), std::string::npos);
   EXPECT_TRUE(Close(later));
-  ASSERT_TRUE(PropLoad(nullptr, "<kestrova_protocol_settings><max_msg_size>256</max_msg_size></kestrova_protocol_settings>"));
+  ASSERT_TRUE(PropLoad(
+      nullptr,
+      "<kestrova_protocol_settings><max_msg_size>256</max_msg_size></kestrova_protocol_settings>"));
   EXPECT_FALSE(PropLoad(Handle, "<other/>"));
   EXPECT_FALSE(PropLoad(Handle, "</kestrova_protocol_settings>"));
 }
@@ -119,7 +129,8 @@ TEST_F(ProtocolExports, PropertiesAndDefaultObject) {
 TEST_F(ProtocolExports, DriverBinding) {
   EXPECT_FALSE(Connect(Handle));
   ASSERT_EQ(Logs.size(), 1u);
-  EXPECT_EQ(Logs[0], (std::pair<int, std::string>{1, "Protocol error: No device driver assigned!"}));
+  EXPECT_EQ(Logs[0],
+            (std::pair<int, std::string>{1, "Protocol error: No device driver assigned!"}));
 
   EXPECT_FALSE(SetDriver(Handle, u""));
   EXPECT_FALSE(SetDriver(Handle, BinPath("libnothere.so").c_str()));
@@ -128,7 +139,8 @@ TEST_F(ProtocolExports, DriverBinding) {
   EXPECT_FALSE(Lib.Bind<sh::TDriverPropSaveFn>("DriverPropSave")(Handle, &saved));
 
   ASSERT_TRUE(SetDriver(Handle, BinPath("libttydriver.so").c_str()));
-  EXPECT_EQ(sh::Utf16ToUtf8(Lib.Bind<sh::TDriverIDFn>("DriverID")(Handle)), "_336719E1_478E_40BC_8532_56AA52DDF55B_");
+  EXPECT_EQ(sh::Utf16ToUtf8(Lib.Bind<sh::TDriverIDFn>("DriverID")(Handle)),
+            "_336719E1_478E_40BC_8532_56AA52DDF55B_");
   ASSERT_TRUE(Lib.Bind<sh::TOpenDriverFn>("OpenDriver")(Handle, 0));
   ASSERT_TRUE(Lib.Bind<sh::TDriverPropSaveFn>("DriverPropSave")(Handle, &saved));
   EXPECT_NE(std::string(saved).find("<serial_driver_configuration>"), std::string::npos);

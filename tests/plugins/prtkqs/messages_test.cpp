@@ -42,7 +42,8 @@ TEST_F(Messages, SaveListsAllTenKeysAndRoundTrips) {
     const std::string key(MessageKey(static_cast<TMessage>(i)));
     EXPECT_NE(saved.find("<" + key + ">"), std::string::npos) << key;
   }
-  LoadLocalization("<prtkqs_localization><prt_terminal>a &lt; b</prt_terminal></prtkqs_localization>");
+  LoadLocalization(
+      "<prtkqs_localization><prt_terminal>a &lt; b</prt_terminal></prtkqs_localization>");
   const std::string changed = SaveLocalization();
   ResetMessages();
   LoadLocalization(changed);

@@ -35,9 +35,10 @@ TEST(ProtocolSettings, ClampsOnLoad) {
     EXPECT_EQ(s.*c.Field, c.Expected);
   }
   TProtocolSettings s;
-  ASSERT_TRUE(LoadProtocolSettings(Doc("<crc_polynomial>70000</crc_polynomial><crc_start>-3</crc_start>"
-                                       "<virtual_addressing>258</virtual_addressing>"),
-                                   s));
+  ASSERT_TRUE(
+      LoadProtocolSettings(Doc("<crc_polynomial>70000</crc_polynomial><crc_start>-3</crc_start>"
+                               "<virtual_addressing>258</virtual_addressing>"),
+                           s));
   EXPECT_EQ(s.CrcPolynomial, 65535);
   EXPECT_EQ(s.CrcStart, 0);
   EXPECT_EQ(s.VirtualAddressing, 2);
@@ -46,7 +47,8 @@ TEST(ProtocolSettings, ClampsOnLoad) {
 TEST(ProtocolSettings, MissingKeysAndBadNumbersKeepValues) {
   TProtocolSettings s;
   s.MaxMsgSize = 100;
-  ASSERT_TRUE(LoadProtocolSettings(Doc("<crc_start>32768</crc_start><error_delay>soon</error_delay>"), s));
+  ASSERT_TRUE(
+      LoadProtocolSettings(Doc("<crc_start>32768</crc_start><error_delay>soon</error_delay>"), s));
   EXPECT_EQ(s.CrcStart, 0x8000);
   EXPECT_EQ(s.MaxMsgSize, 100u);
   EXPECT_EQ(s.ErrorDelay, 1000u);
@@ -65,9 +67,10 @@ TEST(ProtocolSettings, SavesEveryKeyInOrderAndReadsBack) {
   s.CrcStart = 0x8000;
   s.MaxMsgSize = 250;
   const std::string text = SaveProtocolSettings(s);
-  EXPECT_EQ(surpio::testing::ElementNames(text, kSettingsRoot),
-            (std::vector<std::string>{"address_range", "base_address", "crc_polynomial", "crc_start", "error_delay",
-                                      "max_msg_size", "virtual_addressing"}));
+  EXPECT_EQ(
+      surpio::testing::ElementNames(text, kSettingsRoot),
+      (std::vector<std::string>{"address_range", "base_address", "crc_polynomial", "crc_start",
+                                "error_delay", "max_msg_size", "virtual_addressing"}));
   EXPECT_NE(text.find("<base_address>-16</base_address>"), std::string::npos);
   TProtocolSettings back;
   ASSERT_TRUE(LoadProtocolSettings(text, back));

@@ -55,10 +55,12 @@ class ProtocolTest : public ::testing::Test {
     Fake->Responder = [this](const Bytes& f) -> Bytes {
       const std::size_t len = f[1] | (f[2] << 8);
       std::uint32_t address = 0;
-      for (std::uint32_t i = 0; i < P.Settings().AddressRange; ++i) address |= std::uint32_t{f[3 + i]} << (8 * i);
+      for (std::uint32_t i = 0; i < P.Settings().AddressRange; ++i)
+        address |= std::uint32_t{f[3 + i]} << (8 * i);
       if (f[0] == kCmdRead || f[0] == kCmdUpload) {
         Bytes reply{static_cast<std::uint8_t>(f[0] - 0x40)};
-        for (std::size_t i = 0; i < len; ++i) reply.push_back(static_cast<std::uint8_t>(address + i));
+        for (std::size_t i = 0; i < len; ++i)
+          reply.push_back(static_cast<std::uint8_t>(address + i));
         return WithCrc(reply, P.Settings().CrcStart);
       }
       return {static_cast<std::uint8_t>(f[0] - 0x40)};
@@ -94,7 +96,8 @@ TEST_P(ProtocolCrc, FrameCarriesCheckValueLowByteFirst) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Check, ProtocolCrc,
-                         ::testing::Values(TCrcCase{"start0", 0x0000, 0x31C3}, TCrcCase{"start8000", 0x8000, 0x8E71}),
+                         ::testing::Values(TCrcCase{"start0", 0x0000, 0x31C3},
+                                           TCrcCase{"start8000", 0x8000, 0x8E71}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 struct TGoldenCase {
@@ -124,33 +127,72 @@ const std::uint8_t kAbCd[] = {0xAB, 0xCD};
 INSTANTIATE_TEST_SUITE_P(
     Frames, ProtocolGolden,
     ::testing::Values(
-        TGoldenCase{"read", 4, false, 0, [](TProtocol& p) { p.DataRead(0, 0x12345678, gBuffer); },
+        TGoldenCase{"read",
+                    4,
+                    false,
+                    0,
+                    [](TProtocol& p) { p.DataRead(0, 0x12345678, gBuffer); },
                     {0xF1, 0x04, 0x00, 0x78, 0x56, 0x34, 0x12, 0xA2, 0x41}},
-        TGoldenCase{"read_start8000", 4, false, 0x8000, [](TProtocol& p) { p.DataRead(0, 0x12345678, gBuffer); },
+        TGoldenCase{"read_start8000",
+                    4,
+                    false,
+                    0x8000,
+                    [](TProtocol& p) { p.DataRead(0, 0x12345678, gBuffer); },
                     {0xF1, 0x04, 0x00, 0x78, 0x56, 0x34, 0x12, 0x5B, 0xEA}},
-        TGoldenCase{"read_range2", 2, false, 0, [](TProtocol& p) { p.DataRead(0, 0x12345678, gBuffer); },
+        TGoldenCase{"read_range2",
+                    2,
+                    false,
+                    0,
+                    [](TProtocol& p) { p.DataRead(0, 0x12345678, gBuffer); },
                     {0xF1, 0x04, 0x00, 0x78, 0x56, 0x35, 0xE4}},
-        TGoldenCase{"read_device5", 4, true, 0, [](TProtocol& p) { p.DataRead(0x105, 0x12345678, gBuffer); },
+        TGoldenCase{"read_device5",
+                    4,
+                    true,
+                    0,
+                    [](TProtocol& p) { p.DataRead(0x105, 0x12345678, gBuffer); },
                     {0xF1, 0x05, 0x04, 0x00, 0x78, 0x56, 0x34, 0x12, 0xA2, 0xA5}},
-        TGoldenCase{"write_nowait", 4, false, 0, [](TProtocol& p) { p.DataWrite(0, 0x20000000, kAbCd, false); },
+        TGoldenCase{"write_nowait",
+                    4,
+                    false,
+                    0,
+                    [](TProtocol& p) { p.DataWrite(0, 0x20000000, kAbCd, false); },
                     {0xF2, 0x02, 0x00, 0x00, 0x00, 0x00, 0x20, 0xAB, 0xCD, 0x0B, 0x12}},
-        TGoldenCase{"login", 4, false, 0, [](TProtocol& p) { p.Login(0, "u", "pw"); },
+        TGoldenCase{"login",
+                    4,
+                    false,
+                    0,
+                    [](TProtocol& p) { p.Login(0, "u", "pw"); },
                     {0xF3, 0x05, 0x00, 'u', 0x00, 'p', 'w', 0x00, 0x48, 0x8B}},
-        TGoldenCase{"reset", 4, false, 0, [](TProtocol& p) { p.Reset(0); }, {0xF7, 0x2C, 0x00, 0x49, 0x25}},
-        TGoldenCase{"bootmode", 4, false, 0, [](TProtocol& p) { p.BootMode(0); }, {0xF7, 0x37, 0x00, 0xC0, 0xFA}},
-        TGoldenCase{"info_short_form", 4, true, 0,
+        TGoldenCase{
+            "reset", 4, false, 0, [](TProtocol& p) { p.Reset(0); }, {0xF7, 0x2C, 0x00, 0x49, 0x25}},
+        TGoldenCase{"bootmode",
+                    4,
+                    false,
+                    0,
+                    [](TProtocol& p) { p.BootMode(0); },
+                    {0xF7, 0x37, 0x00, 0xC0, 0xFA}},
+        TGoldenCase{"info_short_form",
+                    4,
+                    true,
+                    0,
                     [](TProtocol& p) {
                       std::span<const std::uint8_t> r;
                       p.ReadTargetInfo(0, r);
                     },
                     {0xF0}},
-        TGoldenCase{"info_addressed", 4, true, 0,
+        TGoldenCase{"info_addressed",
+                    4,
+                    true,
+                    0,
                     [](TProtocol& p) {
                       std::span<const std::uint8_t> r;
                       p.ReadTargetInfo(7, r);
                     },
                     {0xF4, 0x07, 0xE2, 0xAF}},
-        TGoldenCase{"terminal_empty", 4, false, 0,
+        TGoldenCase{"terminal_empty",
+                    4,
+                    false,
+                    0,
                     [](TProtocol& p) {
                       std::span<const std::uint8_t> r;
                       p.Terminal(0, {}, r, false);
@@ -172,7 +214,8 @@ TEST_F(ProtocolTest, ReadOf600BytesGoesOutInThreeChunks) {
     EXPECT_EQ(f[1] | (f[2] << 8), lengths[i]);
     EXPECT_EQ(f[3] | (f[4] << 8), 0x1000 + 256 * i);
   }
-  for (std::size_t i = 0; i < buffer.size(); ++i) ASSERT_EQ(buffer[i], static_cast<std::uint8_t>(0x1000 + i));
+  for (std::size_t i = 0; i < buffer.size(); ++i)
+    ASSERT_EQ(buffer[i], static_cast<std::uint8_t>(0x1000 + i));
 }
 
 TEST_F(ProtocolTest, ReadOfZeroBytesSendsNothing) {
@@ -182,7 +225,9 @@ TEST_F(ProtocolTest, ReadOfZeroBytesSendsNothing) {
 
 TEST_F(ProtocolTest, ChunkedWriteStopsAtFirstFailingChunk) {
   int chunk = 0;
-  Fake->Responder = [&chunk](const Bytes&) -> Bytes { return {static_cast<std::uint8_t>(++chunk == 2 ? 0x00 : 0xB2)}; };
+  Fake->Responder = [&chunk](const Bytes&) -> Bytes {
+    return {static_cast<std::uint8_t>(++chunk == 2 ? 0x00 : 0xB2)};
+  };
   P.Settings().MaxMsgSize = 10;
   const Bytes data(35, 0x5A);
   EXPECT_FALSE(P.DataWrite(0, 0, data, true));
@@ -263,8 +308,11 @@ TEST_F(ProtocolTest, FailuresLogTheirMessage) {
        "Protocol error: Bad response while performing \"read\" command!"},
       {"silence", [](const Bytes&) { return Bytes{}; }, 2,
        "Protocol error: Error while reading data from device FAKE (38400,8N1)!"},
-      {"short reply", [](const Bytes&) { return Bytes{0xB1, 0x11}; }, 2,
-       "Protocol error: Error while reading data from device FAKE (38400,8N1)!"},
+      {"short reply",
+       [](const Bytes&) {
+         return Bytes{0xB1, 0x11};
+       },
+       2, "Protocol error: Error while reading data from device FAKE (38400,8N1)!"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -313,7 +361,8 @@ TEST_F(ProtocolTest, LoginTooLongForMessageSizeSendsNothing) {
   EXPECT_FALSE(P.Login(0, user, ""));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
   EXPECT_TRUE(Fake->Sent.empty());
-  EXPECT_TRUE(Logged(1, "Username and password strings too long for preset message payload size (200)"));
+  EXPECT_TRUE(
+      Logged(1, "Username and password strings too long for preset message payload size (200)"));
 }
 
 TEST_F(ProtocolTest, LoginChecksReplyCode) {
@@ -348,7 +397,8 @@ TEST_F(ProtocolTest, TrafficLogDumpsFramesButHidesThePassword) {
 // ---- target information --------------------------------------------------------
 
 Bytes InfoReply(std::uint8_t code, const Bytes& body, std::uint16_t start = 0) {
-  Bytes reply{code, static_cast<std::uint8_t>(body.size()), static_cast<std::uint8_t>(body.size() >> 8)};
+  Bytes reply{code, static_cast<std::uint8_t>(body.size()),
+              static_cast<std::uint8_t>(body.size() >> 8)};
   reply.insert(reply.end(), body.begin(), body.end());
   return WithCrc(reply, start);
 }
@@ -358,8 +408,8 @@ TEST_F(ProtocolTest, InfoReplyWithZeroPrefixIsParsedFromD) {
   device.Name = "Surpio Tesk";
   device.VerText = "2.14";
   device.VerMajor = 2;
-  device.DeviceCommandWord = 0x3 | 0x100;               // read, write, and a bit that is dropped
-  device.Features = 0x01 | 0x02 | 0x10 | 0x40 | 0x80;   // 0x80 is dropped
+  device.DeviceCommandWord = 0x3 | 0x100;              // read, write, and a bit that is dropped
+  device.Features = 0x01 | 0x02 | 0x10 | 0x40 | 0x80;  // 0x80 is dropped
   Bytes body = device.WriteRecord();
   body.insert(body.begin(), 0x00);
   ASSERT_EQ(body[1], 'D');
@@ -380,10 +430,11 @@ TEST_F(ProtocolTest, FeatureBitsMapOneByOne) {
   struct Case {
     std::uint32_t CommandWord, Features, Expected;
   };
-  const Case cases[] = {{0x1, 0, 0x800 | 0x200}, {0x2, 0, 0x800 | 0x400}, {0x4, 0, 0x800 | 0x8000},
-                        {0x8, 0, 0x800 | 0x10000}, {0, 0x01, 0x800 | 0x1}, {0, 0x02, 0x800 | 0x2000},
-                        {0, 0x04, 0x800 | 0x8000}, {0, 0x08, 0x800}, {0, 0x10, 0x800 | 0x100},
-                        {0, 0x20, 0x800 | 0x1000}, {0, 0x40, 0x800 | 0x2}, {0xFFFFFFF0, 0xFFFFFF80, 0x800}};
+  const Case cases[] = {
+      {0x1, 0, 0x800 | 0x200},   {0x2, 0, 0x800 | 0x400}, {0x4, 0, 0x800 | 0x8000},
+      {0x8, 0, 0x800 | 0x10000}, {0, 0x01, 0x800 | 0x1},  {0, 0x02, 0x800 | 0x2000},
+      {0, 0x04, 0x800 | 0x8000}, {0, 0x08, 0x800},        {0, 0x10, 0x800 | 0x100},
+      {0, 0x20, 0x800 | 0x1000}, {0, 0x40, 0x800 | 0x2},  {0xFFFFFFF0, 0xFFFFFF80, 0x800}};
   for (const Case& c : cases) {
     shared::TTargetSystem device;
     device.DeviceCommandWord = c.CommandWord;
@@ -437,7 +488,8 @@ TEST_F(ProtocolTest, FramedTerminalChunksAndCollectsReplies) {
   };
   std::string text = "The quick brown fox";
   std::span<const std::uint8_t> reply;
-  ASSERT_TRUE(P.Terminal(0, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, reply, false));
+  ASSERT_TRUE(P.Terminal(0, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()},
+                         reply, false));
   EXPECT_EQ(Fake->Sent.size(), 2u);
   EXPECT_EQ(std::string(reply.begin(), reply.end()), text);
 }
@@ -452,7 +504,10 @@ TEST_F(ProtocolTest, TerminalFailuresWaitAndLog) {
     std::string Message;
   };
   const Case cases[] = {
-      {"wrong code", {0xB0}, 2, "Protocol error: Bad response while performing \"terminal\" command!"},
+      {"wrong code",
+       {0xB0},
+       2,
+       "Protocol error: Bad response while performing \"terminal\" command!"},
       {"silence", {}, 1, "Protocol error: Error while reading data from device FAKE (38400,8N1)!"},
   };
   constexpr int kDelayMs = 150;
@@ -576,10 +631,18 @@ TEST_F(ProtocolTest, FuzzRandomReplies) {
   for (int i = 0; i < 2000; ++i) {
     std::span<const std::uint8_t> out;
     switch (i % 4) {
-      case 0: (void)P.DataRead(0, 0, buffer); break;
-      case 1: (void)P.ReadTargetInfo(0, out); break;
-      case 2: (void)P.Terminal(0, buffer, out, false); break;
-      default: (void)P.Login(0, "u", "p"); break;
+      case 0:
+        (void)P.DataRead(0, 0, buffer);
+        break;
+      case 1:
+        (void)P.ReadTargetInfo(0, out);
+        break;
+      case 2:
+        (void)P.Terminal(0, buffer, out, false);
+        break;
+      default:
+        (void)P.Login(0, "u", "p");
+        break;
     }
     if (i % 4 == 1 && !out.empty()) {
       EXPECT_GE(out.size(), 84u);

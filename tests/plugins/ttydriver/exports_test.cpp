@@ -25,8 +25,10 @@ TEST_F(DriverExports, DescriptiveExports) {
   std::uint32_t flags = 0;
   ASSERT_TRUE(Lib.Bind<sh::TGetFlagsFn>("GetFlags")(nullptr, &flags));
   EXPECT_EQ(flags, 0x50001u);
-  EXPECT_EQ(sh::Utf16ToUtf8(Lib.Bind<sh::TGetDescriptionFn>("GetDescription")()), "Serial port (COM) driver");
-  EXPECT_EQ(sh::Utf16ToUtf8(Lib.Bind<sh::TGetIDFn>("GetID")()), "_336719E1_478E_40BC_8532_56AA52DDF55B_");
+  EXPECT_EQ(sh::Utf16ToUtf8(Lib.Bind<sh::TGetDescriptionFn>("GetDescription")()),
+            "Serial port (COM) driver");
+  EXPECT_EQ(sh::Utf16ToUtf8(Lib.Bind<sh::TGetIDFn>("GetID")()),
+            "_336719E1_478E_40BC_8532_56AA52DDF55B_");
   EXPECT_EQ(Lib.Bind<sh::TGetIntfVersionFn>("GetIntfVersion")(), 1);
   EXPECT_FALSE(Lib.Bind<sh::TPropConfigFn>("PropConfig")(nullptr, 0));
   EXPECT_EQ(Lib.Bind<sh::TPropGetFn>("PropGet")(nullptr, 1), 5);
@@ -47,7 +49,8 @@ TEST_F(DriverExports, HandleRule) {
   EXPECT_EQ(data, nullptr);
   EXPECT_EQ(sh::Utf16ToUtf8(description(&notAnInstance)), "");
   EXPECT_FALSE(close(&notAnInstance));
-  EXPECT_FALSE(Lib.Bind<sh::TPropLoadFn>("PropLoad")(&notAnInstance, "<serial_driver_configuration/>"));
+  EXPECT_FALSE(
+      Lib.Bind<sh::TPropLoadFn>("PropLoad")(&notAnInstance, "<serial_driver_configuration/>"));
 
   void* handle = Lib.Bind<sh::TOpenFn>("Open")();
   ASSERT_NE(handle, nullptr);
@@ -63,7 +66,9 @@ TEST_F(DriverExports, OpenCopiesTheDefaultObject) {
   auto open = Lib.Bind<sh::TOpenFn>("Open");
   auto close = Lib.Bind<sh::TCloseFn>("Close");
   void* before = open();
-  ASSERT_TRUE(propLoad(nullptr, "<serial_driver_configuration><reset_delay>9</reset_delay></serial_driver_configuration>"));
+  ASSERT_TRUE(propLoad(
+      nullptr,
+      "<serial_driver_configuration><reset_delay>9</reset_delay></serial_driver_configuration>"));
   void* after = open();
   EXPECT_EQ(Lib.Bind<sh::TPropGetFn>("PropGet")(after, 1), 9);
   EXPECT_EQ(Lib.Bind<sh::TPropGetFn>("PropGet")(before, 1), 5);
@@ -72,7 +77,9 @@ TEST_F(DriverExports, OpenCopiesTheDefaultObject) {
   EXPECT_NE(std::string(text).find("<reset_delay>9</reset_delay>"), std::string::npos);
   EXPECT_FALSE(propLoad(after, "<nothing/>"));
   EXPECT_FALSE(propLoad(after, "</broken>"));
-  ASSERT_TRUE(propLoad(nullptr, "<serial_driver_configuration><reset_delay>5</reset_delay></serial_driver_configuration>"));
+  ASSERT_TRUE(propLoad(
+      nullptr,
+      "<serial_driver_configuration><reset_delay>5</reset_delay></serial_driver_configuration>"));
   EXPECT_TRUE(close(before));
   EXPECT_TRUE(close(after));
 }
@@ -81,8 +88,9 @@ TEST_F(DriverExports, SendAndReceiveOverAPseudoTerminal) {
   testing::TPtyPair pty;
   ASSERT_TRUE(pty.Ok());
   void* handle = Lib.Bind<sh::TOpenFn>("Open")();
-  const std::string config = "<serial_driver_configuration><port>" + pty.SlavePath() +
-                             "</port><read_timeout>100</read_timeout></serial_driver_configuration>";
+  const std::string config =
+      "<serial_driver_configuration><port>" + pty.SlavePath() +
+      "</port><read_timeout>100</read_timeout></serial_driver_configuration>";
   ASSERT_TRUE(Lib.Bind<sh::TPropLoadFn>("PropLoad")(handle, config.c_str()));
   ASSERT_TRUE(Lib.Bind<sh::TConnectFn>("Connect")(handle));
   EXPECT_TRUE(Lib.Bind<sh::TGetConnectionStatusFn>("GetConnectionStatus")(handle));

@@ -20,8 +20,9 @@ TEST(SerialPort, RefusesWhatIsNotATerminalAndNamesIt) {
   ::close(fd);
   const std::string fifo = std::string(tmpName) + ".fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  for (const std::string& path : {std::string(tmpName), fifo, std::string("/dev/null"), std::string("/tmp"),
-                                 std::string("/nonexistent/ttyUSB9"), std::string()}) {
+  for (const std::string& path :
+       {std::string(tmpName), fifo, std::string("/dev/null"), std::string("/tmp"),
+        std::string("/nonexistent/ttyUSB9"), std::string()}) {
     SCOPED_TRACE(path);
     TSerialPort port;
     try {
@@ -57,7 +58,8 @@ TEST(SerialPort, FramingIncludingMarkAndSpace) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Line.Parity);
     termios tio{};
-    tio.c_cflag = PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS | CS5;  // leftovers of a previous user
+    tio.c_cflag =
+        PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS | CS5;  // leftovers of a previous user
     tio.c_iflag = IXON | IXOFF | ICRNL;
     tio.c_lflag = ICANON | ECHO;
     ApplyLineSettings(tio, c.Line);
@@ -75,8 +77,8 @@ TEST(SerialPort, ConfiguresEverySpeedOfTheTable) {
   ASSERT_TRUE(pty.Ok());
   TSerialPort port;
   port.Open(pty.SlavePath());
-  for (const std::uint32_t baud : {110u, 300u, 600u, 1200u, 2400u, 4800u, 9600u, 14400u, 19200u, 38400u,
-                                   56000u, 57600u, 115200u}) {
+  for (const std::uint32_t baud : {110u, 300u, 600u, 1200u, 2400u, 4800u, 9600u, 14400u, 19200u,
+                                   38400u, 56000u, 57600u, 115200u}) {
     SCOPED_TRACE(baud);
     EXPECT_NO_THROW(port.Configure({baud, 8, 'N', 1}));
   }

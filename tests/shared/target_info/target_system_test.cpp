@@ -13,7 +13,8 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 void PutLe(Bytes& b, std::size_t offset, std::uint32_t value, std::size_t size) {
-  for (std::size_t i = 0; i < size; ++i) b[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+  for (std::size_t i = 0; i < size; ++i)
+    b[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 // A header-form record of the given version with every payload word set to a
@@ -25,8 +26,8 @@ Bytes HeaderRecord(std::uint16_t version, std::size_t payload, const std::string
   PutLe(b, 2, version, 2);
   PutLe(b, 4, 3, 4);
   for (std::size_t off = 20; off + 4 <= payload; off += 4) PutLe(b, 8 + off, 0x1000 + off, 4);
-  b[8] = 2;   // VerMajor
-  b[9] = 7;   // VerMinor
+  b[8] = 2;  // VerMajor
+  b[9] = 7;  // VerMinor
   PutLe(b, 8 + 2, 1, 2);
   b[12] = 1;  // VerMajorBL
   b[13] = 4;  // VerMinorBL
@@ -42,8 +43,8 @@ Bytes HeaderRecord(std::uint16_t version, std::size_t payload, const std::string
 TEST(TargetSystemParse, HeaderlessRecordIsVersionZeroFromOffsetFour) {
   Bytes record(28, 0);
   record[0] = 'X';
-  record[4] = 5;                          // VerMajor
-  PutLe(record, 4 + 20, 0xCAFEBABE, 4);   // first word of Ident1
+  record[4] = 5;                         // VerMajor
+  PutLe(record, 4 + 20, 0xCAFEBABE, 4);  // first word of Ident1
   TTargetSystem t;
   t.Parse(record);
   EXPECT_EQ(t.VerMajor, 5u);
@@ -108,16 +109,17 @@ TEST(TargetSystemParse, FieldsByVersion) {
   EXPECT_EQ(t.VerMajorBL, 1u);
   EXPECT_EQ(t.VerMinorBL, 4u);
   EXPECT_EQ(t.VerText, "v2.7");
-  EXPECT_EQ(t.VerTextBL, "");     // line 0
+  EXPECT_EQ(t.VerTextBL, "");  // line 0
   EXPECT_EQ(t.Name, "Device");
-  EXPECT_EQ(t.Description, "");   // line beyond the table
+  EXPECT_EQ(t.Description, "");  // line beyond the table
   EXPECT_EQ(t.DeviceCommandWord, 0x0Fu);
   EXPECT_EQ(t.Features, 0x7Fu);
 }
 
 TEST(TargetSystemTextTable, QuotedLines) {
   const std::string table = "plain\n\"a\"\"b\"\n\"x\ny\"\n";
-  const auto lines = SplitInfoTextTable({reinterpret_cast<const std::uint8_t*>(table.data()), table.size()});
+  const auto lines =
+      SplitInfoTextTable({reinterpret_cast<const std::uint8_t*>(table.data()), table.size()});
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0], "plain");
   EXPECT_EQ(lines[1], "a\"b");
@@ -216,7 +218,8 @@ TEST(TargetSystemState, ClearAssignEqual) {
 
 TEST(TargetSystemState, HasDebugInfoBounds) {
   TTargetSystem t;
-  for (const auto& [size, has] : {std::pair{0u, false}, {1u, true}, {0xFFFFFu, true}, {0x100000u, false}}) {
+  for (const auto& [size, has] :
+       {std::pair{0u, false}, {1u, true}, {0xFFFFFu, true}, {0x100000u, false}}) {
     t.DebugInfoSize = size;
     EXPECT_EQ(t.HasDebugInfo(), has) << size;
   }
@@ -241,7 +244,8 @@ TEST(TargetSystemParse, FuzzTruncationsAndFlips) {
     Bytes b = base;
     b.resize(rng() % (base.size() + 1));
     const int flips = static_cast<int>(rng() % 4);
-    for (int f = 0; f < flips && !b.empty(); ++f) b[rng() % b.size()] ^= static_cast<std::uint8_t>(1u << (rng() % 8));
+    for (int f = 0; f < flips && !b.empty(); ++f)
+      b[rng() % b.size()] ^= static_cast<std::uint8_t>(1u << (rng() % 8));
     t.Parse(b);
     if (!IsTargetInfoRecord(b)) {
       EXPECT_EQ(t.Features, 0u);
