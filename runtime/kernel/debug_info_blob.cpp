@@ -1,0 +1,226 @@
+#include "runtime/kernel/debug_info_blob.h"
+
+#include <cstring>
+#include <string>
+
+#include "shared/base/crc16.h"
+#include "shared/pack/pack.h"
+
+namespace surpio::runtime {
+namespace {
+
+// A bounded little-endian reader over the payload; running out throws.
+class TPayloadReader {
+ public:
+  explicit TPayloadReader(std::span<const std::uint8_t> data) noexcept : FData(data) {}
+
+  std::uint32_t U32() {
+    if (FData.size() - FPosition < 4) throw shared::FormatError(FPosition, "debug information payload cut short");
+    const std::uint32_t value = FData[FPosition] | (FData[FPosition + 1] << 8) | (FData[FPosition + 2] << 16) |
+                                (static_cast<std::uint32_t>(FData[FPosition + 3]) << 24);
+    FPosition += 4;
+    return value;
+  }
+  // The text up to its 0 byte.
+  std::string_view Text() {
+    for (std::size_t i = FPosition; i < FData.size(); ++i) {
+      if (FData[i] == 0) {
+        const std::string_view text(reinterpret_cast<const char*>(FData.data() + FPosition), i - FPosition);
+        FPosition = i + 1;
+        return text;
+      }
+    }
+    throw shared::FormatError(FPosition, "debug information text not terminated");
+  }
+  // A count of entries of at least minBytes each: no more than the rest can hold.
+  std::uint32_t Count(std::size_t minBytes) {
+    const std::size_t at = FPosition;
+    const std::uint32_t count = U32();
+    if (count > (FData.size() - FPosition) / minBytes) {
+      throw shared::FormatError(at, "debug information count " + std::to_string(count) + " exceeds the payload");
+    }
+    return count;
+  }
+
+ private:
+  std::span<const std::uint8_t> FData;
+  std::size_t FPosition = 0;
+};
+
+// Smallest encodings of the payload's records (a text is at least its 0).
+constexpr std::size_t kMinUnit = 1 + 4;
+constexpr std::size_t kMinSymbol = 4 * 4 + 1;
+constexpr std::size_t kMinArray = 4 * 4;
+constexpr std::size_t kMinDimension = 4;
+constexpr std::size_t kMinBitField = 3 * 4;
+constexpr std::size_t kMinEnum = 4 + 1 + 4;
+constexpr std::size_t kMinEnumerator = 4 + 1;
+constexpr std::size_t kMinPointer = 3 * 4;
+constexpr std::size_t kMinStruct = 4 + 4 + 1 + 4;
+constexpr std::size_t kMinMember = 3 * 4 + 1;
+
+}  // namespace
+
+// Reads a payload into a TParsedDebugInfo.
+class TDebugInfoPayloadParser {
+ public:
+  explicit TDebugInfoPayloadParser(std::span<const std::uint8_t> payload) : FIn(payload) {}
+
+  std::unique_ptr<TParsedDebugInfo> Parse() {
+    if (FIn.Text() != kDebugInfoPayloadTag) throw shared::FormatError(0, "no debug information payload");
+    FOut = std::make_unique<TParsedDebugInfo>();
+    FOut->FFormatVersion = static_cast<std::int32_t>(FIn.U32());
+
+    for (std::uint32_t u = FIn.Count(kMinUnit); u > 0; --u) {
+      shared::TDebugInfoUnit unit{};
+      unit.Name = Name(FIn.Text());
+      std::vector<shared::TDebugInfoSymbol> symbols(FIn.Count(kMinSymbol));
+      for (shared::TDebugInfoSymbol& symbol : symbols) {
+        symbol.Address = FIn.U32();
+        symbol.Constant = FIn.U32();
+        symbol.TypeKind = FIn.U32();
+        symbol.TypeIndex = FIn.U32();
+        symbol.Name = Name(FIn.Text());
+      }
+      unit.SymbolCount = static_cast<std::uint32_t>(symbols.size());
+      unit.Symbols = Keep(FOut->FSymbols, std::move(symbols));
+      FOut->FUnits.push_back(unit);
+    }
+    for (std::uint32_t a = FIn.Count(kMinArray); a > 0; --a) {
+      shared::TDebugInfoArray array{};
+      array.ElementKind = FIn.U32();
+      array.ElementIndex = FIn.U32();
+      array.ByteSize = FIn.U32();
+      std::vector<std::uint32_t> dimensions(FIn.Count(kMinDimension));
+      for (std::uint32_t& count : dimensions) count = FIn.U32();
+      array.DimensionCount = static_cast<std::uint32_t>(dimensions.size());
+      array.Dimensions = Keep(FOut->FDimensions, std::move(dimensions));
+      FOut->FArrays.push_back(array);
+    }
+    for (std::uint32_t b = FIn.Count(kMinBitField); b > 0; --b) {
+      shared::TDebugInfoBitField field{};
+      field.StorageKind = FIn.U32();
+      field.BitPosition = FIn.U32();
+      field.BitWidth = FIn.U32();
+      FOut->FBitFields.push_back(field);
+    }
+    for (std::uint32_t e = FIn.Count(kMinEnum); e > 0; --e) {
+      shared::TDebugInfoEnum entry{};
+      entry.ByteSize = FIn.U32();
+      entry.Name = Name(FIn.Text());  // the name comes before the count here
+      std::vector<shared::TDebugInfoEnumerator> enumerators(FIn.Count(kMinEnumerator));
+      for (shared::TDebugInfoEnumerator& enumerator : enumerators) {
+        enumerator.Value = FIn.U32();
+        enumerator.Name = Name(FIn.Text());
+      }
+      entry.EnumeratorCount = static_cast<std::uint32_t>(enumerators.size());
+      entry.Enumerators = Keep(FOut->FEnumerators, std::move(enumerators));
+      FOut->FEnums.push_back(entry);
+    }
+    for (std::uint32_t p = FIn.Count(kMinPointer); p > 0; --p) {
+      shared::TDebugInfoPointer pointer{};
+      pointer.Size = FIn.U32();
+      pointer.TargetKind = FIn.U32();
+      pointer.TargetIndex = FIn.U32();
+      FOut->FPointers.push_back(pointer);
+    }
+    for (std::uint32_t s = FIn.Count(kMinStruct); s > 0; --s) {
+      shared::TDebugInfoStruct entry{};
+      entry.Kind = FIn.U32();
+      entry.ByteSize = FIn.U32();
+      entry.Name = Name(FIn.Text());
+      std::vector<shared::TDebugInfoMember> members(FIn.Count(kMinMember));
+      for (shared::TDebugInfoMember& member : members) {
+        member.TypeKind = FIn.U32();
+        member.TypeIndex = FIn.U32();
+        member.Offset = FIn.U32();
+        member.Name = Name(FIn.Text());
+      }
+      entry.MemberCount = static_cast<std::uint32_t>(members.size());
+      entry.Members = Keep(FOut->FMembers, std::move(members));
+      FOut->FStructs.push_back(entry);
+    }
+
+    shared::TDebugInfoTables& record = FOut->FRecord;
+    record.Version = 0;
+    record.HostText = nullptr;
+    record.BytesPerAddress = FOut->FFormatVersion > 1 ? FIn.U32() : 0;
+    // The record is packed: its fields are assigned by value, never bound.
+    record.UnitCount = Count(FOut->FUnits);
+    record.Units = Items(FOut->FUnits);
+    record.ArrayCount = Count(FOut->FArrays);
+    record.Arrays = Items(FOut->FArrays);
+    record.BitFieldCount = Count(FOut->FBitFields);
+    record.BitFields = Items(FOut->FBitFields);
+    record.EnumCount = Count(FOut->FEnums);
+    record.Enums = Items(FOut->FEnums);
+    record.PointerCount = Count(FOut->FPointers);
+    record.Pointers = Items(FOut->FPointers);
+    record.StructCount = Count(FOut->FStructs);
+    record.Structs = Items(FOut->FStructs);
+    return std::move(FOut);
+  }
+
+ private:
+  const char* Name(std::string_view text) {
+    if (text.empty()) return nullptr;
+    auto block = std::make_unique<char[]>(text.size() + 1);
+    std::memcpy(block.get(), text.data(), text.size());
+    block[text.size()] = '\0';
+    FOut->FNames.push_back(std::move(block));
+    return FOut->FNames.back().get();
+  }
+  // A moved vector keeps its buffer, so the pointer stays valid.
+  template <class T>
+  static T* Keep(std::vector<std::vector<T>>& store, std::vector<T> block) {
+    if (block.empty()) return nullptr;
+    store.push_back(std::move(block));
+    return store.back().data();
+  }
+  template <class T>
+  static std::uint32_t Count(const std::vector<T>& block) {
+    return static_cast<std::uint32_t>(block.size());
+  }
+  template <class T>
+  static T* Items(std::vector<T>& block) {
+    return block.empty() ? nullptr : block.data();
+  }
+
+  TPayloadReader FIn;
+  std::unique_ptr<TParsedDebugInfo> FOut;
+};
+
+std::vector<std::uint8_t> UnpackDebugInfoBlob(std::span<const std::uint8_t> blob) {
+  const auto u32 = [&](std::size_t at) {
+    return static_cast<std::uint32_t>(blob[at] | (blob[at + 1] << 8) | (blob[at + 2] << 16)) |
+           (static_cast<std::uint32_t>(blob[at + 3]) << 24);
+  };
+  if (blob.size() < kDebugInfoBlobHeaderSize || u32(0) != blob.size()) {
+    throw TDebugInfoBlobError(TDebugInfoBlobFault::Size, "debug information size differs from its length");
+  }
+  const auto stored = static_cast<std::uint16_t>(blob[4] | (blob[5] << 8));
+  const auto packed = blob.subspan(kDebugInfoBlobHeaderSize);
+  if (shared::Crc16Of(packed, kDebugInfoBlobCrcPolynomial, 0) != stored) {
+    throw TDebugInfoBlobError(TDebugInfoBlobFault::Crc, "debug information CRC differs");
+  }
+  std::vector<std::uint8_t> payload;
+  try {
+    payload = shared::Unpack(packed, shared::kPackLzma);
+  } catch (const shared::Error& e) {
+    throw TDebugInfoBlobError(TDebugInfoBlobFault::Integrity, e.what());
+  }
+  if (payload.empty()) throw TDebugInfoBlobError(TDebugInfoBlobFault::Empty, "debug information is empty");
+  return payload;
+}
+
+bool IsDebugInfoPayload(std::span<const std::uint8_t> payload) noexcept {
+  return payload.size() >= kDebugInfoPayloadTag.size() + 1 &&
+         std::memcmp(payload.data(), kDebugInfoPayloadTag.data(), kDebugInfoPayloadTag.size()) == 0 &&
+         payload[kDebugInfoPayloadTag.size()] == 0;
+}
+
+std::unique_ptr<TParsedDebugInfo> ParseDebugInfoPayload(std::span<const std::uint8_t> payload) {
+  return TDebugInfoPayloadParser(payload).Parse();
+}
+
+}  // namespace surpio::runtime

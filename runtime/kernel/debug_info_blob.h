@@ -1,0 +1,86 @@
+#pragma once
+// The packed debug-information blob that a device can upload, and the tables
+// parsed from it:
+//
+//   blob:     u32 total size (header included) | u16 CRC-16 of the bytes from
+//             offset 8 (polynomial 0x1021, start 0) | u16 ignored | payload
+//             packed with pack method 1 (LZMA)
+//   payload:  "DDI\0" | u32 format version | units | arrays | bit fields |
+//             enumerations | pointers | structures | (version 2 on) u32 bytes
+//             per address; u32 little-endian numbers, NUL-terminated texts.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "shared/base/error.h"
+#include "shared/plugin/debug_info_tables.h"
+
+namespace surpio::runtime {
+
+// Tables parsed from a payload, with every block they point to: each entry
+// array and each name a block of its own, freed with the object.
+class TParsedDebugInfo {
+ public:
+  TParsedDebugInfo() = default;
+  TParsedDebugInfo(const TParsedDebugInfo&) = delete;
+  TParsedDebugInfo& operator=(const TParsedDebugInfo&) = delete;
+
+  // Version 0 (built by the runtime); valid while the object lives.
+  [[nodiscard]] shared::TDebugInfoTables* Record() noexcept { return &FRecord; }
+  [[nodiscard]] std::int32_t FormatVersion() const noexcept { return FFormatVersion; }
+
+ private:
+  friend class TDebugInfoPayloadParser;
+
+  shared::TDebugInfoTables FRecord{};
+  std::int32_t FFormatVersion = 0;
+  std::vector<std::unique_ptr<char[]>> FNames;
+  std::vector<std::vector<shared::TDebugInfoSymbol>> FSymbols;
+  std::vector<std::vector<shared::TDebugInfoMember>> FMembers;
+  std::vector<std::vector<shared::TDebugInfoEnumerator>> FEnumerators;
+  std::vector<std::vector<std::uint32_t>> FDimensions;
+  std::vector<shared::TDebugInfoUnit> FUnits;
+  std::vector<shared::TDebugInfoArray> FArrays;
+  std::vector<shared::TDebugInfoBitField> FBitFields;
+  std::vector<shared::TDebugInfoEnum> FEnums;
+  std::vector<shared::TDebugInfoPointer> FPointers;
+  std::vector<shared::TDebugInfoStruct> FStructs;
+};
+
+// Why a blob was refused before its payload was read.
+enum class TDebugInfoBlobFault : std::uint8_t {
+  Size,       // the size field differs from the blob's length
+  Crc,        // the CRC differs
+  Integrity,  // the payload does not unpack
+  Empty,      // it unpacks to nothing
+};
+
+class TDebugInfoBlobError : public shared::FormatError {
+ public:
+  TDebugInfoBlobError(TDebugInfoBlobFault fault, const std::string& what) : FormatError(what), FFault(fault) {}
+  [[nodiscard]] TDebugInfoBlobFault Fault() const noexcept { return FFault; }
+
+ private:
+  TDebugInfoBlobFault FFault;
+};
+
+// The packed payload's CRC-16 and the size field's byte count.
+inline constexpr std::size_t kDebugInfoBlobHeaderSize = 8;
+inline constexpr std::uint16_t kDebugInfoBlobCrcPolynomial = 0x1021;
+inline constexpr std::string_view kDebugInfoPayloadTag = "DDI";
+
+// Checks size and CRC and unpacks the payload (at most the pack methods'
+// kMaxUnpackedSize). Throws TDebugInfoBlobError.
+[[nodiscard]] std::vector<std::uint8_t> UnpackDebugInfoBlob(std::span<const std::uint8_t> blob);
+
+// True when the payload starts with the "DDI" text.
+[[nodiscard]] bool IsDebugInfoPayload(std::span<const std::uint8_t> payload) noexcept;
+
+// Parses a whole payload. Throws shared::FormatError when it is no payload or
+// ends before its counted entries; nothing is built then.
+[[nodiscard]] std::unique_ptr<TParsedDebugInfo> ParseDebugInfoPayload(std::span<const std::uint8_t> payload);
+
+}  // namespace surpio::runtime

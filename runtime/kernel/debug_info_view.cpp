@@ -1,0 +1,136 @@
+#include "runtime/kernel/debug_info_view.h"
+
+namespace surpio::runtime {
+namespace {
+
+constexpr std::uint64_t kMaxSize = UINT32_MAX;
+
+// Entry index of a table held by (count, pointer); nullopt when out of range.
+template <class T>
+std::optional<T> At(const T* items, std::uint32_t count, std::uint32_t index) noexcept {
+  if (items == nullptr || index >= count) return std::nullopt;
+  return items[index];
+}
+
+}  // namespace
+
+std::uint32_t TDebugInfoView::UnitCount() const noexcept {
+  return FTables != nullptr && FTables->Units != nullptr ? FTables->UnitCount : 0;
+}
+
+std::optional<shared::TDebugInfoUnit> TDebugInfoView::Unit(std::uint32_t index) const noexcept {
+  if (FTables == nullptr) return std::nullopt;
+  return At(FTables->Units, FTables->UnitCount, index);
+}
+
+std::optional<shared::TDebugInfoSymbol> TDebugInfoView::Symbol(const shared::TDebugInfoUnit& unit,
+                                                               std::uint32_t index) const noexcept {
+  return At(unit.Symbols, unit.SymbolCount, index);
+}
+
+std::optional<shared::TDebugInfoStruct> TDebugInfoView::Struct(std::uint32_t index) const noexcept {
+  if (FTables == nullptr) return std::nullopt;
+  return At(FTables->Structs, FTables->StructCount, index);
+}
+
+std::optional<shared::TDebugInfoMember> TDebugInfoView::Member(const shared::TDebugInfoStruct& s,
+                                                               std::uint32_t index) const noexcept {
+  return At(s.Members, s.MemberCount, index);
+}
+
+std::optional<shared::TDebugInfoArray> TDebugInfoView::Array(std::uint32_t index) const noexcept {
+  if (FTables == nullptr) return std::nullopt;
+  return At(FTables->Arrays, FTables->ArrayCount, index);
+}
+
+std::optional<std::uint32_t> TDebugInfoView::Dimension(const shared::TDebugInfoArray& array,
+                                                       std::uint32_t d) const noexcept {
+  return At(array.Dimensions, array.DimensionCount, d);
+}
+
+std::optional<shared::TDebugInfoBitField> TDebugInfoView::BitField(std::uint32_t index) const noexcept {
+  if (FTables == nullptr) return std::nullopt;
+  return At(FTables->BitFields, FTables->BitFieldCount, index);
+}
+
+std::optional<shared::TDebugInfoPointer> TDebugInfoView::Pointer(std::uint32_t index) const noexcept {
+  if (FTables == nullptr) return std::nullopt;
+  return At(FTables->Pointers, FTables->PointerCount, index);
+}
+
+std::optional<shared::TDebugInfoEnum> TDebugInfoView::Enum(std::uint32_t index) const noexcept {
+  if (FTables == nullptr) return std::nullopt;
+  return At(FTables->Enums, FTables->EnumCount, index);
+}
+
+std::optional<shared::TDebugInfoEnumerator> TDebugInfoView::Enumerator(const shared::TDebugInfoEnum& e,
+                                                                       std::uint32_t index) const noexcept {
+  return At(e.Enumerators, e.EnumeratorCount, index);
+}
+
+std::uint32_t TDebugInfoView::ElementSize(std::uint32_t kind, std::uint32_t index) const noexcept {
+  const std::uint64_t size = Size(kind, index, 0);
+  return size > kMaxSize ? 0 : static_cast<std::uint32_t>(size);
+}
+
+std::uint32_t TDebugInfoView::DimensionStride(const shared::TDebugInfoArray& array, std::uint32_t d) const noexcept {
+  const std::uint64_t stride = Stride(array, d, 0);
+  return stride > kMaxSize ? 0 : static_cast<std::uint32_t>(stride);
+}
+
+std::uint64_t TDebugInfoView::Stride(const shared::TDebugInfoArray& array, std::uint32_t d, int depth) const noexcept {
+  if (d >= array.DimensionCount || array.Dimensions == nullptr) return 0;
+  std::uint64_t stride = Size(array.ElementKind, array.ElementIndex, depth + 1);
+  for (std::uint32_t later = d + 1; later < array.DimensionCount; ++later) {
+    stride *= array.Dimensions[later];
+    if (stride > kMaxSize) return kMaxSize + 1;
+  }
+  return stride;
+}
+
+std::uint64_t TDebugInfoView::Size(std::uint32_t kind, std::uint32_t index, int depth) const noexcept {
+  if (FTables == nullptr || depth > kMaxDepth) return 0;
+  const bool halve = FBytesPerAddress == 2;
+  switch (kind) {
+    case shared::kDebugTypeI8:
+    case shared::kDebugTypeU8: return 1;
+    case shared::kDebugTypeI16:
+    case shared::kDebugTypeU16: return halve ? 1 : 2;
+    case shared::kDebugTypeI32:
+    case shared::kDebugTypeU32:
+    case shared::kDebugTypeF32: return halve ? 2 : 4;
+    case shared::kDebugTypeI64:
+    case shared::kDebugTypeU64:
+    case shared::kDebugTypeF64: return halve ? 4 : 8;
+    case shared::kDebugTypeStruct:
+    case shared::kDebugTypeUnion:
+    case shared::kDebugTypeClass: {
+      const auto s = Struct(index);
+      return s ? s->ByteSize : 0;
+    }
+    case shared::kDebugTypeArray: {
+      // The whole array: arrays of array types step by their whole rows.
+      const auto array = Array(index);
+      if (!array) return 0;
+      const auto outer = Dimension(*array, 0);
+      if (!outer) return 0;
+      const std::uint64_t size = Stride(*array, 0, depth) * *outer;
+      return size > kMaxSize ? kMaxSize + 1 : size;
+    }
+    case shared::kDebugTypeBitField: {
+      const auto field = BitField(index);
+      return field ? Size(field->StorageKind, 0, depth + 1) : 0;
+    }
+    case shared::kDebugTypePointer: {
+      const auto pointer = Pointer(index);
+      return pointer ? pointer->Size : 0;
+    }
+    case shared::kDebugTypeEnum: {
+      const auto e = Enum(index);
+      return e ? e->ByteSize : 0;
+    }
+    default: return 0;
+  }
+}
+
+}  // namespace surpio::runtime

@@ -1,0 +1,239 @@
+#include "runtime/kernel/symbol_path_resolver.h"
+
+#include <optional>
+
+#include "runtime/model/value_alias.h"
+#include "shared/base/integer_text.h"
+
+namespace surpio::runtime {
+namespace {
+
+// Separators of a path; a token ends at the first of them.
+constexpr char kMember = '.';
+constexpr char kIndex = '[';
+constexpr char kBitField = ':';
+constexpr char kPointer = '*';
+constexpr char kEnd = '\0';
+
+std::string Upper(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return result;
+}
+
+bool SameName(const char* name, std::string_view upperText) {
+  return Upper(name == nullptr ? std::string_view{} : std::string_view(name)) == upperText;
+}
+
+struct TToken {
+  std::string_view Name;
+  char Separator;
+  std::string_view Rest;
+};
+
+// The first name of a path and what follows it. A "*" makes the rest of the
+// text the token, which no name equals.
+TToken FirstToken(std::string_view path) {
+  const std::size_t at = path.find_first_of("*.:[");
+  if (at == std::string_view::npos) return {path, kEnd, {}};
+  if (path[at] == kPointer) return {path.substr(at), kPointer, {}};
+  return {path.substr(0, at), path[at], path.substr(at + 1)};
+}
+
+shared::TItemDataType DataTypeOfKind(std::uint32_t kind) {
+  if (kind >= shared::kDebugTypeI8 && kind <= shared::kDebugTypeF64) {
+    return static_cast<shared::TItemDataType>(kind - 1);
+  }
+  return shared::idtOther;
+}
+
+bool IsStructKind(std::uint32_t kind) {
+  return kind == shared::kDebugTypeStruct || kind == shared::kDebugTypeUnion || kind == shared::kDebugTypeClass;
+}
+
+}  // namespace
+
+std::string ComposeSymbolText(std::string_view compileUnit, std::string_view path) {
+  if (compileUnit.empty()) return std::string(path);
+  return std::string(compileUnit) + "@" + std::string(path);
+}
+
+void SplitSymbolText(std::string_view text, std::string& compileUnit, std::string& path) {
+  const std::size_t at = text.find('@');
+  if (at == std::string_view::npos) {
+    compileUnit.clear();
+    path = std::string(text);
+    return;
+  }
+  compileUnit = std::string(text.substr(0, at));
+  path = std::string(text.substr(at + 1));
+}
+
+// What a successful walk found; copied into the caller's result only then.
+struct TSymbolPathResolver::TWalk {
+  shared::TAddressValue Address = 0;
+  shared::TItemDataType DataType = shared::idtOther;
+  std::optional<shared::TItemDataType> StorageType;
+  std::optional<std::uint32_t> PointerSize;
+  std::optional<std::uint32_t> ElementCount;
+  std::optional<std::uint32_t> Enum;  // index of the enumeration for the aliases
+};
+
+bool TSymbolPathResolver::Resolve(std::string_view fullSymbol, TSymbolResolution& result, TValueAliases* aliases) {
+  FFailure.clear();
+  if (fullSymbol.empty() || !FView.Held()) return false;
+  result.ElementCount = 1;
+  FSymbol = std::string(fullSymbol);
+
+  std::string unitText;
+  std::string path;
+  SplitSymbolText(fullSymbol, unitText, path);
+  unitText = Upper(unitText);
+  path = Upper(path);
+  const TToken first = FirstToken(path);
+
+  std::string failure;
+  for (std::uint32_t u = 0; u < FView.UnitCount(); ++u) {
+    const auto unit = FView.Unit(u);
+    if (!unit || (!unitText.empty() && !SameName(unit->Name, unitText))) continue;
+    for (std::uint32_t s = 0; s < unit->SymbolCount; ++s) {
+      const auto symbol = FView.Symbol(*unit, s);
+      if (!symbol || !SameName(symbol->Name, first.Name)) continue;
+      TWalk walk;
+      FFailure.clear();
+      FArraySteps = 0;
+      if (Walk(symbol->TypeKind, symbol->TypeIndex, symbol->Address, first.Separator, first.Rest, 0, walk)) {
+        FFailure.clear();
+        result.Address = walk.Address;
+        result.DataType = walk.DataType;
+        if (walk.StorageType) result.StorageType = *walk.StorageType;
+        if (walk.PointerSize) result.PointerSize = *walk.PointerSize;
+        if (walk.ElementCount) result.ElementCount = *walk.ElementCount;
+        result.CompileUnit = unit->Name == nullptr ? std::string() : std::string(unit->Name);
+        if (walk.Enum && aliases != nullptr) {
+          const auto e = FView.Enum(*walk.Enum);
+          aliases->Clear();
+          for (std::uint32_t k = 0; e && k < e->EnumeratorCount; ++k) {
+            const auto enumerator = FView.Enumerator(*e, k);
+            if (!enumerator) break;
+            aliases->Add(std::make_unique<TValueAlias>(static_cast<std::int32_t>(enumerator->Value),
+                                                       enumerator->Name == nullptr ? "" : enumerator->Name));
+          }
+        }
+        return true;
+      }
+      if (failure.empty()) failure = FFailure;
+    }
+  }
+  FFailure = failure;
+  return false;
+}
+
+bool TSymbolPathResolver::Walk(std::uint32_t kind, std::uint32_t index, std::uint32_t offset, char separator,
+                               std::string_view rest, std::uint32_t level, TWalk& out) {
+  switch (separator) {
+    case kMember:
+      if (!IsStructKind(kind)) return false;
+      if (rest.empty()) {
+        out.Address = shared::MakeAddress(offset, 0, 0);
+        out.DataType = shared::idtOther;
+        return true;
+      }
+      return MemberStep(index, offset, rest, out);
+    case kIndex:
+      if (kind != shared::kDebugTypeArray) return false;
+      return ArrayStep(index, offset, rest, out);
+    case kBitField: {
+      if (kind != shared::kDebugTypeBitField) return false;
+      const auto field = FView.BitField(index);
+      if (!field) return false;
+      out.Address = shared::MakeAddress(offset, static_cast<std::uint8_t>(field->BitPosition),
+                                        static_cast<std::uint8_t>(field->BitWidth));
+      out.DataType = shared::idtBitField;
+      out.StorageType = DataTypeOfKind(field->StorageKind);
+      return true;
+    }
+    default: return End(kind, index, offset, level, out);
+  }
+}
+
+bool TSymbolPathResolver::End(std::uint32_t kind, std::uint32_t index, std::uint32_t offset, std::uint32_t level,
+                              TWalk& out) {
+  out.Address = shared::MakeAddress(offset, 0, 0);
+  if (kind == shared::kDebugTypeEnum && FView.Enum(index)) {
+    out.DataType = shared::idtEnumeration;
+    out.Enum = index;
+    return true;
+  }
+  if (kind == shared::kDebugTypeArray) {
+    if (const auto array = FView.Array(index)) {
+      const auto count = FView.Dimension(*array, level);
+      if (FView.ElementSize(array->ElementKind, array->ElementIndex) > 0 && count) {
+        out.DataType = DataTypeOfKind(array->ElementKind);
+        out.ElementCount = *count;
+      } else {
+        out.DataType = shared::idtOther;
+      }
+      return true;
+    }
+  }
+  out.DataType = DataTypeOfKind(kind);
+  if (kind == shared::kDebugTypePointer) {
+    if (const auto pointer = FView.Pointer(index)) out.PointerSize = pointer->Size;
+  }
+  return true;
+}
+
+bool TSymbolPathResolver::MemberStep(std::uint32_t structIndex, std::uint32_t offset, std::string_view rest,
+                                     TWalk& out) {
+  const auto s = FView.Struct(structIndex);
+  if (!s) return false;
+  const TToken token = FirstToken(rest);
+  for (std::uint32_t m = 0; m < s->MemberCount; ++m) {
+    const auto member = FView.Member(*s, m);
+    if (!member || !SameName(member->Name, token.Name)) continue;
+    return Walk(member->TypeKind, member->TypeIndex, offset + member->Offset, token.Separator, token.Rest, 0, out);
+  }
+  return false;
+}
+
+bool TSymbolPathResolver::ArrayStep(std::uint32_t arrayIndex, std::uint32_t offset, std::string_view rest,
+                                    TWalk& out) {
+  const auto array = FView.Array(arrayIndex);
+  // Arrays of array types nest; a table whose arrays contain themselves
+  // (only damaged tables do) must not take the walk round for ever.
+  if (!array || ++FArraySteps > kMaxArraySteps) return false;
+  std::uint32_t indexed = 0;
+  for (std::uint32_t d = 0; d == indexed && d < array->DimensionCount; ++d) {
+    const std::size_t close = rest.find(']');
+    if (close == std::string_view::npos || close == 0) break;  // no index given
+    const std::int64_t value = shared::TextToInt32(rest.substr(0, close)).value_or(-1);
+    const std::uint32_t count = FView.Dimension(*array, d).value_or(0);
+    if (value < 0 || value >= count) {
+      // An index outside the array names nothing in it.
+      FFailure = "Array index " + std::string(rest.substr(0, close)) + " outside 0.." +
+                 std::to_string(static_cast<std::int64_t>(count) - 1) + " in symbol \"" + FSymbol + "\"";
+      return false;
+    }
+    offset += FView.DimensionStride(*array, d) * static_cast<std::uint32_t>(value);
+    ++indexed;
+    // The character after "]" (the next "[", "." or ":") goes unexamined.
+    rest = rest.substr(std::min(rest.size(), close + 2));
+  }
+
+  const std::uint32_t kind = array->ElementKind;
+  if (indexed < array->DimensionCount) {
+    // Not every dimension indexed: the array from dimension `indexed` on.
+    if (kind == shared::kDebugTypeStruct || kind == shared::kDebugTypeBitField) return false;
+    return End(shared::kDebugTypeArray, arrayIndex, offset, indexed, out);
+  }
+  // Every dimension indexed: go on into the element.
+  if (IsStructKind(kind)) return Walk(kind, array->ElementIndex, offset, kMember, rest, indexed, out);
+  if (kind == shared::kDebugTypeArray) return ArrayStep(array->ElementIndex, offset, rest, out);
+  if (kind == shared::kDebugTypeBitField) return Walk(kind, array->ElementIndex, offset, kBitField, rest, indexed, out);
+  return End(kind, array->ElementIndex, offset, indexed, out);
+}
+
+}  // namespace surpio::runtime
