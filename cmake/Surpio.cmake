@@ -5,6 +5,11 @@ add_library(surpio_options INTERFACE)
 target_compile_features(surpio_options INTERFACE cxx_std_20)
 target_compile_options(surpio_options INTERFACE
   $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Werror>)
+# GCC 12 at -O2 and above reports "literal" + std::string as an overlapping
+# memcpy (a known false positive of its -Wrestrict); later releases do not.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(surpio_options INTERFACE $<$<COMPILE_LANGUAGE:CXX>:-Wno-restrict>)
+endif()
 if(SURPIO_SANITIZE)
   target_compile_options(surpio_options INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
