@@ -8,7 +8,8 @@
 namespace surpio::dbgsym {
 
 TAbbrevTable::TAbbrevTable(std::span<const std::uint8_t> section, std::uint64_t offset) {
-  if (offset > section.size()) throw shared::FormatError(offset, "abbreviation offset outside .debug_abbrev");
+  if (offset > section.size())
+    throw shared::FormatError(offset, "abbreviation offset outside .debug_abbrev");
   TByteCursor cur(section, false, static_cast<std::size_t>(offset));
   for (;;) {
     const std::uint64_t code = cur.ULeb128();
@@ -23,13 +24,15 @@ TAbbrevTable::TAbbrevTable(std::span<const std::uint8_t> section, std::uint64_t 
       const std::uint64_t form = cur.ULeb128();
       if (!cur.Ok() || attribute == 0 || form == 0) break;
       // Values that do not fit 32 bits match no known attribute or form.
-      entry.Attributes.push_back({static_cast<std::uint32_t>(std::min<std::uint64_t>(attribute, UINT32_MAX)),
-                                  static_cast<std::uint32_t>(std::min<std::uint64_t>(form, UINT32_MAX))});
+      entry.Attributes.push_back(
+          {static_cast<std::uint32_t>(std::min<std::uint64_t>(attribute, UINT32_MAX)),
+           static_cast<std::uint32_t>(std::min<std::uint64_t>(form, UINT32_MAX))});
     }
     if (!cur.Ok()) break;
     FEntries.push_back(std::move(entry));
   }
-  if (!cur.Ok()) throw shared::FormatError(cur.FailedAt(), "abbreviation table runs past .debug_abbrev");
+  if (!cur.Ok())
+    throw shared::FormatError(cur.FailedAt(), "abbreviation table runs past .debug_abbrev");
   std::stable_sort(FEntries.begin(), FEntries.end(),
                    [](const TAbbrev& a, const TAbbrev& b) { return a.Code < b.Code; });
   FEntries.erase(std::unique(FEntries.begin(), FEntries.end(),
@@ -38,8 +41,9 @@ TAbbrevTable::TAbbrevTable(std::span<const std::uint8_t> section, std::uint64_t 
 }
 
 const TAbbrev* TAbbrevTable::Find(std::uint64_t code) const noexcept {
-  const auto it = std::lower_bound(FEntries.begin(), FEntries.end(), code,
-                                   [](const TAbbrev& entry, std::uint64_t value) { return entry.Code < value; });
+  const auto it = std::lower_bound(
+      FEntries.begin(), FEntries.end(), code,
+      [](const TAbbrev& entry, std::uint64_t value) { return entry.Code < value; });
   return it != FEntries.end() && it->Code == code ? &*it : nullptr;
 }
 

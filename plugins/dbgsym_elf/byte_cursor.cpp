@@ -2,7 +2,8 @@
 
 namespace surpio::dbgsym {
 
-TByteCursor::TByteCursor(std::span<const std::uint8_t> data, bool bigEndian, std::size_t position) noexcept
+TByteCursor::TByteCursor(std::span<const std::uint8_t> data, bool bigEndian,
+                         std::size_t position) noexcept
     : FData(data), FPosition(0), FBigEndian(bigEndian) {
   Seek(position);
 }
@@ -97,7 +98,8 @@ std::string_view TByteCursor::CString() noexcept {
   if (FFailed) return {};
   for (std::size_t i = FPosition; i < FData.size(); ++i) {
     if (FData[i] == 0) {
-      const std::string_view text(reinterpret_cast<const char*>(FData.data() + FPosition), i - FPosition);
+      const std::string_view text(reinterpret_cast<const char*>(FData.data() + FPosition),
+                                  i - FPosition);
       FPosition = i + 1;
       return text;
     }

@@ -37,7 +37,9 @@ std::optional<std::uint64_t> TDieAttributes::Reference(std::uint32_t name) const
 }
 
 void TDieReader::CheckCursor(std::string_view what) const {
-  if (!FCursor.Ok()) throw shared::FormatError(FCursor.FailedAt(), std::string(what) + " runs past its compile unit");
+  if (!FCursor.Ok())
+    throw shared::FormatError(FCursor.FailedAt(),
+                              std::string(what) + " runs past its compile unit");
 }
 
 std::uint64_t TDieReader::ReadCode() {
@@ -67,17 +69,37 @@ TAttributeValue TDieReader::ReadValue(std::uint32_t form, bool wanted) {
       value.Class = TValueClass::Address;
       value.Value = cur.UInt(FUnit.AddressSize);
       break;
-    case dw::kFormBlock2: block(cur.U16()); break;
-    case dw::kFormBlock4: block(cur.U32()); break;
+    case dw::kFormBlock2:
+      block(cur.U16());
+      break;
+    case dw::kFormBlock4:
+      block(cur.U32());
+      break;
     case dw::kFormBlock:
-    case dw::kFormExprloc: block(cur.ULeb128()); break;
-    case dw::kFormBlock1: block(cur.U8()); break;
-    case dw::kFormData1: constant(cur.U8()); break;
-    case dw::kFormData2: constant(cur.U16()); break;
-    case dw::kFormData4: constant(cur.U32()); break;
-    case dw::kFormData8: constant(cur.U64()); break;
-    case dw::kFormSdata: constant(static_cast<std::uint64_t>(cur.SLeb128())); break;
-    case dw::kFormUdata: constant(cur.ULeb128()); break;
+    case dw::kFormExprloc:
+      block(cur.ULeb128());
+      break;
+    case dw::kFormBlock1:
+      block(cur.U8());
+      break;
+    case dw::kFormData1:
+      constant(cur.U8());
+      break;
+    case dw::kFormData2:
+      constant(cur.U16());
+      break;
+    case dw::kFormData4:
+      constant(cur.U32());
+      break;
+    case dw::kFormData8:
+      constant(cur.U64());
+      break;
+    case dw::kFormSdata:
+      constant(static_cast<std::uint64_t>(cur.SLeb128()));
+      break;
+    case dw::kFormUdata:
+      constant(cur.ULeb128());
+      break;
     case dw::kFormString:
       value.Class = TValueClass::Text;
       value.Text = cur.CString();
@@ -110,11 +132,21 @@ TAttributeValue TDieReader::ReadValue(std::uint32_t form, bool wanted) {
       value.Class = TValueClass::Reference;
       value.Value = cur.UInt(FUnit.Version <= 2 ? FUnit.AddressSize : 4);
       break;
-    case dw::kFormRef1: reference(cur.U8()); break;
-    case dw::kFormRef2: reference(cur.U16()); break;
-    case dw::kFormRef4: reference(cur.U32()); break;
-    case dw::kFormRef8: reference(cur.U64()); break;
-    case dw::kFormRefUdata: reference(cur.ULeb128()); break;
+    case dw::kFormRef1:
+      reference(cur.U8());
+      break;
+    case dw::kFormRef2:
+      reference(cur.U16());
+      break;
+    case dw::kFormRef4:
+      reference(cur.U32());
+      break;
+    case dw::kFormRef8:
+      reference(cur.U64());
+      break;
+    case dw::kFormRefUdata:
+      reference(cur.ULeb128());
+      break;
     case dw::kFormSecOffset:
       value.Class = TValueClass::SectionOffset;
       value.Value = cur.U32();
@@ -123,7 +155,8 @@ TAttributeValue TDieReader::ReadValue(std::uint32_t form, bool wanted) {
       // A type unit's signature: no entry of this unit, so no reference.
       (void)cur.U64();
       break;
-    default: throw TLoadFailed(msg::InvalidTagFormat(form));
+    default:
+      throw TLoadFailed(msg::InvalidTagFormat(form));
   }
   CheckCursor("attribute value");
   return value;
@@ -174,7 +207,8 @@ void TDieReader::SkipChildren() {
     if (child == nullptr) throw TLoadFailed(msg::InvalidEntryCode(code));
     SkipAttributes(*child);
     if (child->HasChildren) {
-      if (++depth > kMaxNesting) throw shared::FormatError(FCursor.Position(), "entries nested too deeply");
+      if (++depth > kMaxNesting)
+        throw shared::FormatError(FCursor.Position(), "entries nested too deeply");
     }
   }
 }

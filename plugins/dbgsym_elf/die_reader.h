@@ -23,7 +23,16 @@ struct TUnitContext {
   bool BigEndian = false;
 };
 
-enum class TValueClass : std::uint8_t { None, Address, Constant, Text, Flag, Reference, Block, SectionOffset };
+enum class TValueClass : std::uint8_t {
+  None,
+  Address,
+  Constant,
+  Text,
+  Flag,
+  Reference,
+  Block,
+  SectionOffset
+};
 
 struct TAttributeValue {
   std::uint32_t Form = 0;
@@ -31,7 +40,7 @@ struct TAttributeValue {
   // Address, constant (sdata sign-extended), flag, reference (an offset
   // within .debug_info) or section offset.
   std::uint64_t Value = 0;
-  std::string_view Text;               // points into the file image
+  std::string_view Text;                // points into the file image
   std::span<const std::uint8_t> Block;  // block and exprloc contents
 };
 
@@ -65,7 +74,8 @@ class TDieReader {
   // null when the file has no ".debug_str". Everything referenced must
   // outlive the reader.
   TDieReader(TByteCursor& cursor, const TUnitContext& unit, const TAbbrevTable& abbrevs,
-             const std::optional<std::span<const std::uint8_t>>& debugStr, const TLoadLog& log) noexcept
+             const std::optional<std::span<const std::uint8_t>>& debugStr,
+             const TLoadLog& log) noexcept
       : FCursor(cursor), FUnit(unit), FAbbrevs(abbrevs), FDebugStr(debugStr), FLog(log) {}
 
   [[nodiscard]] TByteCursor& Cursor() noexcept { return FCursor; }

@@ -48,7 +48,8 @@ bool TDwarfReader::ReadUnit(std::size_t start, TRecordLists& lists) {
   const std::uint32_t abbrevOffset = header.U32();
   unit.AddressSize = header.U8();
   if (!header.Ok()) throw shared::FormatError(start, "compile unit header cut short");
-  if (unitLength < kUnitHeaderAfterLength) throw shared::FormatError(start, "compile unit length too small");
+  if (unitLength < kUnitHeaderAfterLength)
+    throw shared::FormatError(start, "compile unit length too small");
 
   // The DIE area as the length gives it, and the part of it inside the section.
   const std::size_t dieStart = start + kUnitHeaderSize;

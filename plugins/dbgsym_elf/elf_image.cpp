@@ -18,7 +18,8 @@ bool Inside(std::uint64_t offset, std::uint64_t size, std::size_t total) {
 }  // namespace
 
 TElfImage::TElfImage(std::span<const std::uint8_t> image, const TLoadLog& log) : FImage(image) {
-  if (image.size() < 4 || image[0] != 0x7F || image[1] != 'E' || image[2] != 'L' || image[3] != 'F') {
+  if (image.size() < 4 || image[0] != 0x7F || image[1] != 'E' || image[2] != 'L' ||
+      image[3] != 'F') {
     throw TLoadFailed("");
   }
   if (image.size() > 5 && image[5] == 2) {
@@ -26,7 +27,8 @@ TElfImage::TElfImage(std::span<const std::uint8_t> image, const TLoadLog& log) :
     log.Warning(msg::kBigEndian);
   }
   if (image.size() <= 4 || image[4] != 1) throw TLoadFailed(msg::kNo32Bit);
-  if (image.size() < kElf32HeaderSize) throw shared::FormatError(image.size(), "ELF header cut short");
+  if (image.size() < kElf32HeaderSize)
+    throw shared::FormatError(image.size(), "ELF header cut short");
 
   TByteCursor header(image, FBigEndian, 32);
   const std::uint32_t shoff = header.U32();
@@ -36,7 +38,8 @@ TElfImage::TElfImage(std::span<const std::uint8_t> image, const TLoadLog& log) :
   const std::uint16_t shstrndx = header.U16();
   if (!header.Ok()) throw shared::FormatError(header.FailedAt(), "ELF header cut short");
   if (shnum == 0) return;  // no sections, so no DWARF either
-  if (shentsize < kMinSectionHeaderSize) throw shared::FormatError(46, "section header size too small");
+  if (shentsize < kMinSectionHeaderSize)
+    throw shared::FormatError(46, "section header size too small");
   if (!Inside(shoff, std::uint64_t{shnum} * shentsize, image.size())) {
     throw shared::FormatError(32, "section header table outside the file");
   }
@@ -68,10 +71,12 @@ TElfImage::TElfImage(std::span<const std::uint8_t> image, const TLoadLog& log) :
   const auto nameTable = image.subspan(names.Offset, names.Size);
   FSections.reserve(raw.size());
   for (const TRaw& section : raw) {
-    if (section.Name >= nameTable.size()) throw shared::FormatError(names.Offset, "section name outside its table");
+    if (section.Name >= nameTable.size())
+      throw shared::FormatError(names.Offset, "section name outside its table");
     TByteCursor cur(nameTable, false, section.Name);
     const std::string_view name = cur.CString();
-    if (!cur.Ok()) throw shared::FormatError(names.Offset + section.Name, "section name not terminated");
+    if (!cur.Ok())
+      throw shared::FormatError(names.Offset + section.Name, "section name not terminated");
     FSections.push_back({name, section.Flags, section.Offset, section.Size});
   }
 }

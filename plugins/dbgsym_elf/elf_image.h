@@ -27,7 +27,8 @@ class TElfImage {
   // The contents of the last section called name; nullopt when there is
   // none. Throws shared::FormatError when that section lies outside the
   // image, TLoadFailed(msg::kCompressed) when it is compressed.
-  [[nodiscard]] std::optional<std::span<const std::uint8_t>> FindSection(std::string_view name) const;
+  [[nodiscard]] std::optional<std::span<const std::uint8_t>> FindSection(
+      std::string_view name) const;
 
  private:
   struct TSection {

@@ -117,19 +117,20 @@ SURPIO_EXPORT bool SetLogCallback(void* handle, shared::TPluginLogCallback callb
 }
 
 SURPIO_EXPORT std::uint32_t Load(void* handle, const char16_t* fileName) noexcept {
-  return WithLoader<std::uint32_t>(handle, false, shared::kDebugInfoLoadBadHandle, [&](TLoader& loader) {
-    return loader.Load(shared::Utf16ToUtf8(fileName));
-  });
+  return WithLoader<std::uint32_t>(
+      handle, false, shared::kDebugInfoLoadBadHandle,
+      [&](TLoader& loader) { return loader.Load(shared::Utf16ToUtf8(fileName)); });
 }
 
 SURPIO_EXPORT shared::TDebugInfoTables* Get(void* handle) noexcept {
   return WithLoader<shared::TDebugInfoTables*>(handle, false, nullptr,
-                                                [](TLoader& loader) { return loader.Tables(); });
+                                               [](TLoader& loader) { return loader.Tables(); });
 }
 
 SURPIO_EXPORT bool Test(void* handle, const char16_t* fileName) noexcept {
+  // The handle must be live, although the test reads only the file.
   return WithLoader(handle, false, false,
-                    [&](TLoader& loader) { return (void)loader, TLoader::Test(shared::Utf16ToUtf8(fileName)); });
+                    [&](TLoader&) { return TLoader::Test(shared::Utf16ToUtf8(fileName)); });
 }
 
 }  // extern "C"

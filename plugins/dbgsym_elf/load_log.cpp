@@ -9,8 +9,8 @@ std::string InvalidEntryCode(std::uint64_t code) {
 }
 
 std::string InvalidUnitSize(std::string_view unitName, std::uint64_t read, std::uint64_t expected) {
-  return "Invalid compile unit size for unit \"" + std::string(unitName) + "\", got " + std::to_string(read) +
-         " but expected " + std::to_string(expected) + ", stopping...";
+  return "Invalid compile unit size for unit \"" + std::string(unitName) + "\", got " +
+         std::to_string(read) + " but expected " + std::to_string(expected) + ", stopping...";
 }
 
 std::string InvalidTagFormat(std::uint64_t form) {
@@ -19,10 +19,13 @@ std::string InvalidTagFormat(std::uint64_t form) {
 
 std::string UnsupportedVersion(std::uint32_t version, std::uint64_t unitOffset) {
   return "DWARF version " + std::to_string(version) + " of the compile unit at offset " +
-         std::to_string(unitOffset) + " is not supported; DWARF 2, 3 and 4 are (build with -gdwarf-4)";
+         std::to_string(unitOffset) +
+         " is not supported; DWARF 2, 3 and 4 are (build with -gdwarf-4)";
 }
 
-std::string Malformed(std::string_view what) { return "Malformed ELF or DWARF data: " + std::string(what); }
+std::string Malformed(std::string_view what) {
+  return "Malformed ELF or DWARF data: " + std::string(what);
+}
 
 }  // namespace msg
 

@@ -29,7 +29,8 @@ inline constexpr std::string_view kInvalidStackOp = "Invalid DWARF stack operati
 inline constexpr std::string_view kCompressed = "Compressed debug sections are not supported";
 
 [[nodiscard]] std::string InvalidEntryCode(std::uint64_t code);
-[[nodiscard]] std::string InvalidUnitSize(std::string_view unitName, std::uint64_t read, std::uint64_t expected);
+[[nodiscard]] std::string InvalidUnitSize(std::string_view unitName, std::uint64_t read,
+                                          std::uint64_t expected);
 [[nodiscard]] std::string InvalidTagFormat(std::uint64_t form);
 [[nodiscard]] std::string UnsupportedVersion(std::uint32_t version, std::uint64_t unitOffset);
 [[nodiscard]] std::string Malformed(std::string_view what);

@@ -50,7 +50,8 @@ std::uint32_t TLoader::Load(const std::string& fileName) noexcept {
     const TLoadLog log([this](std::uint8_t level, const std::string& text) { Log(level, text); });
     const std::filesystem::path path(fileName);
     std::error_code error;
-    if (fileName.empty() || !std::filesystem::is_regular_file(path, error)) return shared::kDebugInfoLoadFileMissing;
+    if (fileName.empty() || !std::filesystem::is_regular_file(path, error))
+      return shared::kDebugInfoLoadFileMissing;
     try {
       const std::vector<std::uint8_t> image = ReadFile(path, kMaxFileSize);
       return Read(image, log);

@@ -44,7 +44,9 @@ class TLoader {
 
   // The tables of the last successful load, owned by this object until its
   // next load or its end; null when there are none.
-  [[nodiscard]] shared::TDebugInfoTables* Tables() noexcept { return FTables ? FTables->Record() : nullptr; }
+  [[nodiscard]] shared::TDebugInfoTables* Tables() noexcept {
+    return FTables ? FTables->Record() : nullptr;
+  }
 
   // True when fileName exists and starts with the ELF magic bytes.
   [[nodiscard]] static bool Test(const std::string& fileName);

@@ -35,7 +35,8 @@ shared::TDebugInfoSymbol* TLoaderTables::Symbols(std::vector<shared::TDebugInfoS
 shared::TDebugInfoMember* TLoaderTables::Members(std::vector<shared::TDebugInfoMember> block) {
   return Keep(FMembers, std::move(block));
 }
-shared::TDebugInfoEnumerator* TLoaderTables::Enumerators(std::vector<shared::TDebugInfoEnumerator> block) {
+shared::TDebugInfoEnumerator* TLoaderTables::Enumerators(
+    std::vector<shared::TDebugInfoEnumerator> block) {
   return Keep(FEnumerators, std::move(block));
 }
 std::uint32_t* TLoaderTables::Dimensions(std::vector<std::uint32_t> block) {

@@ -27,7 +27,8 @@ class TLoaderTables {
   [[nodiscard]] const char* Name(std::string_view text);
   [[nodiscard]] shared::TDebugInfoSymbol* Symbols(std::vector<shared::TDebugInfoSymbol> block);
   [[nodiscard]] shared::TDebugInfoMember* Members(std::vector<shared::TDebugInfoMember> block);
-  [[nodiscard]] shared::TDebugInfoEnumerator* Enumerators(std::vector<shared::TDebugInfoEnumerator> block);
+  [[nodiscard]] shared::TDebugInfoEnumerator* Enumerators(
+      std::vector<shared::TDebugInfoEnumerator> block);
   [[nodiscard]] std::uint32_t* Dimensions(std::vector<std::uint32_t> block);
   void SetUnits(std::vector<shared::TDebugInfoUnit> block);
   void SetStructs(std::vector<shared::TDebugInfoStruct> block);

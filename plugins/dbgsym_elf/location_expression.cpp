@@ -99,18 +99,26 @@ class TMachine {
 
   [[nodiscard]] std::uint64_t Truncate(std::uint64_t value) const noexcept {
     switch (FAddressSize) {
-      case 1: return value & 0xFFu;
-      case 2: return value & 0xFFFFu;
-      case 4: return value & 0xFFFFFFFFu;
-      default: return value;
+      case 1:
+        return value & 0xFFu;
+      case 2:
+        return value & 0xFFFFu;
+      case 4:
+        return value & 0xFFFFFFFFu;
+      default:
+        return value;
     }
   }
   [[nodiscard]] std::int64_t Signed(std::uint64_t value) const noexcept {
     switch (FAddressSize) {
-      case 1: return static_cast<std::int8_t>(value);
-      case 2: return static_cast<std::int16_t>(value);
-      case 4: return static_cast<std::int32_t>(value);
-      default: return static_cast<std::int64_t>(value);
+      case 1:
+        return static_cast<std::int8_t>(value);
+      case 2:
+        return static_cast<std::int16_t>(value);
+      case 4:
+        return static_cast<std::int32_t>(value);
+      default:
+        return static_cast<std::int64_t>(value);
     }
   }
 
@@ -121,8 +129,8 @@ class TMachine {
 
 }  // namespace
 
-std::optional<std::uint64_t> TLocationExpression::Evaluate(std::span<const std::uint8_t> expression,
-                                                            std::optional<std::uint64_t> initial) const {
+std::optional<std::uint64_t> TLocationExpression::Evaluate(
+    std::span<const std::uint8_t> expression, std::optional<std::uint64_t> initial) const {
   TMachine stack(FContext.AddressSize);
   if (initial) stack.Push(*initial);
   TByteCursor cur(expression, FContext.BigEndian);
@@ -151,26 +159,54 @@ std::optional<std::uint64_t> TLocationExpression::Evaluate(std::span<const std::
     if (++steps > kMaxSteps) Invalid();
     const std::uint8_t op = cur.U8();
     switch (op) {
-      case kOpAddr: stack.Push(cur.UInt(FContext.AddressSize)); break;
-      case kOpConst1u: stack.Push(cur.U8()); break;
-      case kOpConst1s: stack.Push(static_cast<std::uint64_t>(static_cast<std::int8_t>(cur.U8()))); break;
-      case kOpConst2u: stack.Push(cur.U16()); break;
-      case kOpConst2s: stack.Push(static_cast<std::uint64_t>(static_cast<std::int16_t>(cur.U16()))); break;
-      case kOpConst4u: stack.Push(cur.U32()); break;
-      case kOpConst4s: stack.Push(static_cast<std::uint64_t>(static_cast<std::int32_t>(cur.U32()))); break;
+      case kOpAddr:
+        stack.Push(cur.UInt(FContext.AddressSize));
+        break;
+      case kOpConst1u:
+        stack.Push(cur.U8());
+        break;
+      case kOpConst1s:
+        stack.Push(static_cast<std::uint64_t>(static_cast<std::int8_t>(cur.U8())));
+        break;
+      case kOpConst2u:
+        stack.Push(cur.U16());
+        break;
+      case kOpConst2s:
+        stack.Push(static_cast<std::uint64_t>(static_cast<std::int16_t>(cur.U16())));
+        break;
+      case kOpConst4u:
+        stack.Push(cur.U32());
+        break;
+      case kOpConst4s:
+        stack.Push(static_cast<std::uint64_t>(static_cast<std::int32_t>(cur.U32())));
+        break;
       case kOpConst8u:
-      case kOpConst8s: stack.Push(cur.U64()); break;
-      case kOpConstu: stack.Push(cur.ULeb128()); break;
-      case kOpConsts: stack.Push(static_cast<std::uint64_t>(cur.SLeb128())); break;
-      case kOpDup: stack.Push(stack.At(0)); break;
-      case kOpDrop: (void)stack.Pop(); break;
-      case kOpOver: stack.Push(stack.At(1)); break;
+      case kOpConst8s:
+        stack.Push(cur.U64());
+        break;
+      case kOpConstu:
+        stack.Push(cur.ULeb128());
+        break;
+      case kOpConsts:
+        stack.Push(static_cast<std::uint64_t>(cur.SLeb128()));
+        break;
+      case kOpDup:
+        stack.Push(stack.At(0));
+        break;
+      case kOpDrop:
+        (void)stack.Pop();
+        break;
+      case kOpOver:
+        stack.Push(stack.At(1));
+        break;
       case kOpPick: {
         const std::uint8_t n = cur.U8();
         stack.Push(stack.At(n));
         break;
       }
-      case kOpSwap: std::swap(stack.At(0), stack.At(1)); break;
+      case kOpSwap:
+        std::swap(stack.At(0), stack.At(1));
+        break;
       case kOpRot: {
         const std::uint64_t top = stack.At(0);
         stack.At(0) = stack.At(1);
@@ -184,14 +220,30 @@ std::optional<std::uint64_t> TLocationExpression::Evaluate(std::span<const std::
                                                : static_cast<std::uint64_t>(value));
         break;
       }
-      case kOpNeg: stack.At(0) = stack.Truncate(0 - stack.At(0)); break;
-      case kOpNot: stack.At(0) = stack.Truncate(~stack.At(0)); break;
-      case kOpAnd: binary([](std::uint64_t a, std::uint64_t b) { return a & b; }); break;
-      case kOpOr: binary([](std::uint64_t a, std::uint64_t b) { return a | b; }); break;
-      case kOpXor: binary([](std::uint64_t a, std::uint64_t b) { return a ^ b; }); break;
-      case kOpPlus: binary([](std::uint64_t a, std::uint64_t b) { return a + b; }); break;
-      case kOpMinus: binary([](std::uint64_t a, std::uint64_t b) { return a - b; }); break;
-      case kOpMul: binary([](std::uint64_t a, std::uint64_t b) { return a * b; }); break;
+      case kOpNeg:
+        stack.At(0) = stack.Truncate(0 - stack.At(0));
+        break;
+      case kOpNot:
+        stack.At(0) = stack.Truncate(~stack.At(0));
+        break;
+      case kOpAnd:
+        binary([](std::uint64_t a, std::uint64_t b) { return a & b; });
+        break;
+      case kOpOr:
+        binary([](std::uint64_t a, std::uint64_t b) { return a | b; });
+        break;
+      case kOpXor:
+        binary([](std::uint64_t a, std::uint64_t b) { return a ^ b; });
+        break;
+      case kOpPlus:
+        binary([](std::uint64_t a, std::uint64_t b) { return a + b; });
+        break;
+      case kOpMinus:
+        binary([](std::uint64_t a, std::uint64_t b) { return a - b; });
+        break;
+      case kOpMul:
+        binary([](std::uint64_t a, std::uint64_t b) { return a * b; });
+        break;
       case kOpDiv:
       case kOpMod: {
         const std::int64_t top = stack.Signed(stack.Pop());
@@ -216,7 +268,8 @@ std::optional<std::uint64_t> TLocationExpression::Evaluate(std::span<const std::
           stack.Push(count >= 64 ? 0 : value >> count);
         } else {
           const std::int64_t signedValue = stack.Signed(value);
-          stack.Push(static_cast<std::uint64_t>(count >= 64 ? (signedValue < 0 ? -1 : 0) : signedValue >> count));
+          stack.Push(static_cast<std::uint64_t>(count >= 64 ? (signedValue < 0 ? -1 : 0)
+                                                            : signedValue >> count));
         }
         break;
       }
@@ -225,12 +278,24 @@ std::optional<std::uint64_t> TLocationExpression::Evaluate(std::span<const std::
         stack.At(0) = stack.Truncate(stack.At(0) + operand);
         break;
       }
-      case kOpEq: compare([](std::int64_t a, std::int64_t b) { return a == b; }); break;
-      case kOpGe: compare([](std::int64_t a, std::int64_t b) { return a >= b; }); break;
-      case kOpGt: compare([](std::int64_t a, std::int64_t b) { return a > b; }); break;
-      case kOpLe: compare([](std::int64_t a, std::int64_t b) { return a <= b; }); break;
-      case kOpLt: compare([](std::int64_t a, std::int64_t b) { return a < b; }); break;
-      case kOpNe: compare([](std::int64_t a, std::int64_t b) { return a != b; }); break;
+      case kOpEq:
+        compare([](std::int64_t a, std::int64_t b) { return a == b; });
+        break;
+      case kOpGe:
+        compare([](std::int64_t a, std::int64_t b) { return a >= b; });
+        break;
+      case kOpGt:
+        compare([](std::int64_t a, std::int64_t b) { return a > b; });
+        break;
+      case kOpLe:
+        compare([](std::int64_t a, std::int64_t b) { return a <= b; });
+        break;
+      case kOpLt:
+        compare([](std::int64_t a, std::int64_t b) { return a < b; });
+        break;
+      case kOpNe:
+        compare([](std::int64_t a, std::int64_t b) { return a != b; });
+        break;
       case kOpSkip: {
         const auto offset = static_cast<std::int16_t>(cur.U16());
         if (cur.Ok()) branch(offset);
@@ -241,30 +306,52 @@ std::optional<std::uint64_t> TLocationExpression::Evaluate(std::span<const std::
         if (cur.Ok() && stack.Pop() != 0) branch(offset);
         break;
       }
-      case kOpNop: break;
+      case kOpNop:
+        break;
       case kOpImplicitValue:
         cur.Skip(static_cast<std::size_t>(std::min<std::uint64_t>(cur.ULeb128(), SIZE_MAX)));
         isAddress = false;  // the object has a value but no place in memory
         break;
       // Operations whose value is no static address: consume the operands.
       case kOpRegx:
-      case kOpPiece: (void)cur.ULeb128(); isAddress = false; break;
-      case kOpFbreg: stack.Push(static_cast<std::uint64_t>(cur.SLeb128())); isAddress = false; break;
+      case kOpPiece:
+        (void)cur.ULeb128();
+        isAddress = false;
+        break;
+      case kOpFbreg:
+        stack.Push(static_cast<std::uint64_t>(cur.SLeb128()));
+        isAddress = false;
+        break;
       case kOpBregx:
         (void)cur.ULeb128();
         stack.Push(static_cast<std::uint64_t>(cur.SLeb128()));
         isAddress = false;
         break;
-      case kOpBitPiece: (void)cur.ULeb128(); (void)cur.ULeb128(); isAddress = false; break;
+      case kOpBitPiece:
+        (void)cur.ULeb128();
+        (void)cur.ULeb128();
+        isAddress = false;
+        break;
       case kOpDeref:
       case kOpXderef:
       case kOpPushObjectAddress:
-      case kOpStackValue: isAddress = false; break;
+      case kOpStackValue:
+        isAddress = false;
+        break;
       case kOpDerefSize:
-      case kOpXderefSize: (void)cur.U8(); isAddress = false; break;
-      case kOpCall2: (void)cur.U16(); isAddress = false; break;
+      case kOpXderefSize:
+        (void)cur.U8();
+        isAddress = false;
+        break;
+      case kOpCall2:
+        (void)cur.U16();
+        isAddress = false;
+        break;
       case kOpCall4:
-      case kOpCallRef: (void)cur.U32(); isAddress = false; break;
+      case kOpCallRef:
+        (void)cur.U32();
+        isAddress = false;
+        break;
       default:
         if (op >= kOpLit0 && op <= kOpLit31) {
           stack.Push(op - kOpLit0);

@@ -47,7 +47,7 @@ struct TMemberRecord {
   std::optional<std::uint64_t> BitSize;
   std::uint64_t BitOffset = 0;  // DWARF 2 to 4: from the storage unit's most significant bit
   std::optional<std::uint64_t> DataBitOffset;  // DWARF 4: from the structure's start
-  std::uint64_t Offset = 0;  // byte offset; 0 without a location
+  std::uint64_t Offset = 0;                    // byte offset; 0 without a location
   std::optional<std::uint64_t> Type;
 };
 

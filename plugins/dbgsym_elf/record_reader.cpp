@@ -5,7 +5,8 @@
 
 namespace surpio::dbgsym {
 
-TRecordReader::TRecordReader(TDieReader& reader, TRecordLists& lists, std::size_t unitIndex) noexcept
+TRecordReader::TRecordReader(TDieReader& reader, TRecordLists& lists,
+                             std::size_t unitIndex) noexcept
     : FReader(reader),
       FLists(lists),
       FUnitIndex(unitIndex),
@@ -29,8 +30,10 @@ bool TRecordReader::Wanted(std::uint32_t tag) noexcept {
     case dw::kTagVariable:
     case dw::kTagVolatileType:
     case dw::kTagRestrictType:
-    case dw::kTagSharedType: return true;
-    default: return false;
+    case dw::kTagSharedType:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -52,25 +55,40 @@ void TRecordReader::Read(std::uint64_t key, const TAbbrev& abbrev) {
   const TDieAttributes attributes = FReader.ReadAttributes(abbrev);
   switch (abbrev.Tag) {
     case dw::kTagVariable:
-    case dw::kTagConstant: ReadVariable(key, attributes); break;
-    case dw::kTagBaseType: ReadBaseType(key, attributes); break;
+    case dw::kTagConstant:
+      ReadVariable(key, attributes);
+      break;
+    case dw::kTagBaseType:
+      ReadBaseType(key, attributes);
+      break;
     case dw::kTagStructureType:
     case dw::kTagUnionType:
-    case dw::kTagClassType: ReadStruct(key, abbrev.Tag, abbrev, attributes); return;
-    case dw::kTagArrayType: ReadArray(key, abbrev, attributes); return;
-    case dw::kTagEnumerationType: (void)ReadEnum(key, abbrev, attributes); return;
-    case dw::kTagSubrangeType: (void)ReadSubrange(key, attributes); break;
-    default: ReadTypeRef(key, abbrev.Tag, attributes); break;
+    case dw::kTagClassType:
+      ReadStruct(key, abbrev.Tag, abbrev, attributes);
+      return;
+    case dw::kTagArrayType:
+      ReadArray(key, abbrev, attributes);
+      return;
+    case dw::kTagEnumerationType:
+      (void)ReadEnum(key, abbrev, attributes);
+      return;
+    case dw::kTagSubrangeType:
+      (void)ReadSubrange(key, attributes);
+      break;
+    default:
+      ReadTypeRef(key, abbrev.Tag, attributes);
+      break;
   }
   if (abbrev.HasChildren) FReader.SkipChildren();
 }
 
-std::optional<std::uint64_t> TRecordReader::Location(const TDieAttributes& attributes, std::uint32_t name,
-                                                     bool member) const {
+std::optional<std::uint64_t> TRecordReader::Location(const TDieAttributes& attributes,
+                                                     std::uint32_t name, bool member) const {
   const TAttributeValue* value = attributes.Find(name);
   if (value == nullptr) return std::nullopt;
   switch (value->Class) {
-    case TValueClass::Address: return value->Value;
+    case TValueClass::Address:
+      return value->Value;
     case TValueClass::Constant:
       // Before DWARF 4, data4 and data8 of a variable's location point into
       // the location lists: no static address.
@@ -80,8 +98,10 @@ std::optional<std::uint64_t> TRecordReader::Location(const TDieAttributes& attri
       }
       return value->Value;
     case TValueClass::Block:
-      return FExpression.Evaluate(value->Block, member ? std::optional<std::uint64_t>{0} : std::nullopt);
-    default: return std::nullopt;
+      return FExpression.Evaluate(value->Block,
+                                  member ? std::optional<std::uint64_t>{0} : std::nullopt);
+    default:
+      return std::nullopt;
   }
 }
 
@@ -97,7 +117,8 @@ void TRecordReader::ReadVariable(std::uint64_t key, const TDieAttributes& attrib
   FLists.Variables.push_back(std::move(record));
 }
 
-void TRecordReader::ReadTypeRef(std::uint64_t key, std::uint32_t tag, const TDieAttributes& attributes) {
+void TRecordReader::ReadTypeRef(std::uint64_t key, std::uint32_t tag,
+                                const TDieAttributes& attributes) {
   TTypeRefRecord record;
   record.Key = key;
   record.Tag = tag;
@@ -152,7 +173,8 @@ void TRecordReader::ReadStruct(std::uint64_t key, std::uint32_t tag, const TAbbr
   FLists.Structs.push_back(std::move(record));
 }
 
-void TRecordReader::ReadArray(std::uint64_t key, const TAbbrev& abbrev, const TDieAttributes& attributes) {
+void TRecordReader::ReadArray(std::uint64_t key, const TAbbrev& abbrev,
+                              const TDieAttributes& attributes) {
   TArrayRecord record;
   record.Key = key;
   record.ByteSize = attributes.Constant(dw::kAtByteSize);
@@ -179,11 +201,13 @@ std::uint32_t TRecordReader::ReadSubrange(std::uint64_t key, const TDieAttribute
   FLists.Subranges.push_back(record);
   // Counts beyond 32 bits (an unbounded array's -1 and the like) wrap; the
   // tables hold 32-bit counts.
-  const std::uint64_t count = record.Count != 0 ? record.Count : record.UpperBound - record.LowerBound + 1;
+  const std::uint64_t count =
+      record.Count != 0 ? record.Count : record.UpperBound - record.LowerBound + 1;
   return static_cast<std::uint32_t>(count);
 }
 
-std::uint32_t TRecordReader::ReadEnum(std::uint64_t key, const TAbbrev& abbrev, const TDieAttributes& attributes) {
+std::uint32_t TRecordReader::ReadEnum(std::uint64_t key, const TAbbrev& abbrev,
+                                      const TDieAttributes& attributes) {
   TEnumRecord record;
   record.Key = key;
   record.ByteSize = attributes.Constant(dw::kAtByteSize).value_or(0);

@@ -30,10 +30,12 @@ class TRecordReader {
   void ReadVariable(std::uint64_t key, const TDieAttributes& attributes);
   void ReadTypeRef(std::uint64_t key, std::uint32_t tag, const TDieAttributes& attributes);
   void ReadBaseType(std::uint64_t key, const TDieAttributes& attributes);
-  void ReadStruct(std::uint64_t key, std::uint32_t tag, const TAbbrev& abbrev, const TDieAttributes& attributes);
+  void ReadStruct(std::uint64_t key, std::uint32_t tag, const TAbbrev& abbrev,
+                  const TDieAttributes& attributes);
   void ReadArray(std::uint64_t key, const TAbbrev& abbrev, const TDieAttributes& attributes);
   // The enumeration's element count as an array dimension.
-  std::uint32_t ReadEnum(std::uint64_t key, const TAbbrev& abbrev, const TDieAttributes& attributes);
+  std::uint32_t ReadEnum(std::uint64_t key, const TAbbrev& abbrev,
+                         const TDieAttributes& attributes);
   [[nodiscard]] std::uint32_t ReadSubrange(std::uint64_t key, const TDieAttributes& attributes);
   [[nodiscard]] TMemberRecord ReadMember(const TDieAttributes& attributes);
 
@@ -44,8 +46,8 @@ class TRecordReader {
 
   // The static address (variables) or byte offset (members) of a location
   // attribute; nullopt when it has none.
-  [[nodiscard]] std::optional<std::uint64_t> Location(const TDieAttributes& attributes, std::uint32_t name,
-                                                      bool member) const;
+  [[nodiscard]] std::optional<std::uint64_t> Location(const TDieAttributes& attributes,
+                                                      std::uint32_t name, bool member) const;
 
   TDieReader& FReader;
   TRecordLists& FLists;

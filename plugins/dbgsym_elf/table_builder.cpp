@@ -19,14 +19,16 @@ bool LessIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 const TVariableRecord* FindVariable(const std::vector<TVariableRecord>& list, std::uint64_t key) {
-  const auto it = std::lower_bound(list.begin(), list.end(), key,
-                                   [](const TVariableRecord& record, std::uint64_t value) { return record.Key < value; });
+  const auto it = std::lower_bound(
+      list.begin(), list.end(), key,
+      [](const TVariableRecord& record, std::uint64_t value) { return record.Key < value; });
   return it != list.end() && it->Key == key ? &*it : nullptr;
 }
 
 // A definition that completes a declaration (DW_AT_specification) carries
 // only its location; name and type come from the declaration.
-TVariableRecord Completed(const std::vector<TVariableRecord>& list, const TVariableRecord& variable) {
+TVariableRecord Completed(const std::vector<TVariableRecord>& list,
+                          const TVariableRecord& variable) {
   TVariableRecord result = variable;
   std::optional<std::uint64_t> next = variable.Specification;
   for (int hops = 0; next && hops < TTypeResolver::kMaxDepth; ++hops) {
@@ -41,18 +43,23 @@ TVariableRecord Completed(const std::vector<TVariableRecord>& list, const TVaria
 
 bool PassesFilter(std::uint8_t filter, bool constant) {
   switch (filter) {
-    case kSymbolsAll: return true;
-    case kSymbolsNotConstant: return !constant;
-    case kSymbolsConstant: return constant;
-    default: return false;
+    case kSymbolsAll:
+      return true;
+    case kSymbolsNotConstant:
+      return !constant;
+    case kSymbolsConstant:
+      return constant;
+    default:
+      return false;
   }
 }
 
 // Byte sizes of types by (kind, index), for arrays that do not state theirs.
 class TSizes {
  public:
-  TSizes(const std::vector<shared::TDebugInfoStruct>& structs, const std::vector<shared::TDebugInfoEnum>& enums,
-         const TTypeResolver& resolver, const std::vector<shared::TDebugInfoArray>& arrays)
+  TSizes(const std::vector<shared::TDebugInfoStruct>& structs,
+         const std::vector<shared::TDebugInfoEnum>& enums, const TTypeResolver& resolver,
+         const std::vector<shared::TDebugInfoArray>& arrays)
       : FStructs(structs), FEnums(enums), FResolver(resolver), FArrays(arrays) {}
 
   // 0 when unknown or beyond 32 bits.
@@ -61,8 +68,10 @@ class TSizes {
     switch (kind) {
       case shared::kDebugTypeStruct:
       case shared::kDebugTypeUnion:
-      case shared::kDebugTypeClass: return index < FStructs.size() ? FStructs[index].ByteSize : 0;
-      case shared::kDebugTypeEnum: return index < FEnums.size() ? FEnums[index].ByteSize : 0;
+      case shared::kDebugTypeClass:
+        return index < FStructs.size() ? FStructs[index].ByteSize : 0;
+      case shared::kDebugTypeEnum:
+        return index < FEnums.size() ? FEnums[index].ByteSize : 0;
       case shared::kDebugTypePointer:
         return index < FResolver.Pointers().size() ? FResolver.Pointers()[index].Size : 0;
       case shared::kDebugTypeBitField:
@@ -80,7 +89,8 @@ class TSizes {
         }
         return size;
       }
-      default: return TTypeResolver::BaseKindSize(kind);
+      default:
+        return TTypeResolver::BaseKindSize(kind);
     }
   }
 
@@ -119,8 +129,9 @@ std::unique_ptr<TLoaderTables> TTableBuilder::Build() const {
       listed.push_back({variable.Name, symbol});
     }
     if (listed.empty()) continue;
-    std::stable_sort(listed.begin(), listed.end(),
-                     [](const TListed& a, const TListed& b) { return LessIgnoringCase(a.Name, b.Name); });
+    std::stable_sort(listed.begin(), listed.end(), [](const TListed& a, const TListed& b) {
+      return LessIgnoringCase(a.Name, b.Name);
+    });
     std::vector<shared::TDebugInfoSymbol> symbols;
     symbols.reserve(listed.size());
     for (TListed& entry : listed) {
@@ -147,7 +158,8 @@ std::unique_ptr<TLoaderTables> TTableBuilder::Build() const {
       entry.TypeIndex = type.Index;
       std::uint64_t offset = member.Offset;
       if (member.BitSize) {
-        const std::int64_t bits = 8 * static_cast<std::int64_t>(TTypeResolver::BaseKindSize(type.Kind));
+        const std::int64_t bits =
+            8 * static_cast<std::int64_t>(TTypeResolver::BaseKindSize(type.Kind));
         const auto size = static_cast<std::int64_t>(*member.BitSize);
         std::int64_t position = static_cast<std::int64_t>(member.BitOffset);
         if (member.DataBitOffset && bits > 0) {
@@ -161,8 +173,9 @@ std::unique_ptr<TLoaderTables> TTableBuilder::Build() const {
           // DWARF counts from the storage unit's most significant bit.
           position = bits - position - size;
         }
-        entry.TypeIndex = resolver.BitField(type.Kind, static_cast<std::uint32_t>(std::max<std::int64_t>(position, 0)),
-                                            static_cast<std::uint32_t>(size));
+        entry.TypeIndex = resolver.BitField(
+            type.Kind, static_cast<std::uint32_t>(std::max<std::int64_t>(position, 0)),
+            static_cast<std::uint32_t>(size));
         entry.TypeKind = shared::kDebugTypeBitField;
       }
       entry.Offset = static_cast<std::uint32_t>(offset);
@@ -184,7 +197,8 @@ std::unique_ptr<TLoaderTables> TTableBuilder::Build() const {
     std::vector<shared::TDebugInfoEnumerator> enumerators;
     enumerators.reserve(record.Enumerators.size());
     for (const TEnumeratorRecord& enumerator : record.Enumerators) {
-      enumerators.push_back({static_cast<std::uint32_t>(enumerator.Value), tables->Name(enumerator.Name)});
+      enumerators.push_back(
+          {static_cast<std::uint32_t>(enumerator.Value), tables->Name(enumerator.Name)});
     }
     shared::TDebugInfoEnum entry{};
     entry.ByteSize = static_cast<std::uint32_t>(record.ByteSize);
@@ -210,7 +224,8 @@ std::unique_ptr<TLoaderTables> TTableBuilder::Build() const {
   const TSizes sizes(structs, enums, resolver, arrays);
   for (std::size_t i = 0; i < arrays.size(); ++i) {
     if (!FLists.Arrays[i].ByteSize) {
-      arrays[i].ByteSize = static_cast<std::uint32_t>(sizes.Of(shared::kDebugTypeArray, static_cast<std::uint32_t>(i)));
+      arrays[i].ByteSize = static_cast<std::uint32_t>(
+          sizes.Of(shared::kDebugTypeArray, static_cast<std::uint32_t>(i)));
     }
   }
 

@@ -10,8 +10,9 @@ namespace {
 // The record with key in a list in key order; null when none has it.
 template <class T>
 const T* FindKey(const std::vector<T>& list, std::uint64_t key) {
-  const auto it = std::lower_bound(list.begin(), list.end(), key,
-                                   [](const T& record, std::uint64_t value) { return record.Key < value; });
+  const auto it =
+      std::lower_bound(list.begin(), list.end(), key,
+                       [](const T& record, std::uint64_t value) { return record.Key < value; });
   return it != list.end() && it->Key == key ? &*it : nullptr;
 }
 
@@ -23,26 +24,39 @@ std::uint32_t IndexOf(const std::vector<T>& list, const T* record) {
 std::uint32_t BaseKind(std::uint64_t encoding, std::uint64_t size) {
   switch (encoding) {
     case dw::kAteFloat:
-      return size == 4 ? shared::kDebugTypeF32 : size == 8 ? shared::kDebugTypeF64 : shared::kDebugTypeUnresolved;
+      return size == 4   ? shared::kDebugTypeF32
+             : size == 8 ? shared::kDebugTypeF64
+                         : shared::kDebugTypeUnresolved;
     case dw::kAteSigned:
     case dw::kAteSignedChar:
       switch (size) {
-        case 1: return shared::kDebugTypeI8;
-        case 2: return shared::kDebugTypeI16;
-        case 4: return shared::kDebugTypeI32;
-        case 8: return shared::kDebugTypeI64;
-        default: return shared::kDebugTypeUnresolved;
+        case 1:
+          return shared::kDebugTypeI8;
+        case 2:
+          return shared::kDebugTypeI16;
+        case 4:
+          return shared::kDebugTypeI32;
+        case 8:
+          return shared::kDebugTypeI64;
+        default:
+          return shared::kDebugTypeUnresolved;
       }
     case dw::kAteUnsigned:
     case dw::kAteUnsignedChar:
       switch (size) {
-        case 1: return shared::kDebugTypeU8;
-        case 2: return shared::kDebugTypeU16;
-        case 4: return shared::kDebugTypeU32;
-        case 8: return shared::kDebugTypeU64;
-        default: return shared::kDebugTypeUnresolved;
+        case 1:
+          return shared::kDebugTypeU8;
+        case 2:
+          return shared::kDebugTypeU16;
+        case 4:
+          return shared::kDebugTypeU32;
+        case 8:
+          return shared::kDebugTypeU64;
+        default:
+          return shared::kDebugTypeUnresolved;
       }
-    default: return shared::kDebugTypeUnresolved;  // boolean, address, complex, ...
+    default:
+      return shared::kDebugTypeUnresolved;  // boolean, address, complex, ...
   }
 }
 
@@ -51,34 +65,45 @@ std::uint32_t BaseKind(std::uint64_t encoding, std::uint64_t size) {
 std::uint32_t TTypeResolver::BaseKindSize(std::uint32_t kind) noexcept {
   switch (kind) {
     case shared::kDebugTypeI8:
-    case shared::kDebugTypeU8: return 1;
+    case shared::kDebugTypeU8:
+      return 1;
     case shared::kDebugTypeI16:
-    case shared::kDebugTypeU16: return 2;
+    case shared::kDebugTypeU16:
+      return 2;
     case shared::kDebugTypeI32:
     case shared::kDebugTypeU32:
-    case shared::kDebugTypeF32: return 4;
+    case shared::kDebugTypeF32:
+      return 4;
     case shared::kDebugTypeI64:
     case shared::kDebugTypeU64:
-    case shared::kDebugTypeF64: return 8;
-    default: return 0;
+    case shared::kDebugTypeF64:
+      return 8;
+    default:
+      return 0;
   }
 }
 
-std::uint32_t TTypeResolver::BitField(std::uint32_t storageKind, std::uint32_t position, std::uint32_t width) {
+std::uint32_t TTypeResolver::BitField(std::uint32_t storageKind, std::uint32_t position,
+                                      std::uint32_t width) {
   const auto key = std::make_tuple(storageKind, position, width);
-  const auto [it, added] = FBitFieldIndex.try_emplace(key, static_cast<std::uint32_t>(FBitFields.size()));
+  const auto [it, added] =
+      FBitFieldIndex.try_emplace(key, static_cast<std::uint32_t>(FBitFields.size()));
   if (added) FBitFields.push_back({storageKind, position, width});
   return it->second;
 }
 
-std::uint32_t TTypeResolver::Pointer(std::uint32_t size, std::uint32_t targetKind, std::uint32_t targetIndex) {
+std::uint32_t TTypeResolver::Pointer(std::uint32_t size, std::uint32_t targetKind,
+                                     std::uint32_t targetIndex) {
   const auto key = std::make_tuple(size, targetKind, targetIndex);
-  const auto [it, added] = FPointerIndex.try_emplace(key, static_cast<std::uint32_t>(FPointers.size()));
+  const auto [it, added] =
+      FPointerIndex.try_emplace(key, static_cast<std::uint32_t>(FPointers.size()));
   if (added) FPointers.push_back({size, targetKind, targetIndex});
   return it->second;
 }
 
-TResolvedType TTypeResolver::Resolve(std::optional<std::uint64_t> reference) { return Resolve(reference, 0); }
+TResolvedType TTypeResolver::Resolve(std::optional<std::uint64_t> reference) {
+  return Resolve(reference, 0);
+}
 
 TResolvedType TTypeResolver::Resolve(std::optional<std::uint64_t> reference, int depth) {
   TResolvedType result;

@@ -34,17 +34,23 @@ class TTypeResolver {
   [[nodiscard]] TResolvedType Resolve(std::optional<std::uint64_t> reference);
 
   // The index of a bit-field entry with these values.
-  [[nodiscard]] std::uint32_t BitField(std::uint32_t storageKind, std::uint32_t position, std::uint32_t width);
+  [[nodiscard]] std::uint32_t BitField(std::uint32_t storageKind, std::uint32_t position,
+                                       std::uint32_t width);
 
-  [[nodiscard]] const std::vector<shared::TDebugInfoBitField>& BitFields() const noexcept { return FBitFields; }
-  [[nodiscard]] const std::vector<shared::TDebugInfoPointer>& Pointers() const noexcept { return FPointers; }
+  [[nodiscard]] const std::vector<shared::TDebugInfoBitField>& BitFields() const noexcept {
+    return FBitFields;
+  }
+  [[nodiscard]] const std::vector<shared::TDebugInfoPointer>& Pointers() const noexcept {
+    return FPointers;
+  }
 
   // Bytes of a base kind (1 to 10); 0 for any other kind.
   [[nodiscard]] static std::uint32_t BaseKindSize(std::uint32_t kind) noexcept;
 
  private:
   [[nodiscard]] TResolvedType Resolve(std::optional<std::uint64_t> reference, int depth);
-  [[nodiscard]] std::uint32_t Pointer(std::uint32_t size, std::uint32_t targetKind, std::uint32_t targetIndex);
+  [[nodiscard]] std::uint32_t Pointer(std::uint32_t size, std::uint32_t targetKind,
+                                      std::uint32_t targetIndex);
 
   const TRecordLists& FLists;
   std::vector<shared::TDebugInfoBitField> FBitFields;

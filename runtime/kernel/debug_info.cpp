@@ -31,7 +31,8 @@ void TDebugInfoWrapper::LoaderLog(void* target, std::uint8_t level, const char16
   try {
     auto* self = static_cast<TDebugInfoWrapper*>(target);
     if (self == nullptr) return;
-    self->Report(level, res::Format(res::sdebuginfomessage, self->Description(), shared::Utf16ToUtf8(text)));
+    self->Report(
+        level, res::Format(res::sdebuginfomessage, self->Description(), shared::Utf16ToUtf8(text)));
   } catch (...) {
     // Nothing may unwind into the plug-in; a message that cannot be made is lost.
   }
@@ -49,7 +50,8 @@ bool TDebugInfoWrapper::LoadFromFile(const std::string& fileName) {
   FParsed.reset();
   FTables = FLoader->Get(FHandle);
   FIsLoadedFromFile = false;
-  if (FTables == nullptr || FTables->Version == 0 || FTables->Units == nullptr || FTables->UnitCount == 0) {
+  if (FTables == nullptr || FTables->Version == 0 || FTables->Units == nullptr ||
+      FTables->UnitCount == 0) {
     return false;
   }
   // The record is packed: fields are read and written by value only.
@@ -69,10 +71,17 @@ bool TDebugInfoWrapper::LoadFromBytes(std::span<const std::uint8_t> blob) {
     payload = UnpackDebugInfoBlob(blob);
   } catch (const TDebugInfoBlobError& e) {
     switch (e.Fault()) {
-      case TDebugInfoBlobFault::Size: Report(1, res::Text(res::serrdebuginfosize)); break;
-      case TDebugInfoBlobFault::Crc: Report(1, res::Text(res::serrdebuginfocrc)); break;
-      case TDebugInfoBlobFault::Integrity: Report(1, res::Text(res::serrdebuginfointegrity)); break;
-      case TDebugInfoBlobFault::Empty: break;
+      case TDebugInfoBlobFault::Size:
+        Report(1, res::Text(res::serrdebuginfosize));
+        break;
+      case TDebugInfoBlobFault::Crc:
+        Report(1, res::Text(res::serrdebuginfocrc));
+        break;
+      case TDebugInfoBlobFault::Integrity:
+        Report(1, res::Text(res::serrdebuginfointegrity));
+        break;
+      case TDebugInfoBlobFault::Empty:
+        break;
     }
     return false;
   }
@@ -150,11 +159,13 @@ std::int32_t TDebugInfoWrapper::BytesPerAddress() const noexcept {
   return std::max<std::int32_t>(1, static_cast<std::int32_t>(FTables->BytesPerAddress));
 }
 
-std::uint32_t TDebugInfoWrapper::ElementSize(std::uint32_t kind, std::uint32_t index) const noexcept {
+std::uint32_t TDebugInfoWrapper::ElementSize(std::uint32_t kind,
+                                             std::uint32_t index) const noexcept {
   return TDebugInfoView(FTables, BytesPerAddress()).ElementSize(kind, index);
 }
 
-std::uint32_t TDebugInfoWrapper::DimensionStride(std::uint32_t arrayIndex, std::uint32_t dimension) const noexcept {
+std::uint32_t TDebugInfoWrapper::DimensionStride(std::uint32_t arrayIndex,
+                                                 std::uint32_t dimension) const noexcept {
   const TDebugInfoView view(FTables, BytesPerAddress());
   const auto array = view.Array(arrayIndex);
   return array ? view.DimensionStride(*array, dimension) : 0;

@@ -79,14 +79,18 @@ class TDebugInfoWrapper : public TBaseObject, public TSymbolResolver {
   [[nodiscard]] std::int32_t BytesPerAddress() const noexcept;
   // In target address units (TDebugInfoView).
   [[nodiscard]] std::uint32_t ElementSize(std::uint32_t kind, std::uint32_t index) const noexcept;
-  [[nodiscard]] std::uint32_t DimensionStride(std::uint32_t arrayIndex, std::uint32_t dimension) const noexcept;
+  [[nodiscard]] std::uint32_t DimensionStride(std::uint32_t arrayIndex,
+                                              std::uint32_t dimension) const noexcept;
 
   // TSymbolResolver. A symbol whose array index lies outside its array is
   // reported at level 2 and resolves to nothing.
   [[nodiscard]] bool HasTables() const override { return IsLoaded(); }
-  bool ResolveSymbol(std::string_view fullSymbol, TSymbolResolution& result, TValueAliases* aliases) override;
+  bool ResolveSymbol(std::string_view fullSymbol, TSymbolResolution& result,
+                     TValueAliases* aliases) override;
   // Why the last resolution failed, when it was an array index; else empty.
-  [[nodiscard]] const std::string& LastResolveFailure() const noexcept { return FLastResolveFailure; }
+  [[nodiscard]] const std::string& LastResolveFailure() const noexcept {
+    return FLastResolveFailure;
+  }
 
  protected:
   void DoChanged() override;

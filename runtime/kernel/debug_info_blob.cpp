@@ -15,8 +15,10 @@ class TPayloadReader {
   explicit TPayloadReader(std::span<const std::uint8_t> data) noexcept : FData(data) {}
 
   std::uint32_t U32() {
-    if (FData.size() - FPosition < 4) throw shared::FormatError(FPosition, "debug information payload cut short");
-    const std::uint32_t value = FData[FPosition] | (FData[FPosition + 1] << 8) | (FData[FPosition + 2] << 16) |
+    if (FData.size() - FPosition < 4)
+      throw shared::FormatError(FPosition, "debug information payload cut short");
+    const std::uint32_t value = FData[FPosition] | (FData[FPosition + 1] << 8) |
+                                (FData[FPosition + 2] << 16) |
                                 (static_cast<std::uint32_t>(FData[FPosition + 3]) << 24);
     FPosition += 4;
     return value;
@@ -25,7 +27,8 @@ class TPayloadReader {
   std::string_view Text() {
     for (std::size_t i = FPosition; i < FData.size(); ++i) {
       if (FData[i] == 0) {
-        const std::string_view text(reinterpret_cast<const char*>(FData.data() + FPosition), i - FPosition);
+        const std::string_view text(reinterpret_cast<const char*>(FData.data() + FPosition),
+                                    i - FPosition);
         FPosition = i + 1;
         return text;
       }
@@ -37,7 +40,8 @@ class TPayloadReader {
     const std::size_t at = FPosition;
     const std::uint32_t count = U32();
     if (count > (FData.size() - FPosition) / minBytes) {
-      throw shared::FormatError(at, "debug information count " + std::to_string(count) + " exceeds the payload");
+      throw shared::FormatError(
+          at, "debug information count " + std::to_string(count) + " exceeds the payload");
     }
     return count;
   }
@@ -67,7 +71,8 @@ class TDebugInfoPayloadParser {
   explicit TDebugInfoPayloadParser(std::span<const std::uint8_t> payload) : FIn(payload) {}
 
   std::unique_ptr<TParsedDebugInfo> Parse() {
-    if (FIn.Text() != kDebugInfoPayloadTag) throw shared::FormatError(0, "no debug information payload");
+    if (FIn.Text() != kDebugInfoPayloadTag)
+      throw shared::FormatError(0, "no debug information payload");
     FOut = std::make_unique<TParsedDebugInfo>();
     FOut->FFormatVersion = static_cast<std::int32_t>(FIn.U32());
 
@@ -196,7 +201,8 @@ std::vector<std::uint8_t> UnpackDebugInfoBlob(std::span<const std::uint8_t> blob
            (static_cast<std::uint32_t>(blob[at + 3]) << 24);
   };
   if (blob.size() < kDebugInfoBlobHeaderSize || u32(0) != blob.size()) {
-    throw TDebugInfoBlobError(TDebugInfoBlobFault::Size, "debug information size differs from its length");
+    throw TDebugInfoBlobError(TDebugInfoBlobFault::Size,
+                              "debug information size differs from its length");
   }
   const auto stored = static_cast<std::uint16_t>(blob[4] | (blob[5] << 8));
   const auto packed = blob.subspan(kDebugInfoBlobHeaderSize);
@@ -209,13 +215,15 @@ std::vector<std::uint8_t> UnpackDebugInfoBlob(std::span<const std::uint8_t> blob
   } catch (const shared::Error& e) {
     throw TDebugInfoBlobError(TDebugInfoBlobFault::Integrity, e.what());
   }
-  if (payload.empty()) throw TDebugInfoBlobError(TDebugInfoBlobFault::Empty, "debug information is empty");
+  if (payload.empty())
+    throw TDebugInfoBlobError(TDebugInfoBlobFault::Empty, "debug information is empty");
   return payload;
 }
 
 bool IsDebugInfoPayload(std::span<const std::uint8_t> payload) noexcept {
   return payload.size() >= kDebugInfoPayloadTag.size() + 1 &&
-         std::memcmp(payload.data(), kDebugInfoPayloadTag.data(), kDebugInfoPayloadTag.size()) == 0 &&
+         std::memcmp(payload.data(), kDebugInfoPayloadTag.data(), kDebugInfoPayloadTag.size()) ==
+             0 &&
          payload[kDebugInfoPayloadTag.size()] == 0;
 }
 

@@ -60,7 +60,8 @@ enum class TDebugInfoBlobFault : std::uint8_t {
 
 class TDebugInfoBlobError : public shared::FormatError {
  public:
-  TDebugInfoBlobError(TDebugInfoBlobFault fault, const std::string& what) : FormatError(what), FFault(fault) {}
+  TDebugInfoBlobError(TDebugInfoBlobFault fault, const std::string& what)
+      : FormatError(what), FFault(fault) {}
   [[nodiscard]] TDebugInfoBlobFault Fault() const noexcept { return FFault; }
 
  private:
@@ -81,6 +82,7 @@ inline constexpr std::string_view kDebugInfoPayloadTag = "DDI";
 
 // Parses a whole payload. Throws shared::FormatError when it is no payload or
 // ends before its counted entries; nothing is built then.
-[[nodiscard]] std::unique_ptr<TParsedDebugInfo> ParseDebugInfoPayload(std::span<const std::uint8_t> payload);
+[[nodiscard]] std::unique_ptr<TParsedDebugInfo> ParseDebugInfoPayload(
+    std::span<const std::uint8_t> payload);
 
 }  // namespace surpio::runtime

@@ -48,12 +48,14 @@ std::optional<std::uint32_t> TDebugInfoView::Dimension(const shared::TDebugInfoA
   return At(array.Dimensions, array.DimensionCount, d);
 }
 
-std::optional<shared::TDebugInfoBitField> TDebugInfoView::BitField(std::uint32_t index) const noexcept {
+std::optional<shared::TDebugInfoBitField> TDebugInfoView::BitField(
+    std::uint32_t index) const noexcept {
   if (FTables == nullptr) return std::nullopt;
   return At(FTables->BitFields, FTables->BitFieldCount, index);
 }
 
-std::optional<shared::TDebugInfoPointer> TDebugInfoView::Pointer(std::uint32_t index) const noexcept {
+std::optional<shared::TDebugInfoPointer> TDebugInfoView::Pointer(
+    std::uint32_t index) const noexcept {
   if (FTables == nullptr) return std::nullopt;
   return At(FTables->Pointers, FTables->PointerCount, index);
 }
@@ -63,8 +65,8 @@ std::optional<shared::TDebugInfoEnum> TDebugInfoView::Enum(std::uint32_t index) 
   return At(FTables->Enums, FTables->EnumCount, index);
 }
 
-std::optional<shared::TDebugInfoEnumerator> TDebugInfoView::Enumerator(const shared::TDebugInfoEnum& e,
-                                                                       std::uint32_t index) const noexcept {
+std::optional<shared::TDebugInfoEnumerator> TDebugInfoView::Enumerator(
+    const shared::TDebugInfoEnum& e, std::uint32_t index) const noexcept {
   return At(e.Enumerators, e.EnumeratorCount, index);
 }
 
@@ -73,12 +75,14 @@ std::uint32_t TDebugInfoView::ElementSize(std::uint32_t kind, std::uint32_t inde
   return size > kMaxSize ? 0 : static_cast<std::uint32_t>(size);
 }
 
-std::uint32_t TDebugInfoView::DimensionStride(const shared::TDebugInfoArray& array, std::uint32_t d) const noexcept {
+std::uint32_t TDebugInfoView::DimensionStride(const shared::TDebugInfoArray& array,
+                                              std::uint32_t d) const noexcept {
   const std::uint64_t stride = Stride(array, d, 0);
   return stride > kMaxSize ? 0 : static_cast<std::uint32_t>(stride);
 }
 
-std::uint64_t TDebugInfoView::Stride(const shared::TDebugInfoArray& array, std::uint32_t d, int depth) const noexcept {
+std::uint64_t TDebugInfoView::Stride(const shared::TDebugInfoArray& array, std::uint32_t d,
+                                     int depth) const noexcept {
   if (d >= array.DimensionCount || array.Dimensions == nullptr) return 0;
   std::uint64_t stride = Size(array.ElementKind, array.ElementIndex, depth + 1);
   for (std::uint32_t later = d + 1; later < array.DimensionCount; ++later) {
@@ -88,20 +92,25 @@ std::uint64_t TDebugInfoView::Stride(const shared::TDebugInfoArray& array, std::
   return stride;
 }
 
-std::uint64_t TDebugInfoView::Size(std::uint32_t kind, std::uint32_t index, int depth) const noexcept {
+std::uint64_t TDebugInfoView::Size(std::uint32_t kind, std::uint32_t index,
+                                   int depth) const noexcept {
   if (FTables == nullptr || depth > kMaxDepth) return 0;
   const bool halve = FBytesPerAddress == 2;
   switch (kind) {
     case shared::kDebugTypeI8:
-    case shared::kDebugTypeU8: return 1;
+    case shared::kDebugTypeU8:
+      return 1;
     case shared::kDebugTypeI16:
-    case shared::kDebugTypeU16: return halve ? 1 : 2;
+    case shared::kDebugTypeU16:
+      return halve ? 1 : 2;
     case shared::kDebugTypeI32:
     case shared::kDebugTypeU32:
-    case shared::kDebugTypeF32: return halve ? 2 : 4;
+    case shared::kDebugTypeF32:
+      return halve ? 2 : 4;
     case shared::kDebugTypeI64:
     case shared::kDebugTypeU64:
-    case shared::kDebugTypeF64: return halve ? 4 : 8;
+    case shared::kDebugTypeF64:
+      return halve ? 4 : 8;
     case shared::kDebugTypeStruct:
     case shared::kDebugTypeUnion:
     case shared::kDebugTypeClass: {
@@ -129,7 +138,8 @@ std::uint64_t TDebugInfoView::Size(std::uint32_t kind, std::uint32_t index, int 
       const auto e = Enum(index);
       return e ? e->ByteSize : 0;
     }
-    default: return 0;
+    default:
+      return 0;
   }
 }
 

@@ -34,11 +34,13 @@ class TDebugInfoView {
   // Element count of dimension d; nullopt beyond the dimensions.
   [[nodiscard]] std::optional<std::uint32_t> Dimension(const shared::TDebugInfoArray& array,
                                                        std::uint32_t d) const noexcept;
-  [[nodiscard]] std::optional<shared::TDebugInfoBitField> BitField(std::uint32_t index) const noexcept;
-  [[nodiscard]] std::optional<shared::TDebugInfoPointer> Pointer(std::uint32_t index) const noexcept;
+  [[nodiscard]] std::optional<shared::TDebugInfoBitField> BitField(
+      std::uint32_t index) const noexcept;
+  [[nodiscard]] std::optional<shared::TDebugInfoPointer> Pointer(
+      std::uint32_t index) const noexcept;
   [[nodiscard]] std::optional<shared::TDebugInfoEnum> Enum(std::uint32_t index) const noexcept;
-  [[nodiscard]] std::optional<shared::TDebugInfoEnumerator> Enumerator(const shared::TDebugInfoEnum& e,
-                                                                       std::uint32_t index) const noexcept;
+  [[nodiscard]] std::optional<shared::TDebugInfoEnumerator> Enumerator(
+      const shared::TDebugInfoEnum& e, std::uint32_t index) const noexcept;
 
   // Size of one value of the type in address units: base types by their
   // width (halved where an address unit holds two bytes), structures,
@@ -49,11 +51,14 @@ class TDebugInfoView {
   [[nodiscard]] std::uint32_t ElementSize(std::uint32_t kind, std::uint32_t index) const noexcept;
   // Address units between consecutive indices of dimension d: the element
   // size times the counts of all later dimensions. 0 when d is no dimension.
-  [[nodiscard]] std::uint32_t DimensionStride(const shared::TDebugInfoArray& array, std::uint32_t d) const noexcept;
+  [[nodiscard]] std::uint32_t DimensionStride(const shared::TDebugInfoArray& array,
+                                              std::uint32_t d) const noexcept;
 
  private:
-  [[nodiscard]] std::uint64_t Size(std::uint32_t kind, std::uint32_t index, int depth) const noexcept;
-  [[nodiscard]] std::uint64_t Stride(const shared::TDebugInfoArray& array, std::uint32_t d, int depth) const noexcept;
+  [[nodiscard]] std::uint64_t Size(std::uint32_t kind, std::uint32_t index,
+                                   int depth) const noexcept;
+  [[nodiscard]] std::uint64_t Stride(const shared::TDebugInfoArray& array, std::uint32_t d,
+                                     int depth) const noexcept;
 
   const shared::TDebugInfoTables* FTables;
   std::int32_t FBytesPerAddress;

@@ -50,7 +50,8 @@ shared::TItemDataType DataTypeOfKind(std::uint32_t kind) {
 }
 
 bool IsStructKind(std::uint32_t kind) {
-  return kind == shared::kDebugTypeStruct || kind == shared::kDebugTypeUnion || kind == shared::kDebugTypeClass;
+  return kind == shared::kDebugTypeStruct || kind == shared::kDebugTypeUnion ||
+         kind == shared::kDebugTypeClass;
 }
 
 }  // namespace
@@ -81,7 +82,8 @@ struct TSymbolPathResolver::TWalk {
   std::optional<std::uint32_t> Enum;  // index of the enumeration for the aliases
 };
 
-bool TSymbolPathResolver::Resolve(std::string_view fullSymbol, TSymbolResolution& result, TValueAliases* aliases) {
+bool TSymbolPathResolver::Resolve(std::string_view fullSymbol, TSymbolResolution& result,
+                                  TValueAliases* aliases) {
   FFailure.clear();
   if (fullSymbol.empty() || !FView.Held()) return false;
   result.ElementCount = 1;
@@ -104,7 +106,8 @@ bool TSymbolPathResolver::Resolve(std::string_view fullSymbol, TSymbolResolution
       TWalk walk;
       FFailure.clear();
       FArraySteps = 0;
-      if (Walk(symbol->TypeKind, symbol->TypeIndex, symbol->Address, first.Separator, first.Rest, 0, walk)) {
+      if (Walk(symbol->TypeKind, symbol->TypeIndex, symbol->Address, first.Separator, first.Rest, 0,
+               walk)) {
         FFailure.clear();
         result.Address = walk.Address;
         result.DataType = walk.DataType;
@@ -118,8 +121,9 @@ bool TSymbolPathResolver::Resolve(std::string_view fullSymbol, TSymbolResolution
           for (std::uint32_t k = 0; e && k < e->EnumeratorCount; ++k) {
             const auto enumerator = FView.Enumerator(*e, k);
             if (!enumerator) break;
-            aliases->Add(std::make_unique<TValueAlias>(static_cast<std::int32_t>(enumerator->Value),
-                                                       enumerator->Name == nullptr ? "" : enumerator->Name));
+            aliases->Add(
+                std::make_unique<TValueAlias>(static_cast<std::int32_t>(enumerator->Value),
+                                              enumerator->Name == nullptr ? "" : enumerator->Name));
           }
         }
         return true;
@@ -131,8 +135,9 @@ bool TSymbolPathResolver::Resolve(std::string_view fullSymbol, TSymbolResolution
   return false;
 }
 
-bool TSymbolPathResolver::Walk(std::uint32_t kind, std::uint32_t index, std::uint32_t offset, char separator,
-                               std::string_view rest, std::uint32_t level, TWalk& out) {
+bool TSymbolPathResolver::Walk(std::uint32_t kind, std::uint32_t index, std::uint32_t offset,
+                               char separator, std::string_view rest, std::uint32_t level,
+                               TWalk& out) {
   switch (separator) {
     case kMember:
       if (!IsStructKind(kind)) return false;
@@ -155,12 +160,13 @@ bool TSymbolPathResolver::Walk(std::uint32_t kind, std::uint32_t index, std::uin
       out.StorageType = DataTypeOfKind(field->StorageKind);
       return true;
     }
-    default: return End(kind, index, offset, level, out);
+    default:
+      return End(kind, index, offset, level, out);
   }
 }
 
-bool TSymbolPathResolver::End(std::uint32_t kind, std::uint32_t index, std::uint32_t offset, std::uint32_t level,
-                              TWalk& out) {
+bool TSymbolPathResolver::End(std::uint32_t kind, std::uint32_t index, std::uint32_t offset,
+                              std::uint32_t level, TWalk& out) {
   out.Address = shared::MakeAddress(offset, 0, 0);
   if (kind == shared::kDebugTypeEnum && FView.Enum(index)) {
     out.DataType = shared::idtEnumeration;
@@ -186,21 +192,22 @@ bool TSymbolPathResolver::End(std::uint32_t kind, std::uint32_t index, std::uint
   return true;
 }
 
-bool TSymbolPathResolver::MemberStep(std::uint32_t structIndex, std::uint32_t offset, std::string_view rest,
-                                     TWalk& out) {
+bool TSymbolPathResolver::MemberStep(std::uint32_t structIndex, std::uint32_t offset,
+                                     std::string_view rest, TWalk& out) {
   const auto s = FView.Struct(structIndex);
   if (!s) return false;
   const TToken token = FirstToken(rest);
   for (std::uint32_t m = 0; m < s->MemberCount; ++m) {
     const auto member = FView.Member(*s, m);
     if (!member || !SameName(member->Name, token.Name)) continue;
-    return Walk(member->TypeKind, member->TypeIndex, offset + member->Offset, token.Separator, token.Rest, 0, out);
+    return Walk(member->TypeKind, member->TypeIndex, offset + member->Offset, token.Separator,
+                token.Rest, 0, out);
   }
   return false;
 }
 
-bool TSymbolPathResolver::ArrayStep(std::uint32_t arrayIndex, std::uint32_t offset, std::string_view rest,
-                                    TWalk& out) {
+bool TSymbolPathResolver::ArrayStep(std::uint32_t arrayIndex, std::uint32_t offset,
+                                    std::string_view rest, TWalk& out) {
   const auto array = FView.Array(arrayIndex);
   // Arrays of array types nest; a table whose arrays contain themselves
   // (only damaged tables do) must not take the walk round for ever.
@@ -214,7 +221,8 @@ bool TSymbolPathResolver::ArrayStep(std::uint32_t arrayIndex, std::uint32_t offs
     if (value < 0 || value >= count) {
       // An index outside the array names nothing in it.
       FFailure = "Array index " + std::string(rest.substr(0, close)) + " outside 0.." +
-                 std::to_string(static_cast<std::int64_t>(count) - 1) + " in symbol \"" + FSymbol + "\"";
+                 std::to_string(static_cast<std::int64_t>(count) - 1) + " in symbol \"" + FSymbol +
+                 "\"";
       return false;
     }
     offset += FView.DimensionStride(*array, d) * static_cast<std::uint32_t>(value);
@@ -230,9 +238,11 @@ bool TSymbolPathResolver::ArrayStep(std::uint32_t arrayIndex, std::uint32_t offs
     return End(shared::kDebugTypeArray, arrayIndex, offset, indexed, out);
   }
   // Every dimension indexed: go on into the element.
-  if (IsStructKind(kind)) return Walk(kind, array->ElementIndex, offset, kMember, rest, indexed, out);
+  if (IsStructKind(kind))
+    return Walk(kind, array->ElementIndex, offset, kMember, rest, indexed, out);
   if (kind == shared::kDebugTypeArray) return ArrayStep(array->ElementIndex, offset, rest, out);
-  if (kind == shared::kDebugTypeBitField) return Walk(kind, array->ElementIndex, offset, kBitField, rest, indexed, out);
+  if (kind == shared::kDebugTypeBitField)
+    return Walk(kind, array->ElementIndex, offset, kBitField, rest, indexed, out);
   return End(kind, array->ElementIndex, offset, indexed, out);
 }
 

@@ -39,11 +39,13 @@ class TSymbolPathResolver {
  private:
   struct TWalk;
 
-  bool Walk(std::uint32_t kind, std::uint32_t index, std::uint32_t offset, char separator, std::string_view rest,
-            std::uint32_t level, TWalk& out);
-  bool MemberStep(std::uint32_t structIndex, std::uint32_t offset, std::string_view rest, TWalk& out);
+  bool Walk(std::uint32_t kind, std::uint32_t index, std::uint32_t offset, char separator,
+            std::string_view rest, std::uint32_t level, TWalk& out);
+  bool MemberStep(std::uint32_t structIndex, std::uint32_t offset, std::string_view rest,
+                  TWalk& out);
   bool ArrayStep(std::uint32_t arrayIndex, std::uint32_t offset, std::string_view rest, TWalk& out);
-  bool End(std::uint32_t kind, std::uint32_t index, std::uint32_t offset, std::uint32_t level, TWalk& out);
+  bool End(std::uint32_t kind, std::uint32_t index, std::uint32_t offset, std::uint32_t level,
+           TWalk& out);
 
   static constexpr int kMaxArraySteps = 64;
 

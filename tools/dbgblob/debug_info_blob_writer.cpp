@@ -35,7 +35,8 @@ std::uint32_t CountOf(const T* items, std::uint32_t count) {
 
 }  // namespace
 
-std::vector<std::uint8_t> WriteDebugInfoPayload(const shared::TDebugInfoTables& tables, std::uint32_t formatVersion,
+std::vector<std::uint8_t> WriteDebugInfoPayload(const shared::TDebugInfoTables& tables,
+                                                std::uint32_t formatVersion,
                                                 std::uint32_t bytesPerAddress) {
   TWriter out;
   out.Text("DDI");

@@ -13,9 +13,9 @@ namespace surpio::dbgblob {
 
 // The unpacked payload: "DDI", the format version, the tables in payload
 // order and, from format 2 on, bytes per address.
-[[nodiscard]] std::vector<std::uint8_t> WriteDebugInfoPayload(const shared::TDebugInfoTables& tables,
-                                                              std::uint32_t formatVersion,
-                                                              std::uint32_t bytesPerAddress);
+[[nodiscard]] std::vector<std::uint8_t> WriteDebugInfoPayload(
+    const shared::TDebugInfoTables& tables, std::uint32_t formatVersion,
+    std::uint32_t bytesPerAddress);
 
 // The blob: total size, CRC-16 (0x1021 from 0) of the packed bytes, a zero
 // word, and the payload packed with LZMA.

@@ -22,11 +22,15 @@ void PrintLog(void*, std::uint8_t level, const char16_t* text) {
 int main(int argc, char** argv) {
   using namespace surpio;
   if (argc < 3 || argc > 5) {
-    std::fprintf(stderr, "usage: %s <firmware.elf> <blob file> [format version] [bytes per address]\n", argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s <firmware.elf> <blob file> [format version] [bytes per address]\n",
+                 argv[0]);
     return 2;
   }
-  const auto version = static_cast<std::uint32_t>(argc > 3 ? std::strtoul(argv[3], nullptr, 10) : 2);
-  const auto bytesPerAddress = static_cast<std::uint32_t>(argc > 4 ? std::strtoul(argv[4], nullptr, 10) : 1);
+  const auto version =
+      static_cast<std::uint32_t>(argc > 3 ? std::strtoul(argv[3], nullptr, 10) : 2);
+  const auto bytesPerAddress =
+      static_cast<std::uint32_t>(argc > 4 ? std::strtoul(argv[4], nullptr, 10) : 1);
   dbgsym::TLoader loader;
   loader.SetLogCallback(&PrintLog);
   const std::uint32_t result = loader.Load(argv[1]);
@@ -35,10 +39,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   try {
-    const auto blob =
-        dbgblob::PackDebugInfoBlob(dbgblob::WriteDebugInfoPayload(*loader.Tables(), version, bytesPerAddress));
+    const auto blob = dbgblob::PackDebugInfoBlob(
+        dbgblob::WriteDebugInfoPayload(*loader.Tables(), version, bytesPerAddress));
     std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(blob.data()), static_cast<std::streamsize>(blob.size()));
+    out.write(reinterpret_cast<const char*>(blob.data()),
+              static_cast<std::streamsize>(blob.size()));
     if (!out) {
       std::fprintf(stderr, "%s: cannot write\n", argv[2]);
       return 1;

@@ -30,6 +30,7 @@ TDwarfWriter SimpleUnit(bool bigEndian = false) {
   w.EndChildren();
   w.Variable("lCounter", i32, 0x20001000);
   w.Variable("sPair", s, 0x20001010);
+  w.Variable("sAlias", w.Typedef("TPairAlias", s), 0x20001020);
   w.EndUnit();
   return w;
 }
@@ -46,6 +47,11 @@ TEST(ElfLayer, BigEndianFileLogsTheWarningAndReadsSwappedFields) {
   ASSERT_NE(counter, nullptr);
   EXPECT_EQ(counter->Address, 0x20001000u);
   EXPECT_EQ(counter->TypeKind, shared::kDebugTypeI32);
+  // A typedef of a structure is the structure.
+  const auto* alias = h.Symbol("../src/simple.c", "sAlias");
+  ASSERT_NE(alias, nullptr);
+  EXPECT_EQ(alias->TypeKind, shared::kDebugTypeStruct);
+  EXPECT_EQ(NameOf(h.Tables()->Structs[alias->TypeIndex].Name), "TPair");
   const auto* second = TLoaderHarness::Member(h.Struct("TPair"), "lSecond");
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(second->Offset, 4u);
@@ -190,7 +196,8 @@ TEST(Entries, UnknownCodeInsideAnEntryFailsTheLoad) {
   // Among the children of a skipped entry, and among a structure's members.
   for (const bool skipped : {true, false}) {
     TDwarfWriter w;
-    w.Builder().Abbrev(TDwarfWriter::kLast, 0x2E /* subprogram */, true, {{dw::kAtName, dw::kFormString}});
+    w.Builder().Abbrev(TDwarfWriter::kLast, 0x2E /* subprogram */, true,
+                       {{dw::kAtName, dw::kFormString}});
     w.BeginUnit("u.c");
     const std::uint32_t i32 = w.Base("int", 4, kSigned);
     if (skipped) {
@@ -211,8 +218,11 @@ TEST(Entries, UnknownCodeInsideAnEntryFailsTheLoad) {
 TEST(Entries, TypesWithLongAbbreviationCodesAreFound) {
   TDwarfWriter w;
   w.Builder().Abbrev(200, dw::kTagBaseType, false,
-                     {{dw::kAtName, dw::kFormString}, {dw::kAtByteSize, dw::kFormData1}, {dw::kAtEncoding, dw::kFormData1}});
-  w.Builder().Abbrev(20000, dw::kTagTypedef, false, {{dw::kAtName, dw::kFormString}, {dw::kAtType, dw::kFormRef4}});
+                     {{dw::kAtName, dw::kFormString},
+                      {dw::kAtByteSize, dw::kFormData1},
+                      {dw::kAtEncoding, dw::kFormData1}});
+  w.Builder().Abbrev(20000, dw::kTagTypedef, false,
+                     {{dw::kAtName, dw::kFormString}, {dw::kAtType, dw::kFormRef4}});
   w.BeginUnit("u.c");
   const std::uint32_t base = w.Builder().Here();
   w.Info().ULeb(200).Str("unsigned int").U8(4).U8(kUnsigned);
@@ -247,7 +257,8 @@ TEST(Forms, UnknownFormsAndIndirectStringsAreRefused) {
     std::string Message;
   };
   for (const TCase& c : {TCase{0x25, "Invalid tag format code 37."},
-                         TCase{dw::kFormIndirect, "Indirect format (DW_FORM_indirect) for strings not supported."}}) {
+                         TCase{dw::kFormIndirect,
+                               "Indirect format (DW_FORM_indirect) for strings not supported."}}) {
     TDwarfWriter w;
     w.Builder().Abbrev(TDwarfWriter::kLast, dw::kTagTypedef, false, {{dw::kAtName, c.Form}});
     w.BeginUnit("u.c");
@@ -267,11 +278,12 @@ TEST(Forms, IndirectDataAndEveryConstantForm) {
   // offsets through each constant form.
   w.Builder().Abbrev(TDwarfWriter::kLast, dw::kTagStructureType, true,
                      {{dw::kAtName, dw::kFormString}, {dw::kAtByteSize, dw::kFormIndirect}});
-  const std::uint32_t forms[] = {dw::kFormData1, dw::kFormData2, dw::kFormData4, dw::kFormData8,
-                                 dw::kFormUdata, dw::kFormSdata};
+  const std::uint32_t forms[] = {dw::kFormData1, dw::kFormData2, dw::kFormData4,
+                                 dw::kFormData8, dw::kFormUdata, dw::kFormSdata};
   for (std::uint32_t i = 0; i < 6; ++i) {
     w.Builder().Abbrev(TDwarfWriter::kLast + 1 + i, dw::kTagMember, false,
-                       {{dw::kAtName, dw::kFormString}, {dw::kAtType, dw::kFormRef4},
+                       {{dw::kAtName, dw::kFormString},
+                        {dw::kAtType, dw::kFormRef4},
                         {dw::kAtDataMemberLocation, forms[i]}});
   }
   w.BeginUnit("u.c");
@@ -298,7 +310,8 @@ TEST(Forms, RefAddrIsAddressSizedInDwarf2AndOffsetSizedLater) {
   for (const std::uint16_t version : {2, 3, 4}) {
     TDwarfWriter w(false, version, 2);  // a 16-bit target
     w.Builder().Abbrev(TDwarfWriter::kLast, dw::kTagVariable, false,
-                       {{dw::kAtName, dw::kFormString}, {dw::kAtType, dw::kFormRefAddr},
+                       {{dw::kAtName, dw::kFormString},
+                        {dw::kAtType, dw::kFormRefAddr},
                         {dw::kAtLocation, dw::kFormBlock1}});
     w.BeginUnit("u.c");
     const std::uint32_t u16 = w.Base("unsigned int", 2, kUnsigned);
@@ -324,11 +337,14 @@ TEST(Locations, OnlyStaticAddressesAreListed) {
   };
   const std::vector<TCase> cases = {
       {"lAddr", {0x03, 0x00, 0x10, 0x00, 0x20}, true, 0x20001000},
-      {"lComputed", {0x0C, 0x00, 0x10, 0x00, 0x20, 0x23, 0x08}, true, 0x20001008},  // const4u, plus_uconst
-      {"lFrame", {0x91, 0x7C}, false, 0},                        // fbreg -4: a stack variable
-      {"lRegister", {0x50}, false, 0},                           // reg0
-      {"lValue", {0x30, 0x9F}, false, 0},                        // lit0, stack_value
-      {"lImplicit", {0x9E, 0x02, 0x01, 0x02}, false, 0},         // implicit_value
+      {"lComputed",
+       {0x0C, 0x00, 0x10, 0x00, 0x20, 0x23, 0x08},
+       true,
+       0x20001008},                                                // const4u, plus_uconst
+      {"lFrame", {0x91, 0x7C}, false, 0},                          // fbreg -4: a stack variable
+      {"lRegister", {0x50}, false, 0},                             // reg0
+      {"lValue", {0x30, 0x9F}, false, 0},                          // lit0, stack_value
+      {"lImplicit", {0x9E, 0x02, 0x01, 0x02}, false, 0},           // implicit_value
       {"lDeref", {0x03, 0x00, 0x10, 0x00, 0x20, 0x06}, false, 0},  // deref
   };
   TDwarfWriter w;
@@ -362,10 +378,13 @@ TEST(Locations, LocationListPointersAreNoAddresses) {
   for (const std::uint16_t version : {2, 3, 4}) {
     TDwarfWriter w(false, version);
     const std::uint32_t form = version < 4 ? dw::kFormData4 : dw::kFormSecOffset;
-    w.Builder().Abbrev(TDwarfWriter::kLast, dw::kTagVariable, false,
-                       {{dw::kAtName, dw::kFormString}, {dw::kAtType, dw::kFormRef4}, {dw::kAtLocation, form}});
+    w.Builder().Abbrev(
+        TDwarfWriter::kLast, dw::kTagVariable, false,
+        {{dw::kAtName, dw::kFormString}, {dw::kAtType, dw::kFormRef4}, {dw::kAtLocation, form}});
     w.Builder().Abbrev(TDwarfWriter::kLast + 1, dw::kTagVariable, false,
-                       {{dw::kAtName, dw::kFormString}, {dw::kAtType, dw::kFormRef4}, {dw::kAtLocation, dw::kFormAddr}});
+                       {{dw::kAtName, dw::kFormString},
+                        {dw::kAtType, dw::kFormRef4},
+                        {dw::kAtLocation, dw::kFormAddr}});
     w.BeginUnit("u.c");
     const std::uint32_t i32 = w.Base("int", 4, kSigned);
     w.Info().ULeb(TDwarfWriter::kLast).Str("lListed").U32(i32).U32(0x40);
@@ -389,10 +408,18 @@ TEST(Types, BaseTypeKindsAndBaseTypesWithBitSize) {
     std::uint32_t Kind;
   };
   const std::vector<TCase> cases = {
-      {"a", 1, dw::kAteSignedChar, 1}, {"b", 1, dw::kAteUnsignedChar, 2}, {"c", 2, kSigned, 3},
-      {"d", 2, kUnsigned, 4},          {"e", 4, kSigned, 5},               {"f", 4, kUnsigned, 6},
-      {"g", 8, kSigned, 7},            {"h", 8, kUnsigned, 8},             {"i", 4, dw::kAteFloat, 9},
-      {"j", 8, dw::kAteFloat, 10},     {"k", 1, 0x02 /* boolean */, 0},    {"l", 3, kSigned, 0},
+      {"a", 1, dw::kAteSignedChar, 1},
+      {"b", 1, dw::kAteUnsignedChar, 2},
+      {"c", 2, kSigned, 3},
+      {"d", 2, kUnsigned, 4},
+      {"e", 4, kSigned, 5},
+      {"f", 4, kUnsigned, 6},
+      {"g", 8, kSigned, 7},
+      {"h", 8, kUnsigned, 8},
+      {"i", 4, dw::kAteFloat, 9},
+      {"j", 8, dw::kAteFloat, 10},
+      {"k", 1, 0x02 /* boolean */, 0},
+      {"l", 3, kSigned, 0},
       {"m", 16, dw::kAteFloat, 0},
   };
   std::uint64_t address = 0x100;
@@ -425,7 +452,9 @@ TEST(Types, DataBitOffsetsCountFromTheStructureStart) {
     TLoaderHarness h;
     ASSERT_EQ(h.LoadImage(w.Elf()), shared::kDebugInfoLoadOk);
     const auto* s = h.Struct("TPacked");
-    const auto bits = [&](const char* name) { return h.Tables()->BitFields[TLoaderHarness::Member(s, name)->TypeIndex]; };
+    const auto bits = [&](const char* name) {
+      return h.Tables()->BitFields[TLoaderHarness::Member(s, name)->TypeIndex];
+    };
     EXPECT_EQ(TLoaderHarness::Member(s, "wLow")->Offset, 0u);
     EXPECT_EQ(TLoaderHarness::Member(s, "wHigh")->Offset, 2u);
     EXPECT_EQ(bits("wLow").BitPosition, bigEndian ? 13u : 0u);
@@ -553,7 +582,8 @@ TEST(Bounds, DataPointingOutsideItsSectionIsRefused) {
   {
     TDwarfWriter w;
     w.BeginUnit("u.c");
-    w.Info().ULeb(TDwarfWriter::kVariable).Str("lBig").U32(0).U8(200);  // block longer than the unit
+    w.Info().ULeb(TDwarfWriter::kVariable).Str("lBig").U32(0).U8(200);  // block longer than the
+                                                                        // unit
     w.EndUnit();
     cases.push_back({"block length", w.Elf()});
   }

@@ -35,32 +35,47 @@ class TDwarfWriter {
     kLast
   };
 
-  explicit TDwarfWriter(bool bigEndian = false, std::uint16_t version = 4, std::uint8_t addressSize = 4)
+  explicit TDwarfWriter(bool bigEndian = false, std::uint16_t version = 4,
+                        std::uint8_t addressSize = 4)
       : FBuilder(bigEndian, version, addressSize), FAddressSize(addressSize) {
     using namespace dw;
     auto& d = FBuilder;
     d.Abbrev(kCu, kTagCompileUnit, true, {{kAtName, kFormString}});
-    d.Abbrev(kBase, kTagBaseType, false, {{kAtName, kFormString}, {kAtByteSize, kFormData1}, {kAtEncoding, kFormData1}});
-    d.Abbrev(kVariable, kTagVariable, false, {{kAtName, kFormString}, {kAtType, kFormRef4}, {kAtLocation, kFormBlock1}});
+    d.Abbrev(kBase, kTagBaseType, false,
+             {{kAtName, kFormString}, {kAtByteSize, kFormData1}, {kAtEncoding, kFormData1}});
+    d.Abbrev(kVariable, kTagVariable, false,
+             {{kAtName, kFormString}, {kAtType, kFormRef4}, {kAtLocation, kFormBlock1}});
     d.Abbrev(kStruct, kTagStructureType, true, {{kAtName, kFormString}, {kAtByteSize, kFormData1}});
     d.Abbrev(kMember, kTagMember, false,
              {{kAtName, kFormString}, {kAtType, kFormRef4}, {kAtDataMemberLocation, kFormBlock1}});
     d.Abbrev(kTypedef, kTagTypedef, false, {{kAtName, kFormString}, {kAtType, kFormRef4}});
     d.Abbrev(kBitMember, kTagMember, false,
-             {{kAtName, kFormString}, {kAtType, kFormRef4}, {kAtByteSize, kFormData1}, {kAtBitSize, kFormData1},
-              {kAtBitOffset, kFormData1}, {kAtDataMemberLocation, kFormData1}});
+             {{kAtName, kFormString},
+              {kAtType, kFormRef4},
+              {kAtByteSize, kFormData1},
+              {kAtBitSize, kFormData1},
+              {kAtBitOffset, kFormData1},
+              {kAtDataMemberLocation, kFormData1}});
     d.Abbrev(kPointer, kTagPointerType, false, {{kAtByteSize, kFormData1}, {kAtType, kFormRef4}});
     d.Abbrev(kArray, kTagArrayType, true, {{kAtType, kFormRef4}});
-    d.Abbrev(kSubrange, kTagSubrangeType, false, {{kAtLowerBound, kFormData1}, {kAtUpperBound, kFormData1}});
+    d.Abbrev(kSubrange, kTagSubrangeType, false,
+             {{kAtLowerBound, kFormData1}, {kAtUpperBound, kFormData1}});
     d.Abbrev(kEnum, kTagEnumerationType, true, {{kAtName, kFormString}, {kAtByteSize, kFormData1}});
-    d.Abbrev(kEnumerator, kTagEnumerator, false, {{kAtName, kFormString}, {kAtConstValue, kFormSdata}});
+    d.Abbrev(kEnumerator, kTagEnumerator, false,
+             {{kAtName, kFormString}, {kAtConstValue, kFormSdata}});
     d.Abbrev(kConst, kTagConstType, false, {{kAtType, kFormRef4}});
     d.Abbrev(kDeclaration, kTagVariable, false,
              {{kAtName, kFormString}, {kAtType, kFormRef4}, {kAtDeclaration, kFormFlagPresent}});
     d.Abbrev(kDataBitMember, kTagMember, false,
-             {{kAtName, kFormString}, {kAtType, kFormRef4}, {kAtBitSize, kFormData1}, {kAtDataBitOffset, kFormData2}});
+             {{kAtName, kFormString},
+              {kAtType, kFormRef4},
+              {kAtBitSize, kFormData1},
+              {kAtDataBitOffset, kFormData2}});
     d.Abbrev(kBitBase, kTagBaseType, false,
-             {{kAtByteSize, kFormData1}, {kAtEncoding, kFormData1}, {kAtBitSize, kFormData1}, {kAtBitOffset, kFormData1}});
+             {{kAtByteSize, kFormData1},
+              {kAtEncoding, kFormData1},
+              {kAtBitSize, kFormData1},
+              {kAtBitOffset, kFormData1}});
     d.Abbrev(kCount, kTagSubrangeType, false,
              {{kAtCount, kFormData1}, {kAtLowerBound, kFormData1}, {kAtUpperBound, kFormData1}});
   }
@@ -111,10 +126,13 @@ class TDwarfWriter {
     expression.insert(expression.end(), operand.Data().begin(), operand.Data().end());
     VariableWith(name, type, expression);
   }
-  void VariableWith(std::string_view name, std::uint32_t type, const std::vector<std::uint8_t>& expression) {
+  void VariableWith(std::string_view name, std::uint32_t type,
+                    const std::vector<std::uint8_t>& expression) {
     Info().ULeb(kVariable).Str(name).U32(type).U8(expression.size()).Raw(expression);
   }
-  void Declaration(std::string_view name, std::uint32_t type) { Info().ULeb(kDeclaration).Str(name).U32(type); }
+  void Declaration(std::string_view name, std::uint32_t type) {
+    Info().ULeb(kDeclaration).Str(name).U32(type);
+  }
 
   std::uint32_t BeginStruct(std::string_view name, std::uint8_t size) {
     const std::uint32_t ref = FBuilder.Here();
@@ -125,11 +143,12 @@ class TDwarfWriter {
   void Member(std::string_view name, std::uint32_t type, std::uint8_t offset) {
     Info().ULeb(kMember).Str(name).U32(type).U8(2).U8(0x23).U8(offset);
   }
-  void BitMember(std::string_view name, std::uint32_t type, std::uint8_t storage, std::uint8_t bitSize,
-                 std::uint8_t bitOffset, std::uint8_t offset) {
+  void BitMember(std::string_view name, std::uint32_t type, std::uint8_t storage,
+                 std::uint8_t bitSize, std::uint8_t bitOffset, std::uint8_t offset) {
     Info().ULeb(kBitMember).Str(name).U32(type).U8(storage).U8(bitSize).U8(bitOffset).U8(offset);
   }
-  void DataBitMember(std::string_view name, std::uint32_t type, std::uint8_t bitSize, std::uint16_t dataBitOffset) {
+  void DataBitMember(std::string_view name, std::uint32_t type, std::uint8_t bitSize,
+                     std::uint16_t dataBitOffset) {
     Info().ULeb(kDataBitMember).Str(name).U32(type).U8(bitSize).U16(dataBitOffset);
   }
 
@@ -147,9 +166,13 @@ class TDwarfWriter {
     Info().ULeb(kEnum).Str(name).U8(size);
     return ref;
   }
-  void Enumerator(std::string_view name, std::int64_t value) { Info().ULeb(kEnumerator).Str(name).SLeb(value); }
+  void Enumerator(std::string_view name, std::int64_t value) {
+    Info().ULeb(kEnumerator).Str(name).SLeb(value);
+  }
 
-  [[nodiscard]] std::vector<std::uint8_t> Elf(bool withStr = true) const { return FBuilder.Elf(withStr); }
+  [[nodiscard]] std::vector<std::uint8_t> Elf(bool withStr = true) const {
+    return FBuilder.Elf(withStr);
+  }
 
  private:
   TDwarfBuilder FBuilder;

@@ -99,13 +99,14 @@ inline std::vector<std::uint8_t> BuildElf(const std::vector<TElfSection>& sectio
   file.Raw(std::vector<std::uint8_t>(8, 0));
   file.U16(2).U16(3).U32(1).U32(0).U32(0);  // type, machine, version, entry, phoff
   const std::size_t shoffAt = file.Size();
-  file.U32(0).U32(0);                        // shoff (patched), flags
-  file.U16(kHeaderSize).U16(0).U16(0);       // ehsize, phentsize, phnum
+  file.U32(0).U32(0);                   // shoff (patched), flags
+  file.U16(kHeaderSize).U16(0).U16(0);  // ehsize, phentsize, phnum
   file.U16(kSectionHeaderSize).U16(sections.size() + 2).U16(sections.size() + 1);
 
   std::vector<std::pair<std::uint32_t, std::uint32_t>> placed;  // offset, size
   for (const TElfSection& section : sections) {
-    placed.emplace_back(static_cast<std::uint32_t>(file.Size()), static_cast<std::uint32_t>(section.Data.size()));
+    placed.emplace_back(static_cast<std::uint32_t>(file.Size()),
+                        static_cast<std::uint32_t>(section.Data.size()));
     file.Raw(section.Data);
   }
   const auto namesOffset = static_cast<std::uint32_t>(file.Size());
@@ -113,8 +114,8 @@ inline std::vector<std::uint8_t> BuildElf(const std::vector<TElfSection>& sectio
   const auto shoff = static_cast<std::uint32_t>(file.Size());
   file.PatchU32(shoffAt, shoff);
 
-  const auto header = [&](std::uint32_t name, std::uint32_t type, std::uint32_t flags, std::uint32_t offset,
-                          std::uint32_t size) {
+  const auto header = [&](std::uint32_t name, std::uint32_t type, std::uint32_t flags,
+                          std::uint32_t offset, std::uint32_t size) {
     file.U32(name).U32(type).U32(flags).U32(0).U32(offset).U32(size).U32(0).U32(0).U32(1).U32(0);
   };
   header(0, 0, 0, 0, 0);
@@ -130,8 +131,13 @@ inline std::vector<std::uint8_t> BuildElf(const std::vector<TElfSection>& sectio
 // within the unit (Here() - UnitStart()).
 class TDwarfBuilder {
  public:
-  explicit TDwarfBuilder(bool bigEndian = false, std::uint16_t version = 4, std::uint8_t addressSize = 4)
-      : FAbbrev(bigEndian), FInfo(bigEndian), FStr(bigEndian), FVersion(version), FAddressSize(addressSize) {}
+  explicit TDwarfBuilder(bool bigEndian = false, std::uint16_t version = 4,
+                         std::uint8_t addressSize = 4)
+      : FAbbrev(bigEndian),
+        FInfo(bigEndian),
+        FStr(bigEndian),
+        FVersion(version),
+        FAddressSize(addressSize) {}
 
   // One abbreviation: code, tag, children, then (attribute, form) pairs.
   TDwarfBuilder& Abbrev(std::uint64_t code, std::uint32_t tag, bool children,
@@ -157,7 +163,9 @@ class TDwarfBuilder {
   [[nodiscard]] TBytes& Strings() noexcept { return FStr; }
   [[nodiscard]] std::size_t UnitStart() const noexcept { return FUnitStart; }
   // The offset a unit-relative reference to the next entry holds.
-  [[nodiscard]] std::uint32_t Here() const noexcept { return static_cast<std::uint32_t>(FInfo.Size() - FUnitStart); }
+  [[nodiscard]] std::uint32_t Here() const noexcept {
+    return static_cast<std::uint32_t>(FInfo.Size() - FUnitStart);
+  }
 
   // Adds a text to .debug_str and gives its offset.
   std::uint32_t String(std::string_view text) {

@@ -124,14 +124,16 @@ TEST_F(Exports, LoadResultsAndTables) {
   EXPECT_EQ(FPlugin.Get(handle), nullptr);
 
   // symbol_type 2 lists only constants.
-  EXPECT_TRUE(FPlugin.PropLoad(handle, "<elf_dwarf_debug_info_settings><symbol_type>2</symbol_type>"
-                                       "</elf_dwarf_debug_info_settings>"));
+  EXPECT_TRUE(FPlugin.PropLoad(handle,
+                               "<elf_dwarf_debug_info_settings><symbol_type>2</symbol_type>"
+                               "</elf_dwarf_debug_info_settings>"));
   ASSERT_EQ(Load(handle, kFixture), shared::kDebugInfoLoadOk);
   tables = FPlugin.Get(handle);
   std::uint32_t listed = 0;
   for (std::uint32_t u = 0; u < tables->UnitCount; ++u) {
     const shared::TDebugInfoUnit unit = tables->Units[u];
-    for (std::uint32_t s = 0; s < unit.SymbolCount; ++s, ++listed) EXPECT_EQ(unit.Symbols[s].Constant, 1u);
+    for (std::uint32_t s = 0; s < unit.SymbolCount; ++s, ++listed)
+      EXPECT_EQ(unit.Symbols[s].Constant, 1u);
   }
   EXPECT_EQ(listed, 4u);
 }
@@ -154,9 +156,10 @@ TEST_F(Exports, LogMessagesReachTheCallbackWithItsTarget) {
   } log;
   void* handle = Open();
   ASSERT_TRUE(FPlugin.SetCallbackTarget(handle, &log));
-  ASSERT_TRUE(FPlugin.SetLogCallback(handle, [](void* target, std::uint8_t level, const char16_t* text) {
-    static_cast<TLog*>(target)->Lines.emplace_back(level, shared::Utf16ToUtf8(text));
-  }));
+  ASSERT_TRUE(
+      FPlugin.SetLogCallback(handle, [](void* target, std::uint8_t level, const char16_t* text) {
+        static_cast<TLog*>(target)->Lines.emplace_back(level, shared::Utf16ToUtf8(text));
+      }));
   EXPECT_EQ(Load(handle, std::string(SURPIO_TEST_DATA_DIR) + "/dbgsym/meter_dwarf5.elf"),
             shared::kDebugInfoLoadFormatError);
   ASSERT_EQ(log.Lines.size(), 1u);

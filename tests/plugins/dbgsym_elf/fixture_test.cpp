@@ -21,15 +21,32 @@ using shared::TDebugInfoTables;
 // Bytes of a type, from the tables alone.
 std::uint32_t SizeOf(const TDebugInfoTables& t, std::uint32_t kind, std::uint32_t index) {
   switch (kind) {
-    case 1: case 2: return 1;
-    case 3: case 4: return 2;
-    case 5: case 6: case 9: return 4;
-    case 7: case 8: case 10: return 8;
-    case 256: case 261: case 262: return t.Structs[index].ByteSize;
-    case 257: return t.Arrays[index].ByteSize;
-    case 259: return t.Pointers[index].Size;
-    case 260: return t.Enums[index].ByteSize;
-    default: return 0;
+    case 1:
+    case 2:
+      return 1;
+    case 3:
+    case 4:
+      return 2;
+    case 5:
+    case 6:
+    case 9:
+      return 4;
+    case 7:
+    case 8:
+    case 10:
+      return 8;
+    case 256:
+    case 261:
+    case 262:
+      return t.Structs[index].ByteSize;
+    case 257:
+      return t.Arrays[index].ByteSize;
+    case 259:
+      return t.Pointers[index].Size;
+    case 260:
+      return t.Enums[index].ByteSize;
+    default:
+      return 0;
   }
 }
 
@@ -129,15 +146,16 @@ struct TMemberCase {
 
 TEST_P(Fixture, MemberOffsetsAndKinds) {
   static const std::vector<TMemberCase> kMembers = {
-      {"TPhase", "lPower", 0, 5},      {"TPhase", "uVoltage", 4, 4},  {"TPhase", "uCurrent", 6, 4},
-      {"TPhase", "sFlags", 8, 256},    {"TPhase", "aHarm", 16, 257},  {"TPhase", "eMode", 36, 260},
-      {"THarmonic", "iReal", 0, 3},    {"THarmonic", "iImag", 2, 3},  {"TSample", "ulRaw", 0, 6},
-      {"TSample", "abBytes", 0, 257},  {"TSample", "sWords", 0, 256}, {"TOutput", "bPriority", 0, 2},
-      {"TOutput", "bChannel", 1, 2},   {"TOutput", "lLimit", 4, 5},   {"TOutput", "eState", 8, 260},
+      {"TPhase", "lPower", 0, 5},     {"TPhase", "uVoltage", 4, 4},  {"TPhase", "uCurrent", 6, 4},
+      {"TPhase", "sFlags", 8, 256},   {"TPhase", "aHarm", 16, 257},  {"TPhase", "eMode", 36, 260},
+      {"THarmonic", "iReal", 0, 3},   {"THarmonic", "iImag", 2, 3},  {"TSample", "ulRaw", 0, 6},
+      {"TSample", "abBytes", 0, 257}, {"TSample", "sWords", 0, 256}, {"TOutput", "bPriority", 0, 2},
+      {"TOutput", "bChannel", 1, 2},  {"TOutput", "lLimit", 4, 5},   {"TOutput", "eState", 8, 260},
   };
   for (const TMemberCase& c : kMembers) {
     SCOPED_TRACE(std::string(c.Struct) + "." + std::string(c.Member));
-    const shared::TDebugInfoMember* member = TLoaderHarness::Member(FHarness.Struct(c.Struct), c.Member);
+    const shared::TDebugInfoMember* member =
+        TLoaderHarness::Member(FHarness.Struct(c.Struct), c.Member);
     ASSERT_NE(member, nullptr);
     EXPECT_EQ(member->Offset, c.Offset);
     EXPECT_EQ(member->TypeKind, c.Kind);
@@ -165,16 +183,20 @@ TEST_P(Fixture, BitFieldPositionsInOneTwoAndFourByteStorage) {
   // DWARF counts the offset from the storage unit's most significant bit:
   // position = storage bits - bit offset - bit size.
   static const std::vector<TBitCase> kBits = {
-      {"bOverload", 2, 0, 1, 0},   // 1 byte, bit offset 7, size 1: 8 - 7 - 1 = 0
-      {"bReverse", 2, 1, 1, 1},    {"bSpare", 2, 2, 6, 2},
-      {"wFiller", 4, 0, 9, 16},    {"wCode", 4, 9, 3, 25},  // 2 bytes, offset 4, size 3: 16 - 4 - 3 = 9
-      {"wLevel", 4, 12, 4, 28},    {"ulCount", 6, 0, 29, 32},
-      {"ulRange", 6, 29, 3, 61},   // 4 bytes, offset 0, size 3: 32 - 0 - 3 = 29
+      {"bOverload", 2, 0, 1, 0},  // 1 byte, bit offset 7, size 1: 8 - 7 - 1 = 0
+      {"bReverse", 2, 1, 1, 1},
+      {"bSpare", 2, 2, 6, 2},
+      {"wFiller", 4, 0, 9, 16},
+      {"wCode", 4, 9, 3, 25},  // 2 bytes, offset 4, size 3: 16 - 4 - 3 = 9
+      {"wLevel", 4, 12, 4, 28},
+      {"ulCount", 6, 0, 29, 32},
+      {"ulRange", 6, 29, 3, 61},  // 4 bytes, offset 0, size 3: 32 - 0 - 3 = 29
   };
   const TDebugInfoTables& t = *FHarness.Tables();
   for (const TBitCase& c : kBits) {
     SCOPED_TRACE(std::string(c.Member));
-    const shared::TDebugInfoMember* member = TLoaderHarness::Member(FHarness.Struct("TPhaseFlags"), c.Member);
+    const shared::TDebugInfoMember* member =
+        TLoaderHarness::Member(FHarness.Struct("TPhaseFlags"), c.Member);
     ASSERT_NE(member, nullptr);
     ASSERT_EQ(member->TypeKind, shared::kDebugTypeBitField);
     ASSERT_LT(member->TypeIndex, t.BitFieldCount);
@@ -196,7 +218,8 @@ TEST_P(Fixture, ArrayDimensionsOutermostFirst) {
     return std::vector<std::uint32_t>(array.Dimensions, array.Dimensions + array.DimensionCount);
   };
   EXPECT_EQ(dims(kMeter, "aiMatrix"), (std::vector<std::uint32_t>{3, 4}));
-  EXPECT_EQ(dims(kMeter, "aRows"), (std::vector<std::uint32_t>{2, 4}));  // TRow aRows[2]: int32[2][4]
+  EXPECT_EQ(dims(kMeter, "aRows"),
+            (std::vector<std::uint32_t>{2, 4}));  // TRow aRows[2]: int32[2][4]
   EXPECT_EQ(dims(kMeter, "sPhase"), (std::vector<std::uint32_t>{3}));
   EXPECT_EQ(dims(kMeter, "kCurve"), (std::vector<std::uint32_t>{8}));
   EXPECT_EQ(dims(kControl, "aiMatrix2D"), (std::vector<std::uint32_t>{2, 5}));
@@ -229,7 +252,8 @@ TEST_P(Fixture, EnumeratorsAndPointers) {
   EXPECT_EQ(NameOf(relays->Name), "TRelayState");
   EXPECT_EQ(relays->Enumerators[2].Value, 5u);
 
-  const shared::TDebugInfoPointer& active = t.Pointers[FHarness.Symbol(kMeter, "pActive")->TypeIndex];
+  const shared::TDebugInfoPointer& active =
+      t.Pointers[FHarness.Symbol(kMeter, "pActive")->TypeIndex];
   EXPECT_EQ(active.Size, 4u);
   EXPECT_EQ(active.TargetKind, shared::kDebugTypeStruct);
   EXPECT_EQ(NameOf(t.Structs[active.TargetIndex].Name), "TPhase");
@@ -242,13 +266,15 @@ TEST_P(Fixture, SymbolFilterSelectsConstantsOrTheRest) {
     std::vector<std::string> result;
     const TDebugInfoTables* t = h.Tables();
     for (std::uint32_t u = 0; t != nullptr && u < t->UnitCount; ++u) {
-      for (std::uint32_t s = 0; s < t->Units[u].SymbolCount; ++s) result.push_back(NameOf(t->Units[u].Symbols[s].Name));
+      for (std::uint32_t s = 0; s < t->Units[u].SymbolCount; ++s)
+        result.push_back(NameOf(t->Units[u].Symbols[s].Name));
     }
     return result;
   };
   TLoaderHarness constants(TLoaderSettings{0, 2});
   ASSERT_EQ(constants.LoadFile(FixturePath(GetParam())), 0u);
-  EXPECT_EQ(names(constants), (std::vector<std::string>{"kCurve", "pcFirst", "pName", "kDefaultOutput"}));
+  EXPECT_EQ(names(constants),
+            (std::vector<std::string>{"kCurve", "pcFirst", "pName", "kDefaultOutput"}));
 
   TLoaderHarness variables(TLoaderSettings{0, 1});
   ASSERT_EQ(variables.LoadFile(FixturePath(GetParam())), 0u);
@@ -263,7 +289,8 @@ TEST_P(Fixture, SymbolFilterSelectsConstantsOrTheRest) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Dwarf234, Fixture,
-                         ::testing::Values("meter_dwarf2.elf", "meter_dwarf3.elf", "meter_dwarf4.elf"),
+                         ::testing::Values("meter_dwarf2.elf", "meter_dwarf3.elf",
+                                           "meter_dwarf4.elf"),
                          [](const auto& info) { return std::string(info.param.substr(6, 6)); });
 
 TEST(FixtureDwarf5, IsRefusedNamingTheVersion) {

@@ -25,12 +25,20 @@ std::vector<std::uint8_t> ReadAll(const std::string& path) {
 // Every (kind, index) pair names an entry of its table.
 bool TypeValid(const shared::TDebugInfoTables& t, std::uint32_t kind, std::uint32_t index) {
   switch (kind) {
-    case 256: case 261: case 262: return index < t.StructCount;
-    case 257: return index < t.ArrayCount;
-    case 258: return index < t.BitFieldCount;
-    case 259: return index < t.PointerCount;
-    case 260: return index < t.EnumCount;
-    default: return kind <= 10;
+    case 256:
+    case 261:
+    case 262:
+      return index < t.StructCount;
+    case 257:
+      return index < t.ArrayCount;
+    case 258:
+      return index < t.BitFieldCount;
+    case 259:
+      return index < t.PointerCount;
+    case 260:
+      return index < t.EnumCount;
+    default:
+      return kind <= 10;
   }
 }
 
@@ -69,7 +77,8 @@ void CheckTables(const shared::TDebugInfoTables& t) {
 void Check(const std::vector<std::uint8_t>& image, const std::string& what) {
   TLoaderHarness h;
   const std::uint32_t result = h.LoadImage(image);
-  ASSERT_TRUE(result == shared::kDebugInfoLoadOk || result == shared::kDebugInfoLoadFormatError) << what;
+  ASSERT_TRUE(result == shared::kDebugInfoLoadOk || result == shared::kDebugInfoLoadFormatError)
+      << what;
   if (result == shared::kDebugInfoLoadOk) {
     ASSERT_NE(h.Tables(), nullptr) << what;
     CheckTables(*h.Tables());
@@ -89,7 +98,8 @@ std::vector<std::vector<std::uint8_t>> Seeds() {
   w.Variable("aItems", w.Array(s, {3, 1}), 0x100);
   w.Variable("pItem", w.Pointer(s), 0x140);
   w.EndUnit();
-  return {ReadAll(FixturePath("meter_dwarf2.elf")), ReadAll(FixturePath("meter_dwarf4.elf")), w.Elf()};
+  return {ReadAll(FixturePath("meter_dwarf2.elf")), ReadAll(FixturePath("meter_dwarf4.elf")),
+          w.Elf()};
 }
 
 TEST(Fuzz, TruncatedFilesAreRefusedCleanly) {
@@ -97,8 +107,10 @@ TEST(Fuzz, TruncatedFilesAreRefusedCleanly) {
   for (const auto& seed : Seeds()) {
     ASSERT_GT(seed.size(), 64u);
     for (int i = 0; i < 120; ++i) {
-      const std::size_t length = std::uniform_int_distribution<std::size_t>(0, seed.size() - 1)(random);
-      Check(std::vector<std::uint8_t>(seed.begin(), seed.begin() + static_cast<std::ptrdiff_t>(length)),
+      const std::size_t length =
+          std::uniform_int_distribution<std::size_t>(0, seed.size() - 1)(random);
+      Check(std::vector<std::uint8_t>(seed.begin(),
+                                      seed.begin() + static_cast<std::ptrdiff_t>(length)),
             "cut at " + std::to_string(length));
     }
   }
@@ -112,7 +124,8 @@ TEST(Fuzz, BitFlippedFilesLoadOrAreRefusedCleanly) {
       const int flips = std::uniform_int_distribution<int>(1, 4)(random);
       std::string what = "flips";
       for (int f = 0; f < flips; ++f) {
-        const std::size_t at = std::uniform_int_distribution<std::size_t>(0, image.size() - 1)(random);
+        const std::size_t at =
+            std::uniform_int_distribution<std::size_t>(0, image.size() - 1)(random);
         const int bit = std::uniform_int_distribution<int>(0, 7)(random);
         image[at] ^= static_cast<std::uint8_t>(1u << bit);
         what += " " + std::to_string(at) + ":" + std::to_string(bit);

@@ -17,7 +17,9 @@ inline std::string FixturePath(std::string_view name) {
   return std::string(SURPIO_TEST_DATA_DIR) + "/dbgsym/" + std::string(name);
 }
 
-inline std::string NameOf(const char* name) { return name == nullptr ? std::string() : std::string(name); }
+inline std::string NameOf(const char* name) {
+  return name == nullptr ? std::string() : std::string(name);
+}
 
 class TLoaderHarness {
  public:
@@ -31,10 +33,13 @@ class TLoaderHarness {
 
   [[nodiscard]] TLoader& Loader() noexcept { return FLoader; }
   [[nodiscard]] const shared::TDebugInfoTables* Tables() noexcept { return FLoader.Tables(); }
-  [[nodiscard]] const std::vector<std::pair<int, std::string>>& Log() const noexcept { return FLog; }
+  [[nodiscard]] const std::vector<std::pair<int, std::string>>& Log() const noexcept {
+    return FLog;
+  }
   [[nodiscard]] std::size_t CountLog(int level, std::string_view text) const {
     std::size_t count = 0;
-    for (const auto& [l, t] : FLog) count += (l == level && t.find(text) != std::string::npos) ? 1 : 0;
+    for (const auto& [l, t] : FLog)
+      count += (l == level && t.find(text) != std::string::npos) ? 1 : 0;
     return count;
   }
 
@@ -46,7 +51,8 @@ class TLoaderHarness {
     }
     return nullptr;
   }
-  [[nodiscard]] const shared::TDebugInfoSymbol* Symbol(std::string_view unit, std::string_view name) {
+  [[nodiscard]] const shared::TDebugInfoSymbol* Symbol(std::string_view unit,
+                                                       std::string_view name) {
     const shared::TDebugInfoUnit* u = Unit(unit);
     for (std::uint32_t i = 0; u != nullptr && i < u->SymbolCount; ++i) {
       if (NameOf(u->Symbols[i].Name) == name) return &u->Symbols[i];
@@ -71,7 +77,8 @@ class TLoaderHarness {
   [[nodiscard]] const shared::TDebugInfoEnum* Enum(std::string_view firstEnumerator) {
     const auto* t = Tables();
     for (std::uint32_t i = 0; t != nullptr && i < t->EnumCount; ++i) {
-      if (t->Enums[i].EnumeratorCount > 0 && NameOf(t->Enums[i].Enumerators[0].Name) == firstEnumerator) {
+      if (t->Enums[i].EnumeratorCount > 0 &&
+          NameOf(t->Enums[i].Enumerators[0].Name) == firstEnumerator) {
         return &t->Enums[i];
       }
     }
@@ -80,7 +87,8 @@ class TLoaderHarness {
 
  private:
   static void Collect(void* target, std::uint8_t level, const char16_t* text) {
-    static_cast<std::vector<std::pair<int, std::string>>*>(target)->emplace_back(level, shared::Utf16ToUtf8(text));
+    static_cast<std::vector<std::pair<int, std::string>>*>(target)->emplace_back(
+        level, shared::Utf16ToUtf8(text));
   }
 
   std::vector<std::pair<int, std::string>> FLog;

@@ -10,21 +10,26 @@ namespace {
 TEST(LoaderSettings, LoadsPresentKeysAndKeepsTheRest) {
   TLoaderSettings settings{1, 0};
   EXPECT_TRUE(LoadSettings(
-      "<elf_dwarf_debug_info_settings><symbol_type>2</symbol_type></elf_dwarf_debug_info_settings>", settings));
+      "<elf_dwarf_debug_info_settings><symbol_type>2</symbol_type></elf_dwarf_debug_info_settings>",
+      settings));
   EXPECT_EQ(settings.show_empty_units, 1);
   EXPECT_EQ(settings.symbol_type, 2);
 
   EXPECT_TRUE(LoadSettings(
-      "<elf_dwarf_debug_info_settings><symbol_type>x</symbol_type></elf_dwarf_debug_info_settings>", settings));
+      "<elf_dwarf_debug_info_settings><symbol_type>x</symbol_type></elf_dwarf_debug_info_settings>",
+      settings));
   EXPECT_EQ(settings.symbol_type, 2);  // no integer: kept
-  EXPECT_TRUE(LoadSettings(
-      "<elf_dwarf_debug_info_settings><symbol_type>258</symbol_type></elf_dwarf_debug_info_settings>", settings));
+  EXPECT_TRUE(
+      LoadSettings("<elf_dwarf_debug_info_settings><symbol_type>258</symbol_type></"
+                   "elf_dwarf_debug_info_settings>",
+                   settings));
   EXPECT_EQ(settings.symbol_type, 2);  // the low byte of 258
 }
 
 TEST(LoaderSettings, RefusesOtherRootsAndNonXml) {
   TLoaderSettings settings{1, 1};
-  EXPECT_FALSE(LoadSettings("<other_settings><symbol_type>2</symbol_type></other_settings>", settings));
+  EXPECT_FALSE(
+      LoadSettings("<other_settings><symbol_type>2</symbol_type></other_settings>", settings));
   EXPECT_FALSE(LoadSettings("plain text", settings));
   EXPECT_EQ(settings.show_empty_units, 1);
   EXPECT_EQ(settings.symbol_type, 1);

@@ -22,16 +22,20 @@ inline std::string Firmware(const std::string& name) {
 }
 
 // The blob of a fixture's tables as a device would hold it.
-inline std::vector<std::uint8_t> FirmwareBlob(const std::string& name, std::uint32_t formatVersion = 2,
+inline std::vector<std::uint8_t> FirmwareBlob(const std::string& name,
+                                              std::uint32_t formatVersion = 2,
                                               std::uint32_t bytesPerAddress = 1) {
   dbgsym::TLoader loader;
   if (loader.Load(Firmware(name)) != shared::kDebugInfoLoadOk) return {};
-  return dbgblob::PackDebugInfoBlob(dbgblob::WriteDebugInfoPayload(*loader.Tables(), formatVersion, bytesPerAddress));
+  return dbgblob::PackDebugInfoBlob(
+      dbgblob::WriteDebugInfoPayload(*loader.Tables(), formatVersion, bytesPerAddress));
 }
 
 struct TDebugInfoHarness {
   TDebugInfoHarness() {
-    Wrapper.SetOnMessage([this](std::uint8_t level, const std::string& text) { Messages.emplace_back(level, text); });
+    Wrapper.SetOnMessage([this](std::uint8_t level, const std::string& text) {
+      Messages.emplace_back(level, text);
+    });
     Wrapper.SetOnChange([this](std::uint8_t code, TDebugInfoWrapper&) { Changes.push_back(code); });
   }
   // The wrapper goes first: it closes its handle through the plug-in.

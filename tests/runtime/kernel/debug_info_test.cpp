@@ -18,7 +18,8 @@
 namespace surpio::runtime::test {
 namespace {
 
-std::vector<std::uint8_t> Payload(const std::string& firmware, std::uint32_t version, std::uint32_t bytesPerAddress) {
+std::vector<std::uint8_t> Payload(const std::string& firmware, std::uint32_t version,
+                                  std::uint32_t bytesPerAddress) {
   dbgsym::TLoader loader;
   EXPECT_EQ(loader.Load(Firmware(firmware)), shared::kDebugInfoLoadOk);
   return dbgblob::WriteDebugInfoPayload(*loader.Tables(), version, bytesPerAddress);
@@ -72,18 +73,23 @@ TEST_F(DebugInfo, LoaderMessagesAreFramedWithTheLoaderName) {
   EXPECT_FALSE(H.Wrapper.IsLoaded());
   ASSERT_EQ(H.Messages.size(), 1u);
   EXPECT_EQ(H.Messages[0].first, 1);
-  EXPECT_EQ(H.Messages[0].second.rfind("ELF (DWARF 4) debug info loader says: DWARF version 5", 0), 0u);
+  EXPECT_EQ(H.Messages[0].second.rfind("ELF (DWARF 4) debug info loader says: DWARF version 5", 0),
+            0u);
 }
 
 TEST_F(DebugInfo, ALoaderResultWithoutUnitsIsHeldButRefused) {
   H.Wrapper.SetLoader(&H.Plugin);
-  H.Wrapper.SetLoaderConfig("<elf_dwarf_debug_info_settings><symbol_type>3</symbol_type></elf_dwarf_debug_info_settings>");
+  H.Wrapper.SetLoaderConfig(
+      "<elf_dwarf_debug_info_settings><symbol_type>3</symbol_type></"
+      "elf_dwarf_debug_info_settings>");
   EXPECT_FALSE(H.Wrapper.LoadFromFile(Firmware("meter_dwarf4.elf")));
   EXPECT_TRUE(H.Wrapper.IsLoaded());
   EXPECT_FALSE(H.Wrapper.IsLoadedFromFile());
   EXPECT_FALSE(Resolved(H.Wrapper, "sPhase"));
   // The same handle loads again with other settings.
-  H.Wrapper.SetLoaderConfig("<elf_dwarf_debug_info_settings><symbol_type>2</symbol_type></elf_dwarf_debug_info_settings>");
+  H.Wrapper.SetLoaderConfig(
+      "<elf_dwarf_debug_info_settings><symbol_type>2</symbol_type></"
+      "elf_dwarf_debug_info_settings>");
   EXPECT_TRUE(H.Wrapper.LoadFromFile(Firmware("meter_dwarf4.elf")));
   EXPECT_TRUE(Resolved(H.Wrapper, "kCurve[2]"));
   EXPECT_FALSE(Resolved(H.Wrapper, "sPhase"));
@@ -140,7 +146,8 @@ TEST_F(DebugInfo, BlobChecksReportInOrder) {
     auto blob = good;
     blob.push_back(0);  // one byte more than the size says; its CRC would be wrong too
     cases.push_back({"size", blob, "Debug info size error!"});
-    cases.push_back({"short", std::vector<std::uint8_t>(good.begin(), good.begin() + 5), "Debug info size error!"});
+    cases.push_back({"short", std::vector<std::uint8_t>(good.begin(), good.begin() + 5),
+                     "Debug info size error!"});
   }
   {
     auto blob = good;
@@ -151,8 +158,8 @@ TEST_F(DebugInfo, BlobChecksReportInOrder) {
   {
     std::vector<std::uint8_t> garbage(40, 0x33);
     const std::uint16_t crc = shared::Crc16Of(garbage, 0x1021, 0);
-    std::vector<std::uint8_t> blob = {48, 0, 0, 0, static_cast<std::uint8_t>(crc), static_cast<std::uint8_t>(crc >> 8),
-                                      0, 0};
+    std::vector<std::uint8_t> blob = {
+        48, 0, 0, 0, static_cast<std::uint8_t>(crc), static_cast<std::uint8_t>(crc >> 8), 0, 0};
     blob.insert(blob.end(), garbage.begin(), garbage.end());
     cases.push_back({"integrity", blob, "Debug info integrity error!"});
   }
@@ -165,7 +172,8 @@ TEST_F(DebugInfo, BlobChecksReportInOrder) {
   {
     auto payload = Payload("meter_dwarf4.elf", 2, 1);
     payload.resize(payload.size() - 10);
-    cases.push_back({"cut payload", dbgblob::PackDebugInfoBlob(payload), "Debug info integrity error!"});
+    cases.push_back(
+        {"cut payload", dbgblob::PackDebugInfoBlob(payload), "Debug info integrity error!"});
   }
 
   TDebugInfoWrapper& w = H.Wrapper;
@@ -191,7 +199,8 @@ TEST_F(DebugInfo, BytesPerAddressFromTheBlobFormat) {
     std::uint32_t Field;
     std::int32_t BytesPerAddress;
   };
-  for (const TCase& c : {TCase{1, 2, 1}, TCase{2, 2, 2}, TCase{2, 0, 1}, TCase{2, 0xFFFFFFFF, 1}, TCase{3, 1, 1}}) {
+  for (const TCase& c :
+       {TCase{1, 2, 1}, TCase{2, 2, 2}, TCase{2, 0, 1}, TCase{2, 0xFFFFFFFF, 1}, TCase{3, 1, 1}}) {
     SCOPED_TRACE(std::to_string(c.Version) + "/" + std::to_string(c.Field));
     TDebugInfoWrapper& w = H.Wrapper;
     ASSERT_TRUE(w.LoadPacked(Payload("meter_dwarf4.elf", c.Version, c.Field)));
@@ -243,8 +252,9 @@ TEST(DebugInfoBlob, DamagedPayloadsAreRefusedWhole) {
     TDebugInfoWrapper w;
     if (!w.LoadPacked(damaged)) continue;
     // Whatever loaded must resolve without reading outside its tables.
-    for (const char* symbol : {"sPhase[1].aHarm[2].iImag", "aiMatrix[2][3]", "eMeterMode", "kCurve[7]",
-                               "sPhase[0].sFlags.wCode:3", "auSamples[1].abBytes[3]", "pActive"}) {
+    for (const char* symbol :
+         {"sPhase[1].aHarm[2].iImag", "aiMatrix[2][3]", "eMeterMode", "kCurve[7]",
+          "sPhase[0].sFlags.wCode:3", "auSamples[1].abBytes[3]", "pActive"}) {
       TSymbolResolution result;
       TValueAliases aliases;
       (void)w.ResolveSymbol(symbol, result, &aliases);
@@ -255,7 +265,8 @@ TEST(DebugInfoBlob, DamagedPayloadsAreRefusedWhole) {
 TEST(DebugInfoBlob, BlobBytesFromTheWriterUnpackWithItsChecks) {
   const std::vector<std::uint8_t> blob = FirmwareBlob("meter_dwarf4.elf");
   ASSERT_GT(blob.size(), 8u);
-  EXPECT_EQ(blob[0] | (blob[1] << 8) | (blob[2] << 16) | (blob[3] << 24), static_cast<int>(blob.size()));
+  EXPECT_EQ(blob[0] | (blob[1] << 8) | (blob[2] << 16) | (blob[3] << 24),
+            static_cast<int>(blob.size()));
   const std::vector<std::uint8_t> payload = UnpackDebugInfoBlob(blob);
   EXPECT_TRUE(IsDebugInfoPayload(payload));
   EXPECT_EQ(payload, Payload("meter_dwarf4.elf", 2, 1));

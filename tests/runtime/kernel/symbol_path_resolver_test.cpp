@@ -2,9 +2,12 @@
 // once from the ELF file through the loader plug-in and once from the packed
 // blob of the same tables. Addresses and sizes are gdb's for the same
 // expressions:
-//   gdb -batch -ex 'p &sPhase[2].aHarm[3].iImag' -ex 'p sizeof(sPhase[2].aHarm[3].iImag)' meter_dwarf4.elf
+//   gdb -batch -ex 'p &sPhase[2].aHarm[3].iImag' -ex 'p sizeof(sPhase[2].aHarm[3].iImag)'
+//   meter_dwarf4.elf
 // Bit fields (gdb cannot take their address) follow ptype/o: wCode at byte 11
 // bit 1 of TPhase is bit 9 of the 2-byte unit at byte 10.
+
+#include "runtime/kernel/symbol_path_resolver.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "runtime/kernel/symbol_path_resolver.h"
 #include "runtime/model/value_alias.h"
 #include "tests/runtime/kernel/debug_info_harness.h"
 
@@ -37,11 +39,23 @@ struct TResolveCase {
 
 std::uint32_t DataTypeSize(TItemDataType type) {
   switch (type) {
-    case shared::idtI8: case shared::idtU8: return 1;
-    case shared::idtI16: case shared::idtU16: return 2;
-    case shared::idtI32: case shared::idtU32: case shared::idtF32: case shared::idtEnumeration: return 4;
-    case shared::idtI64: case shared::idtU64: case shared::idtF64: return 8;
-    default: return 0;
+    case shared::idtI8:
+    case shared::idtU8:
+      return 1;
+    case shared::idtI16:
+    case shared::idtU16:
+      return 2;
+    case shared::idtI32:
+    case shared::idtU32:
+    case shared::idtF32:
+    case shared::idtEnumeration:
+      return 4;
+    case shared::idtI64:
+    case shared::idtU64:
+    case shared::idtF64:
+      return 8;
+    default:
+      return 0;
   }
 }
 
@@ -51,7 +65,14 @@ const std::vector<TResolveCase> kCases = {
     {"SPHASE[2].AHARM[3].IIMAG", 0x0804c08e, shared::idtI16, 1, 2},  // letter case is ignored
     {"../SRC/METER.C@sphase[1].lpower", 0x0804c048, shared::idtI32, 1, 4},
     {"sPhase[2].aHarm", 0x0804c080, shared::idtOther, 5},  // an array of structures, not indexed
-    {"sPhase[0].eMode", 0x0804c044, shared::idtEnumeration, 1, 4, 0, 0, std::nullopt,
+    {"sPhase[0].eMode",
+     0x0804c044,
+     shared::idtEnumeration,
+     1,
+     4,
+     0,
+     0,
+     std::nullopt,
      {"emIdle", "emMeasure", "emDivert", "emFault"}},
     {"sPhase[1].sFlags", 0x0804c050, shared::idtOther},
     {"sPhase[1].sFlags.wCode:3", 0x0804c052, shared::idtBitField, 1, 0, 9, 3, shared::idtU16},
@@ -69,8 +90,23 @@ const std::vector<TResolveCase> kCases = {
     {"auSamples[2]", 0x0804c0ec, shared::idtOther},
     {"auSamples[2].abBytes[1]", 0x0804c0ed, shared::idtU8, 1, 1},  // into a union element
     {"auSamples[3].ulRaw", 0x0804c0f0, shared::idtU32, 1, 4},
-    {"aeRelays[4]", 0x0804c104, shared::idtEnumeration, 1, 4, 0, 0, std::nullopt, {"rsOff", "rsOn", "rsForced"}},
-    {"eMeterMode", 0x0804c004, shared::idtEnumeration, 1, 4, 0, 0, std::nullopt,
+    {"aeRelays[4]",
+     0x0804c104,
+     shared::idtEnumeration,
+     1,
+     4,
+     0,
+     0,
+     std::nullopt,
+     {"rsOff", "rsOn", "rsForced"}},
+    {"eMeterMode",
+     0x0804c004,
+     shared::idtEnumeration,
+     1,
+     4,
+     0,
+     0,
+     std::nullopt,
      {"emIdle", "emMeasure", "emDivert", "emFault"}},
     {"lEnergyTotal", 0x0804c000, shared::idtU32, 1, 4},
     {"llImported", 0x0804c110, shared::idtI64, 1, 8},
@@ -81,12 +117,46 @@ const std::vector<TResolveCase> kCases = {
     {"bReady", 0x0804c130, shared::idtOther},
     {"pActive", 0x0804c010, shared::idtOther, 1, 0, 0, 0, std::nullopt, {}, "../src/meter.c", 4},
     {"nTicks", 0x0804c134, shared::idtU32, 1, 4},  // both units define it: the first unit wins
-    {"../src/control.c@nTicks", 0x0804c014, shared::idtU32, 1, 4, 0, 0, std::nullopt, {}, "../src/control.c"},
-    {"../src/control.c@sOutputs[3].lLimit", 0x0804c168, shared::idtI32, 1, 4, 0, 0, std::nullopt, {},
+    {"../src/control.c@nTicks",
+     0x0804c014,
+     shared::idtU32,
+     1,
+     4,
+     0,
+     0,
+     std::nullopt,
+     {},
      "../src/control.c"},
-    {"aiMatrix2D[1][4]", 0x0804c182, shared::idtI16, 1, 2, 0, 0, std::nullopt, {}, "../src/control.c"},
-    {"kDefaultOutput.eState", 0x0804a020, shared::idtEnumeration, 1, 4, 0, 0, std::nullopt,
-     {"rsOff", "rsOn", "rsForced"}, "../src/control.c"},
+    {"../src/control.c@sOutputs[3].lLimit",
+     0x0804c168,
+     shared::idtI32,
+     1,
+     4,
+     0,
+     0,
+     std::nullopt,
+     {},
+     "../src/control.c"},
+    {"aiMatrix2D[1][4]",
+     0x0804c182,
+     shared::idtI16,
+     1,
+     2,
+     0,
+     0,
+     std::nullopt,
+     {},
+     "../src/control.c"},
+    {"kDefaultOutput.eState",
+     0x0804a020,
+     shared::idtEnumeration,
+     1,
+     4,
+     0,
+     0,
+     std::nullopt,
+     {"rsOff", "rsOn", "rsForced"},
+     "../src/control.c"},
 };
 
 const std::vector<std::string> kUnresolved = {
@@ -171,7 +241,8 @@ TEST_P(Resolve, UnknownNamesAndMisplacedSeparatorsFindNothing) {
 }
 
 TEST_P(Resolve, IndicesOutsideTheArrayFailWithAMessage) {
-  for (const std::string symbol : {"sPhase[3].lPower", "kCurve[8]", "kCurve[-1]", "aiMatrix[1][4]", "kCurve[x]"}) {
+  for (const std::string symbol :
+       {"sPhase[3].lPower", "kCurve[8]", "kCurve[-1]", "aiMatrix[1][4]", "kCurve[x]"}) {
     SCOPED_TRACE(symbol);
     FHarness.Messages.clear();
     TSymbolResolution result;
@@ -209,15 +280,19 @@ TEST_P(Resolve, SizeRules) {
   }
   EXPECT_EQ(debugInfo.ElementSize(shared::kDebugTypeI64, 0), 8u);
   EXPECT_EQ(debugInfo.ElementSize(shared::kDebugTypeU8, 0), 1u);
-  EXPECT_EQ(debugInfo.ElementSize(shared::kDebugTypeStruct, t.StructCount), 0u);  // beyond the table
+  EXPECT_EQ(debugInfo.ElementSize(shared::kDebugTypeStruct, t.StructCount),
+            0u);  // beyond the table
   EXPECT_EQ(debugInfo.ElementSize(0, 0), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, Resolve, ::testing::Values(TSource::File, TSource::Blob),
-                         [](const auto& info) { return info.param == TSource::File ? "File" : "Blob"; });
+                         [](const auto& info) {
+                           return info.param == TSource::File ? "File" : "Blob";
+                         });
 
 TEST(SymbolText, ComposeAndSplit) {
-  EXPECT_EQ(ComposeSymbolText("../src/meter.c", "sPhase[0].lPower"), "../src/meter.c@sPhase[0].lPower");
+  EXPECT_EQ(ComposeSymbolText("../src/meter.c", "sPhase[0].lPower"),
+            "../src/meter.c@sPhase[0].lPower");
   EXPECT_EQ(ComposeSymbolText("", "sPhase"), "sPhase");
   std::string unit = "x";
   std::string path;
