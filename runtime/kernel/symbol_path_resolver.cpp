@@ -237,7 +237,8 @@ bool TSymbolPathResolver::ArrayStep(std::uint32_t arrayIndex, std::uint32_t offs
     if (kind == shared::kDebugTypeStruct || kind == shared::kDebugTypeBitField) return false;
     return End(shared::kDebugTypeArray, arrayIndex, offset, indexed, out);
   }
-  // Every dimension indexed: go on into the element.
+  // Every dimension indexed: go on into the element; the members of union
+  // and class elements are followed like those of structures.
   if (IsStructKind(kind))
     return Walk(kind, array->ElementIndex, offset, kMember, rest, indexed, out);
   if (kind == shared::kDebugTypeArray) return ArrayStep(array->ElementIndex, offset, rest, out);
