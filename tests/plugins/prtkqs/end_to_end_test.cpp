@@ -29,7 +29,9 @@ class EndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
     devsim::TSimConfig config;
-    config.DelayMs = 250;
+    // A reply may be late by scheduling alone on a loaded machine: the read
+    // time-out leaves room for that, and a delayed reply comes well after it.
+    config.DelayMs = 600;
     Server = std::make_unique<devsim::TSimServer>(config);
     Server->Start();
     ASSERT_TRUE(Lib.Loaded());
@@ -45,7 +47,7 @@ class EndToEnd : public ::testing::Test {
     ASSERT_TRUE(SetDriver(Handle, driver.c_str()));
     const std::string driverConfig =
         "<serial_driver_configuration><port>" + Server->SlavePath() +
-        "</port><baud_rate>12</baud_rate><read_timeout>100</read_timeout>"
+        "</port><baud_rate>12</baud_rate><read_timeout>300</read_timeout>"
         "<inter_byte_timeout>1</inter_byte_timeout></serial_driver_configuration>";
     ASSERT_TRUE(DriverPropLoad(Handle, driverConfig.c_str()));
     ASSERT_TRUE(PropLoad(Handle,
