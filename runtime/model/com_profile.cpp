@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "runtime/api/message_table.h"
-#include "runtime/kernel/plugin_list.h"
 #include "shared/xml/xml.h"
 
 namespace surpio::runtime {
@@ -14,18 +13,6 @@ namespace {
 
 bool OfSystem(const TComProfile& profile, std::int32_t systemId) noexcept {
   return systemId < 0 || profile.SystemId() == systemId;
-}
-
-std::vector<TPluginIdentity> LoadedPlugins(const TPluginList* plugins) {
-  std::vector<TPluginIdentity> loaded;
-  if (plugins == nullptr) return loaded;
-  for (int i = 0; i < plugins->Count(); ++i) {
-    const TPlugin* plugin = (*plugins)[i].Plugin();
-    if (plugin != nullptr && plugin->Loaded()) {
-      loaded.push_back({plugin->GetCachedDescription(), plugin->GetCachedId()});
-    }
-  }
-  return loaded;
 }
 
 }  // namespace
@@ -240,8 +227,8 @@ void TComProfiles::SetSystemId(std::int32_t systemId) {
 }
 
 void TComProfiles::ResetToDefault(const TPluginList* drivers, const TPluginList* protocols) {
-  const std::vector<TPluginIdentity> driverPlugins = LoadedPlugins(drivers);
-  const std::vector<TPluginIdentity> protocolPlugins = LoadedPlugins(protocols);
+  const std::vector<TPluginIdentity> driverPlugins = LoadedPluginIdentities(drivers);
+  const std::vector<TPluginIdentity> protocolPlugins = LoadedPluginIdentities(protocols);
   ResetToDefault(driverPlugins, protocolPlugins);
 }
 

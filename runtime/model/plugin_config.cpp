@@ -6,6 +6,7 @@
 
 #include "runtime/api/message_table.h"
 #include "runtime/kernel/plugin_list.h"
+#include "shared/base/ascii_case.h"
 #include "shared/base/error.h"
 #include "shared/base/item_id.h"
 #include "shared/xml/xml.h"
@@ -14,15 +15,30 @@ namespace surpio::runtime {
 
 namespace {
 
-std::string LowerAscii(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+// A configuration text must come back from a save: the parser takes it and
+// it holds an element (or it is empty). Throws FormatError otherwise.
+void CheckConfigText(std::string_view text) {
+  if (text.empty()) return;
+  shared::TXml probe;
+  probe.SetText(text);
+  if (probe.Nodes().Count() == 0 && shared::Xml::SkipSpaces(text)) {
+    throw shared::FormatError("plug-in configuration holds no XML element");
   }
-  return result;
 }
 
 }  // namespace
+
+std::vector<TPluginIdentity> LoadedPluginIdentities(const TPluginList* plugins) {
+  std::vector<TPluginIdentity> loaded;
+  if (plugins == nullptr) return loaded;
+  for (int i = 0; i < plugins->Count(); ++i) {
+    const TPlugin* plugin = (*plugins)[i].Plugin();
+    if (plugin != nullptr && plugin->Loaded()) {
+      loaded.push_back({plugin->GetCachedDescription(), plugin->GetCachedId()});
+    }
+  }
+  return loaded;
+}
 
 // ---- TPluginConfig ------------------------------------------------------
 
@@ -58,15 +74,7 @@ void TPluginConfig::SetId(std::string_view value) {
 
 void TPluginConfig::SetConfig(std::string_view value) {
   if (value == FConfig) return;
-  if (!value.empty()) {
-    // A text that would not come back from a save is refused: one the
-    // parser rejects (FormatError from SetText), or one with no element.
-    shared::TXml probe;
-    probe.SetText(value);
-    if (probe.Nodes().Count() == 0 && shared::Xml::SkipSpaces(value)) {
-      throw shared::FormatError("plug-in configuration holds no XML element");
-    }
-  }
+  CheckConfigText(value);
   FConfig.assign(value);
   Changed();
 }
@@ -88,8 +96,17 @@ void TPluginConfig::LoadFromXml(const shared::TXmlNode& element) {
         document.Nodes().AddCopies(config->Children());
         text = document.GetText();
       }
-      if (text != FConfig) {
-        FConfig = std::move(text);  // our own writer's text: well-formed
+      // Some damaged elements read in but are written back in a form the
+      // parser refuses; such a text keeps the current one, so every held
+      // text saves and copies again.
+      bool parses = true;
+      try {
+        CheckConfigText(text);
+      } catch (const shared::FormatError&) {
+        parses = false;
+      }
+      if (parses && text != FConfig) {
+        FConfig = std::move(text);
         Changed();
       }
     }
@@ -101,8 +118,8 @@ void TPluginConfig::SaveToXml(shared::TXmlNode& element) const {
   element.Children().Add("pc_id").SetValue(FId);
   shared::TXmlNode& config = element.Children().Add("pc_config");
   if (FConfig.empty()) return;
-  // The setter admits only texts that parse; should one still fail, this
-  // entry is saved empty rather than stopping the whole save.
+  // Only texts that parse are ever held; should one still fail, this entry
+  // is saved empty rather than stopping the whole save.
   try {
     shared::TXml document;
     document.SetText(FConfig);
@@ -154,19 +171,12 @@ void TPluginConfigs::AddFromPlugins(std::span<const TPluginIdentity> plugins) {
 }
 
 void TPluginConfigs::AddFromPlugins(const TPluginList& plugins) {
-  std::vector<TPluginIdentity> loaded;
-  for (int i = 0; i < plugins.Count(); ++i) {
-    const TPlugin* plugin = plugins[i].Plugin();
-    if (plugin == nullptr || !plugin->Loaded()) continue;
-    loaded.push_back({plugin->GetCachedDescription(), plugin->GetCachedId()});
-  }
-  AddFromPlugins(loaded);
+  AddFromPlugins(LoadedPluginIdentities(&plugins));
 }
 
 int TPluginConfigs::IndexOfId(std::string_view id) const {
-  const std::string wanted = LowerAscii(id);
   for (int i = 0; i < Count(); ++i) {
-    if (LowerAscii((*this)[i].Id()) == wanted) return i;
+    if (shared::SameTextIgnoreAsciiCase((*this)[i].Id(), id)) return i;
   }
   return -1;
 }

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/model/base_object.h"
 #include "runtime/model/base_object_list.h"
@@ -60,7 +61,8 @@ class TPluginConfig : public TBaseObject {
 
   // Reads pc_name, pc_id and pc_config (missing ones keep their value) inside
   // one update. The children of pc_config become the text of a document
-  // holding them; no children give an empty text.
+  // holding them; no children give an empty text. A text that would not
+  // parse again keeps the current one.
   void LoadFromXml(const shared::TXmlNode& element);
   // Adds pc_name, pc_id and pc_config holding the elements of the text.
   void SaveToXml(shared::TXmlNode& element) const;
@@ -83,6 +85,10 @@ struct TPluginIdentity {
   std::string Description;
   std::string Id;
 };
+
+// Description and identifier of every loaded plug-in of the list, in order;
+// empty for a null list.
+[[nodiscard]] std::vector<TPluginIdentity> LoadedPluginIdentities(const TPluginList* plugins);
 
 class TPluginConfigs : public TBaseObjectList<TPluginConfig> {
  public:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 
 #include "runtime/kernel/plugin_driver.h"
@@ -107,6 +108,49 @@ TEST(PluginConfig, LoadKeepsWhatIsMissing) {
   EXPECT_EQ(config.Name(), "keep");
   EXPECT_EQ(config.Id(), "_ab_cd_");
   EXPECT_EQ(config.Config(), kDriverSettings);
+}
+
+// Whatever a damaged document loads, the configuration copies and saves
+// again: a text the parser would refuse is never held.
+TEST(PluginConfig, DamagedConfigElementsStillCopyAndSave) {
+  const std::string intact =
+      "<root><pc_config><a b='say \"hi\"'>1<b>2</b></a><c>&amp;<d/></c></pc_config></root>";
+  std::vector<std::string> documents = {
+      // An element named "d/" is written back as "<d/></d/>", which the
+      // parser refuses inside another element.
+      "<root><pc_config><a><d//></a></pc_config></root>",
+      intact,
+  };
+  std::mt19937 random(20240612);
+  const std::string_view alphabet = "<>/=\"' a&;?!-";
+  for (int round = 0; round < 400; ++round) {
+    std::string damaged = intact;
+    for (int edit = 1 + random() % 3; edit > 0; --edit) {
+      const std::size_t at = 16 + random() % (damaged.size() - 16 - 18);  // inside pc_config
+      damaged[at] = alphabet[random() % alphabet.size()];
+    }
+    documents.push_back(std::move(damaged));
+  }
+  for (const std::string& text : documents) {
+    shared::TXml parsed;
+    try {
+      parsed.SetText(text);
+    } catch (const shared::FormatError&) {
+      continue;
+    }
+    if (parsed.Nodes().Count() == 0) continue;
+    TPluginConfig config;
+    config.SetConfig(kDriverSettings);
+    config.LoadFromXml(parsed.Nodes().GetNode(0));
+    TPluginConfig copy;
+    ASSERT_NO_THROW(copy.Assign(config)) << text;
+    EXPECT_EQ(copy.Config(), config.Config()) << text;
+    shared::TXmlNode saved;
+    ASSERT_NO_THROW(config.SaveToXml(saved)) << text;
+    const shared::TXmlNode* savedConfig = saved.Children().NodeByName("pc_config");
+    ASSERT_NE(savedConfig, nullptr);
+    EXPECT_EQ(savedConfig->HasNoChildren(), config.Config().empty()) << text;
+  }
 }
 
 TEST(PluginConfigs, ActiveIndexStaysInRange) {

@@ -129,7 +129,7 @@ TEST_F(Settings, FileIsOwnerOnlyAndRoundTrips) {
   EXPECT_THROW(settings.SaveToFile(FDir + "/no/such/folder.xml"), shared::IoError);
 }
 
-// Damaged documents: every load either works or fails with FormatError.
+// Damaged documents: whatever parses loads, and whatever loaded saves again.
 TEST_F(Settings, DamagedDocumentsNeverCrash) {
   TSettings settings;
   Customize(settings);
@@ -146,15 +146,18 @@ TEST_F(Settings, DamagedDocumentsNeverCrash) {
         damaged[random() % damaged.size()] ^= static_cast<char>(1u << (random() % 8));
       }
     }
-    TSettings loaded;
+    shared::TXml parsed;
     try {
-      shared::TXml parsed;
       parsed.SetText(damaged);
-      loaded.LoadFromXml(parsed.Nodes());
-      shared::TXml again;
-      loaded.SaveToXml(again.Nodes());  // whatever was loaded saves again
     } catch (const shared::FormatError&) {
+      continue;
     }
+    TSettings loaded;
+    ASSERT_NO_THROW(loaded.LoadFromXml(parsed.Nodes())) << damaged;
+    shared::TXml again;
+    ASSERT_NO_THROW(loaded.SaveToXml(again.Nodes())) << damaged;
+    TSettings copy;
+    ASSERT_NO_THROW(copy.ComProfiles().AssignSystem(loaded.ComProfiles(), -1)) << damaged;
   }
 }
 
