@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "runtime/kernel/plugin_driver.h"
+#include "runtime/kernel/plugin_list.h"
+#include "runtime/kernel/plugin_protocol.h"
 #include "tests/runtime/model/records_test_util.h"
 
 namespace surpio::runtime {
@@ -129,6 +132,45 @@ TEST(ComProfile, XmlRoundTripOfEveryField) {
 
   loaded.SetSystemId(1);  // not stored, but compared
   EXPECT_FALSE(loaded.IsEqual(&profile));
+}
+
+// Each field on its own: a change makes the profiles differ, Assign makes
+// them equal again.
+TEST(ComProfile, EveryFieldCountsInIsEqualAndAssign) {
+  const std::pair<const char*, std::function<void(TComProfile&)>> changes[] = {
+      {"Active", [](TComProfile& p) { p.SetActive(true); }},
+      {"AutoSwitchTargetMode", [](TComProfile& p) { p.SetAutoSwitchTargetMode(true); }},
+      {"DataFillIn", [](TComProfile& p) { p.SetDataFillIn(4); }},
+      {"ExpectedTargetName", [](TComProfile& p) { p.SetExpectedTargetName("T"); }},
+      {"LogCommunication", [](TComProfile& p) { p.SetLogCommunication(true); }},
+      {"MaxCollectionSize", [](TComProfile& p) { p.SetMaxCollectionSize(64); }},
+      {"Name", [](TComProfile& p) { p.SetName("nameless profile"); }},
+      {"ReadTargetInfo", [](TComProfile& p) { p.SetReadTargetInfo(false); }},
+      {"ReconnectCount", [](TComProfile& p) { p.SetReconnectCount(0); }},
+      {"SortAppSegments", [](TComProfile& p) { p.SetSortAppSegments(false); }},
+      {"TargetMode", [](TComProfile& p) { p.SetTargetMode(2); }},
+      {"ThreadSlowDown", [](TComProfile& p) { p.SetThreadSlowDown(1); }},
+      {"ReadRetryCount", [](TComProfile& p) { p.SetReadRetryCount(1); }},
+      {"WriteRetryCount", [](TComProfile& p) { p.SetWriteRetryCount(1); }},
+      {"SystemId", [](TComProfile& p) { p.SetSystemId(3); }},
+      {"driver added", [](TComProfile& p) { p.Drivers().AddConfig("d", "_d_", ""); }},
+      {"driver index", [](TComProfile& p) { p.Drivers().SetActiveIndex(-1); }},
+      {"protocol text", [](TComProfile& p) { p.Protocols()[0].SetConfig("<p>1</p>"); }},
+  };
+  for (const auto& [name, change] : changes) {
+    SCOPED_TRACE(name);
+    TComProfile base;
+    base.Drivers().AddConfig("d0", "_d0_", "");
+    base.Protocols().AddConfig("p0", "_p0_", "");
+    TComProfile other;
+    other.Assign(base);
+    ASSERT_TRUE(other.IsEqual(&base));
+    change(other);
+    EXPECT_FALSE(other.IsEqual(&base));
+    EXPECT_FALSE(base.IsEqual(&other));
+    base.Assign(other);
+    EXPECT_TRUE(base.IsEqual(&other));
+  }
 }
 
 TEST(ComProfile, LoadKeepsMissingAndUnreadableValues) {
@@ -321,6 +363,31 @@ TEST(ComProfiles, ResetToDefault) {
   list.ResetToDefault(nullptr, nullptr);
   ASSERT_EQ(list.Count(), 1);
   EXPECT_EQ(list[0].Drivers().Count(), 0);
+}
+
+// Plug-in identifiers arrive upper case and are stored lower case; lookups
+// either way ignore letter case.
+TEST(ComProfiles, ResetToDefaultFromLoadedPlugins) {
+  const auto fixture = [](const char* name) {
+    return std::string(SURPIO_PLUGIN_FIXTURE_DIR) + "/libplugin_fixture_" + name + ".so";
+  };
+  TPluginList drivers(&CreatePlugin<TPluginDriver>, true);
+  ASSERT_EQ(drivers.Add(fixture("driver")), 0);
+  ASSERT_EQ(drivers.Add(fixture("does_not_exist")), -1);
+  TPluginList protocols(&CreatePlugin<TPluginProtocol>, true);
+  ASSERT_EQ(protocols.Add(fixture("protocol")), 0);
+
+  TComProfiles list;
+  list.ResetToDefault(&drivers, &protocols);
+  ASSERT_EQ(list.Count(), 1);
+  const TPluginConfigs& driverConfigs = list[0].Drivers();
+  ASSERT_EQ(driverConfigs.Count(), 1);
+  EXPECT_EQ(driverConfigs[0].Name(), "Loopback driver");
+  EXPECT_EQ(driverConfigs[0].Id(), "_0a1b2c3d_loop_driver_");
+  EXPECT_EQ(driverConfigs.IndexOfId(drivers[0].Plugin()->GetCachedId()), 0);
+  EXPECT_EQ(drivers.IndexOfId(driverConfigs.Active()->Id()), 0);
+  ASSERT_EQ(list[0].Protocols().Count(), 1);
+  EXPECT_EQ(protocols.FindById(list[0].Protocols().Active()->Id()), protocols[0].Plugin());
 }
 
 TEST(ComProfiles, ChangeCodes) {
