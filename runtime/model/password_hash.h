@@ -24,8 +24,9 @@ void SetPasswordHashLimits(TPasswordHashLimits limits);
 // A new hash text with a fresh random salt. Throws Error when the hash cannot
 // be made (out of memory).
 [[nodiscard]] std::string HashPassword(std::string_view password);
-// True only when hash is a well-formed hash text of password; an empty or
-// foreign text never matches.
+// True only when hash is a well-formed Argon2id hash text of password; an
+// empty or foreign text never matches, nor one whose cost settings exceed
+// libsodium's sensitive limits (and the limits in force, when higher).
 [[nodiscard]] bool VerifyPassword(std::string_view hash, std::string_view password) noexcept;
 
 }  // namespace surpio::runtime

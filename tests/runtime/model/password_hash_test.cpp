@@ -39,6 +39,23 @@ TEST_F(PasswordHash, ForeignTextsNeverMatch) {
   }
 }
 
+// Hash texts come from files: costs beyond libsodium's sensitive presets are
+// refused before any work is done, even for a hash that is otherwise right.
+TEST_F(PasswordHash, CostlyHashesFromFilesAreRefused) {
+  struct Case {
+    unsigned long long Ops;
+    bool Verifies;
+  };
+  for (const Case c : {Case{4, true}, Case{5, false}}) {
+    SetPasswordHashLimits({c.Ops, 8192});
+    const std::string hash = HashPassword("pw");
+    SetPasswordHashLimits({1, 8192});
+    EXPECT_EQ(VerifyPassword(hash, "pw"), c.Verifies) << hash;
+  }
+  EXPECT_FALSE(VerifyPassword("$argon2id$v=19$m=4194304,t=1,p=1$c2FsdHNhbHQ$aGFzaGhhc2g", "pw"));
+  EXPECT_FALSE(VerifyPassword("$argon2i$v=19$m=8,t=1,p=1$c2FsdHNhbHQ$aGFzaGhhc2g", "pw"));
+}
+
 TEST_F(PasswordHash, LimitsAreChecked) {
   EXPECT_THROW(SetPasswordHashLimits({0, 8192}), shared::InvalidArgument);
   EXPECT_THROW(SetPasswordHashLimits({1, 1024}), shared::InvalidArgument);
