@@ -5,6 +5,7 @@
 
 #include "runtime/kernel/data_access.h"
 #include "runtime/model/password_hash.h"
+#include "shared/base/ascii_case.h"
 #include "shared/base/error.h"
 #include "shared/base/item_id.h"
 #include "shared/xml/xml.h"
@@ -55,18 +56,6 @@ constexpr TUserPrivileges kTreePrivileges =
     PrivilegeBit(upApplicationFilesView) | PrivilegeBit(upDebugInfoFilesChange) |
     PrivilegeBit(upDebugInfoFilesView);
 
-bool SameTextIgnoringCase(std::string_view a, std::string_view b) noexcept {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i];
-    char y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 std::string_view Trimmed(std::string_view text) noexcept {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
@@ -109,7 +98,7 @@ std::string UserTypeToName(TUserType type) {
 
 TUserType UserTypeFromName(std::string_view name) noexcept {
   for (std::size_t i = 0; i < kUserTypeNames.size(); ++i) {
-    if (SameTextIgnoringCase(name, kUserTypeNames[i])) return static_cast<TUserType>(i);
+    if (shared::SameTextIgnoreAsciiCase(name, kUserTypeNames[i])) return static_cast<TUserType>(i);
   }
   return utDeveloper;
 }
@@ -131,7 +120,9 @@ TUserPrivileges PrivilegesFromNames(std::string_view names) {
     const std::string_view name = Trimmed(names.substr(0, comma));
     names = comma == std::string_view::npos ? std::string_view() : names.substr(comma + 1);
     for (const TPrivilegeName& entry : kPrivilegeNames) {
-      if (SameTextIgnoringCase(name, entry.Name)) privileges |= PrivilegeBit(entry.Privilege);
+      if (shared::SameTextIgnoreAsciiCase(name, entry.Name)) {
+        privileges |= PrivilegeBit(entry.Privilege);
+      }
     }
   }
   return privileges;

@@ -474,6 +474,30 @@ TEST(UserTable, NoRowMeansNothingWritten) {
   EXPECT_EQ(fromLayer.UserIndex(), 0);
 }
 
+TEST(UserList, ChangeCodes) {
+  TUserList list;
+  TCodeRecorder recorder;
+  list.SetOnNotify(recorder.Listener());
+  TUser& user = AddUser(list, "u");
+  // Taking the user in sets its owner, which is a change of the user too.
+  EXPECT_EQ(recorder.Codes, (std::vector<int>{28, 27}));
+  EXPECT_EQ(user.Owner(), &list);
+  recorder.Clear();
+  user.SetType(utTester);
+  EXPECT_EQ(recorder.Codes, (std::vector<int>{28}));
+  recorder.Clear();
+  list.BeginUpdate();
+  AddUser(list, "v");
+  list[0].SetType(utManager);
+  list.EndUpdate();
+  EXPECT_EQ(recorder.Codes, (std::vector<int>{30}));
+  recorder.Clear();
+  std::unique_ptr<TUser> taken = list.Extract(&list[1]);
+  EXPECT_EQ(recorder.Codes, (std::vector<int>{29}));
+  EXPECT_EQ(recorder.Objects[0], taken.get());
+  EXPECT_EQ(taken->Owner(), nullptr);
+}
+
 // ---- Administration --------------------------------------------------------
 
 TEST(UserAdministration, RightsTest) {
