@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace surpio::runtime {
@@ -133,6 +134,84 @@ TEST(ComCommandParams, EqualityComparesEveryOwnField) {
   EXPECT_FALSE(range.IsEqual(&other));
   other.EndAddress = 0x2000;
   EXPECT_TRUE(range.IsEqual(&other));
+}
+
+// Each own field of each class on its own: a difference makes IsEqual false,
+// Assign from the other object makes them equal.
+TEST(ComCommandParams, EveryOwnFieldCountsInIsEqualAndAssign) {
+  using TPair = std::pair<std::unique_ptr<TComCommandParams>, std::unique_ptr<TComCommandParams>>;
+  const auto range = [](std::uint32_t start, std::uint32_t end) {
+    auto params = std::make_unique<TAddressRangeParams>(0, "up.kqf");
+    params->StartAddress = start;
+    params->EndAddress = end;
+    return params;
+  };
+  const std::pair<const char*, std::function<TPair()>> cases[] = {
+      {"SystemID",
+       [] {
+         return TPair{std::make_unique<TComCommandParams>(1),
+                      std::make_unique<TComCommandParams>(2)};
+       }},
+      {"Text",
+       [] {
+         return TPair{std::make_unique<TTextParams>(0, "a"), std::make_unique<TTextParams>(0, "b")};
+       }},
+      {"Value",
+       [] {
+         return TPair{std::make_unique<TIntParams>(0, 1), std::make_unique<TIntParams>(0, 2)};
+       }},
+      {"Data",
+       [] {
+         return TPair{std::make_unique<TDataParams>(0, Bytes{1}, Bytes{}),
+                      std::make_unique<TDataParams>(0, Bytes{1, 0}, Bytes{})};
+       }},
+      {"Mask",
+       [] {
+         return TPair{std::make_unique<TDataParams>(0, Bytes{1}, Bytes{0xFF}),
+                      std::make_unique<TDataParams>(0, Bytes{1}, Bytes{0x0F})};
+       }},
+      {"Path",
+       [] {
+         return TPair{std::make_unique<TDataPathParams>(0, Bytes{}, "a.kqf"),
+                      std::make_unique<TDataPathParams>(0, Bytes{}, "b.kqf")};
+       }},
+      {"Address",
+       [] {
+         return TPair{std::make_unique<TAddressParams>(0, Bytes{1}, Bytes{}, 0x10),
+                      std::make_unique<TAddressParams>(0, Bytes{1}, Bytes{}, 0xFFFFFFF0u)};
+       }},
+      {"Delay",
+       [] {
+         return TPair{std::make_unique<TAddressDelayParams>(0, Bytes{1}, Bytes{}, 0x10, 1),
+                      std::make_unique<TAddressDelayParams>(0, Bytes{1}, Bytes{}, 0x10, 2)};
+       }},
+      {"StartAddress",
+       [&] {
+         return TPair{range(0x10, 0x20), range(0x11, 0x20)};
+       }},
+      {"EndAddress",
+       [&] {
+         return TPair{range(0x10, 0x20), range(0x10, 0x80000000u)};
+       }},
+      {"read Address",
+       [] {
+         return TPair{std::make_unique<TAddressCountParams>(0, 0x10, 4),
+                      std::make_unique<TAddressCountParams>(0, 0x90000000u, 4)};
+       }},
+      {"read count",
+       [] {
+         return TPair{std::make_unique<TAddressCountParams>(0, 0x10, 4),
+                      std::make_unique<TAddressCountParams>(0, 0x10, 8)};
+       }},
+  };
+  for (const auto& [name, make] : cases) {
+    SCOPED_TRACE(name);
+    const auto [mine, other] = make();
+    EXPECT_FALSE(mine->IsEqual(other.get()));
+    EXPECT_FALSE(other->IsEqual(mine.get()));
+    mine->Assign(*other);
+    EXPECT_TRUE(mine->IsEqual(other.get()));
+  }
 }
 
 TEST(ComCommandParams, AssignCopiesOnlyWhatTheSourceClassHas) {

@@ -284,6 +284,56 @@ TEST(WindowItemOptions, AssignOnlyFromItsOwnClass) {
   EXPECT_DOUBLE_EQ(chart.VertMaximum(), 5.0);
 }
 
+// Both parts of a new record of each kind, as the settings document holds them.
+TEST(WindowItemOptions, DefaultPartsGolden) {
+  const TDesktopOptions desktop;
+  const TScriptEditorOptions script;
+  const TTerminalOptions terminal;
+  struct Case {
+    const TWindowItemOptions* Options;
+    const char* Text;
+  };
+  const Case cases[] = {
+      {&desktop,
+       "<root>\n"
+       "  <desktop_options>\n    <default>1</default>\n  </desktop_options>\n"
+       "  <desktop_options_dsk>\n"
+       "    <show_grid>1</show_grid>\n"
+       "    <snap_grid>1</snap_grid>\n"
+       "    <grid_resolution>8</grid_resolution>\n"
+       "    <compact_palette>1</compact_palette>\n"
+       "  </desktop_options_dsk>\n"
+       "</root>\n"},
+      {&script,
+       "<root>\n"
+       "  <script_options>\n    <default>1</default>\n  </script_options>\n"
+       "  <script_options_dsk>\n"
+       "    <font_name>Courier New</font_name>\n"
+       "    <font_size>10</font_size>\n"
+       "    <block_indent>4</block_indent>\n"
+       "  </script_options_dsk>\n"
+       "</root>\n"},
+      {&terminal,
+       "<root>\n"
+       "  <terminal_options>\n"
+       "    <default>1</default>\n"
+       "    <limit_conversations>0</limit_conversations>\n"
+       "    <conversation_limit>500</conversation_limit>\n"
+       "    <show_echo>1</show_echo>\n"
+       "  </terminal_options>\n"
+       "  <terminal_options_dsk>\n    <show_hex_view>1</show_hex_view>\n"
+       "  </terminal_options_dsk>\n"
+       "</root>\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SavedText([&](shared::TXmlNode& root) {
+                SaveWindowItemOptions(*c.Options, root);
+                SaveWindowItemDesktopOptions(*c.Options, root);
+              }),
+              c.Text);
+  }
+}
+
 TEST(WindowItemOptions, DesktopAndTerminalPartsRoundTrip) {
   TDesktopOptions desktop;
   desktop.SetShowGrid(false);
