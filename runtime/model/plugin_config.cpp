@@ -26,6 +26,23 @@ void CheckConfigText(std::string_view text) {
   }
 }
 
+// The children of a pc_config element as the text of a document holding
+// them; empty without children. Some damaged elements read in but are
+// written back in a form the parser refuses, or grow past the size limit
+// once indented: none then, so that every held text copies and saves again.
+std::optional<std::string> ConfigTextOf(const shared::TXmlNode& config) {
+  if (config.HasNoChildren()) return std::string();
+  try {
+    shared::TXml document;
+    document.Nodes().AddCopies(config.Children());
+    std::string text = document.GetText();
+    CheckConfigText(text);
+    return text;
+  } catch (const shared::Error&) {
+    return std::nullopt;
+  }
+}
+
 }  // namespace
 
 std::vector<TPluginIdentity> LoadedPluginIdentities(const TPluginList* plugins) {
@@ -90,23 +107,9 @@ void TPluginConfig::LoadFromXml(const shared::TXmlNode& element) {
     SetName(element.ReadString("pc_name", FName));
     SetId(element.ReadString("pc_id", FId));
     if (const shared::TXmlNode* config = element.Children().NodeByName("pc_config")) {
-      std::string text;
-      if (!config->HasNoChildren()) {
-        shared::TXml document;
-        document.Nodes().AddCopies(config->Children());
-        text = document.GetText();
-      }
-      // Some damaged elements read in but are written back in a form the
-      // parser refuses; such a text keeps the current one, so every held
-      // text saves and copies again.
-      bool parses = true;
-      try {
-        CheckConfigText(text);
-      } catch (const shared::FormatError&) {
-        parses = false;
-      }
-      if (parses && text != FConfig) {
-        FConfig = std::move(text);
+      std::optional<std::string> text = ConfigTextOf(*config);
+      if (text && *text != FConfig) {
+        FConfig = std::move(*text);
         Changed();
       }
     }

@@ -62,7 +62,7 @@ class TPluginConfig : public TBaseObject {
   // Reads pc_name, pc_id and pc_config (missing ones keep their value) inside
   // one update. The children of pc_config become the text of a document
   // holding them; no children give an empty text. A text that would not
-  // parse again keeps the current one.
+  // parse again, or would exceed the size limit, keeps the current one.
   void LoadFromXml(const shared::TXmlNode& element);
   // Adds pc_name, pc_id and pc_config holding the elements of the text.
   void SaveToXml(shared::TXmlNode& element) const;

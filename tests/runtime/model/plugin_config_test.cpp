@@ -110,6 +110,12 @@ TEST(PluginConfig, LoadKeepsWhatIsMissing) {
   EXPECT_EQ(config.Config(), kDriverSettings);
 }
 
+std::string Repeated(std::string_view text, int count) {
+  std::string result;
+  for (int i = 0; i < count; ++i) result += text;
+  return result;
+}
+
 // Whatever a damaged document loads, the configuration copies and saves
 // again: a text the parser would refuse is never held.
 TEST(PluginConfig, DamagedConfigElementsStillCopyAndSave) {
@@ -119,6 +125,8 @@ TEST(PluginConfig, DamagedConfigElementsStillCopyAndSave) {
       // An element named "d/" is written back as "<d/></d/>", which the
       // parser refuses inside another element.
       "<root><pc_config><a><d//></a></pc_config></root>",
+      // Nested so deep that the indented text would pass the size limit.
+      "<root><pc_config>" + Repeated("<a>", 6000) + Repeated("</a>", 6000) + "</pc_config></root>",
       intact,
   };
   std::mt19937 random(20240612);
