@@ -1,11 +1,11 @@
 // The codec plug-in's exports (kind 3, application codec): one TCodec per
 // handle, and a library-wide default object whose settings every Open copies.
 
-#include <mutex>
+#include <memory>
 #include <string>
 
 #include "plugins/appcodeckq_kqf/codec.h"
-#include "plugins/appcodeckq_kqf/guarded.h"
+#include "shared/plugin/guarded.h"
 #include "shared/plugin/plugin_interface.h"
 #include "shared/plugin/utf16.h"
 
@@ -21,63 +21,28 @@ const std::u16string kFileFilter = std::u16string(kDescription) + u" files (" +
                                    shared::Utf8ToUtf16(kDefaultMask) + u")|" +
                                    shared::Utf8ToUtf16(kDefaultMask);
 
-TInstances<TCodec>& Instances() {
-  static TInstances<TCodec> instances;
-  return instances;
-}
-
-// The default object; configuration calls reach it with a null handle.
-struct TDefault {
-  std::mutex Lock;
-  TCodec Codec{TSettings{}, true};
-};
-
-TDefault& Default() {
-  static TDefault object;
-  return object;
-}
-
-// Runs fn on the live instance, or on the default object (under its lock)
-// for a null handle when allowDefault; fallback for anything else.
-template <typename T, typename Fn>
-T WithCodec(void* handle, bool allowDefault, T fallback, Fn&& fn) noexcept {
-  return Guarded(fallback, [&]() -> T {
-    if (handle == nullptr) {
-      if (!allowDefault) return fallback;
-      TDefault& object = Default();
-      const std::lock_guard lock(object.Lock);
-      return fn(object.Codec);
-    }
-    TCodec* codec = Instances().Find(handle);
-    return codec == nullptr ? fallback : fn(*codec);
-  });
+// The live codecs and the default object that configuration calls reach with
+// a null handle.
+shared::TPluginObjects<TCodec>& Objects() {
+  static shared::TPluginObjects<TCodec> objects(TSettings{}, true);
+  return objects;
 }
 
 }  // namespace
 }  // namespace surpio::codec
 
-using surpio::codec::Default;
-using surpio::codec::Guarded;
-using surpio::codec::Instances;
+using surpio::codec::Objects;
 using surpio::codec::TCodec;
-using surpio::codec::WithCodec;
 namespace shared = surpio::shared;
 
 extern "C" {
 
 SURPIO_EXPORT void* Open() noexcept {
-  return Guarded<void*>(nullptr, [] {
-    auto& object = Default();
-    std::unique_lock lock(object.Lock);
-    auto codec = std::make_unique<TCodec>(object.Codec.Settings());
-    lock.unlock();
-    return Instances().Add(std::move(codec));
-  });
+  return Objects().Open(
+      [](const TCodec& defaults) { return std::make_unique<TCodec>(defaults.Settings()); });
 }
 
-SURPIO_EXPORT bool Close(void* handle) noexcept {
-  return Guarded(false, [&] { return Instances().Remove(handle) != nullptr; });
-}
+SURPIO_EXPORT bool Close(void* handle) noexcept { return Objects().Close(handle); }
 
 SURPIO_EXPORT const char16_t* GetDescription() noexcept { return surpio::codec::kDescription; }
 
@@ -95,23 +60,24 @@ SURPIO_EXPORT std::int32_t GetIntfVersion() noexcept { return shared::kPluginInt
 SURPIO_EXPORT bool PropConfig(void* /*handle*/, std::uint32_t /*value*/) noexcept { return false; }
 
 SURPIO_EXPORT std::intptr_t PropGet(void* handle, std::uint32_t index) noexcept {
-  return WithCodec<std::intptr_t>(handle, true, 0,
-                                  [&](TCodec& codec) { return codec.PropGet(index); });
+  return Objects().With<std::intptr_t>(handle, true, 0,
+                                        [&](TCodec& codec) { return codec.PropGet(index); });
 }
 
 SURPIO_EXPORT bool PropSet(void* handle, std::uint32_t index, std::intptr_t value) noexcept {
-  return WithCodec(handle, true, false, [&](TCodec& codec) { return codec.PropSet(index, value); });
+  return Objects().With(handle, true, false,
+                        [&](TCodec& codec) { return codec.PropSet(index, value); });
 }
 
 SURPIO_EXPORT bool PropLoad(void* handle, const char* xml) noexcept {
   if (xml == nullptr) return false;
-  return WithCodec(handle, true, false, [&](TCodec& codec) { return codec.PropLoad(xml); });
+  return Objects().With(handle, true, false, [&](TCodec& codec) { return codec.PropLoad(xml); });
 }
 
 SURPIO_EXPORT bool PropSave(void* handle, const char** xml) noexcept {
   if (xml == nullptr) return false;
   *xml = nullptr;
-  return WithCodec(handle, true, false, [&](TCodec& codec) {
+  return Objects().With(handle, true, false, [&](TCodec& codec) {
     *xml = codec.PropSave();
     return true;
   });
@@ -120,26 +86,30 @@ SURPIO_EXPORT bool PropSave(void* handle, const char** xml) noexcept {
 SURPIO_EXPORT std::int32_t Decode(void* handle, const char16_t* fileName,
                                   shared::TAppSegments* segments) noexcept {
   if (segments != nullptr) *segments = shared::TAppSegments{0, nullptr};
-  TCodec* codec = Guarded<TCodec*>(nullptr, [&] { return Instances().Find(handle); });
-  if (codec == nullptr) return shared::kCodecBadHandle;
-  codec->FreeSegments();
-  if (segments == nullptr) return shared::kCodecError;
-  return Guarded<std::int32_t>(
-      shared::kCodecError, [&] { return codec->Decode(shared::Utf16ToUtf8(fileName), *segments); });
+  // A bad handle is 3; anything failing inside is 2, so the inner guard
+  // keeps the two apart.
+  return Objects().WithLive<std::int32_t>(handle, shared::kCodecBadHandle, [&](TCodec& codec) {
+    codec.FreeSegments();
+    if (segments == nullptr) return std::int32_t{shared::kCodecError};
+    return shared::Guarded<std::int32_t>(shared::kCodecError, [&] {
+      return codec.Decode(shared::Utf16ToUtf8(fileName), *segments);
+    });
+  });
 }
 
 SURPIO_EXPORT std::int32_t Encode(void* handle, const char16_t* fileName,
                                   const shared::TAppSegments* segments) noexcept {
-  const TCodec* codec = Guarded<TCodec*>(nullptr, [&] { return Instances().Find(handle); });
-  if (codec == nullptr) return shared::kCodecBadHandle;
-  if (segments == nullptr) return shared::kCodecError;
-  return Guarded<std::int32_t>(
-      shared::kCodecError, [&] { return codec->Encode(shared::Utf16ToUtf8(fileName), *segments); });
+  return Objects().WithLive<std::int32_t>(handle, shared::kCodecBadHandle, [&](TCodec& codec) {
+    if (segments == nullptr) return std::int32_t{shared::kCodecError};
+    return shared::Guarded<std::int32_t>(shared::kCodecError, [&] {
+      return codec.Encode(shared::Utf16ToUtf8(fileName), *segments);
+    });
+  });
 }
 
 SURPIO_EXPORT bool Test(void* handle, const char16_t* fileName) noexcept {
-  return WithCodec(handle, false, false,
-                   [&](TCodec&) { return TCodec::Test(shared::Utf16ToUtf8(fileName)); });
+  return Objects().WithLive(handle, false,
+                            [&](TCodec&) { return TCodec::Test(shared::Utf16ToUtf8(fileName)); });
 }
 
 SURPIO_EXPORT const char* GetDefaultExtension() noexcept { return surpio::codec::kDefaultMask; }
