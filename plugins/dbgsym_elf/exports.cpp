@@ -1,11 +1,11 @@
 // The loader plug-in's exports (kind 4): one TLoader per handle, and a
 // library-wide default object whose settings every Open copies.
 
-#include <mutex>
+#include <memory>
 #include <string>
 
-#include "plugins/dbgsym_elf/guarded.h"
 #include "plugins/dbgsym_elf/loader.h"
+#include "shared/plugin/guarded.h"
 #include "shared/plugin/plugin_interface.h"
 #include "shared/plugin/utf16.h"
 
@@ -16,36 +16,11 @@ constexpr std::uint32_t kFlags = shared::kPluginKindDebugInfo | shared::kPluginF
 constexpr char16_t kDescription[] = u"ELF (DWARF 4)";
 constexpr char16_t kId[] = u"_899DB029_F6F7_4D1B_8AD1_45B32BC10A92_";
 
-TInstances<TLoader>& Instances() {
-  static TInstances<TLoader> instances;
-  return instances;
-}
-
-// The object that a null handle selects for PropLoad and PropSave.
-struct TDefault {
-  std::mutex Lock;
-  TLoader Loader;
-};
-
-TDefault& Default() {
-  static TDefault object;
-  return object;
-}
-
-// fn(loader) on the live instance of handle; null selects the default object
-// when allowDefault, else fails.
-template <typename T, typename Fn>
-T WithLoader(void* handle, bool allowDefault, T fallback, Fn&& fn) noexcept {
-  return Guarded(fallback, [&]() -> T {
-    if (handle == nullptr) {
-      if (!allowDefault) return fallback;
-      TDefault& object = Default();
-      const std::lock_guard lock(object.Lock);
-      return fn(object.Loader);
-    }
-    TLoader* loader = Instances().Find(handle);
-    return loader == nullptr ? fallback : fn(*loader);
-  });
+// The live loaders, and the default object that a null handle selects for
+// PropLoad and PropSave.
+shared::TPluginObjects<TLoader>& Objects() {
+  static shared::TPluginObjects<TLoader> objects;
+  return objects;
 }
 
 }  // namespace
@@ -57,20 +32,12 @@ namespace shared = surpio::shared;
 extern "C" {
 
 SURPIO_EXPORT void* Open() noexcept {
-  return Guarded<void*>(nullptr, [] {
-    TDefault& object = Default();
-    TLoaderSettings settings;
-    {
-      const std::lock_guard lock(object.Lock);
-      settings = object.Loader.Settings();
-    }
-    return Instances().Add(std::make_unique<TLoader>(settings));
-  });
+  return Objects().Open(
+      [](const TLoader& defaults) { return std::make_unique<TLoader>(defaults.Settings()); });
 }
 
-SURPIO_EXPORT bool Close(void* handle) noexcept {
-  return Guarded(false, [&] { return Instances().Remove(handle) != nullptr; });
-}
+// Frees the loader and its tables.
+SURPIO_EXPORT bool Close(void* handle) noexcept { return Objects().Close(handle); }
 
 SURPIO_EXPORT const char16_t* GetDescription() noexcept { return kDescription; }
 
@@ -88,7 +55,7 @@ SURPIO_EXPORT std::int32_t GetIntfVersion() noexcept { return shared::kPluginInt
 SURPIO_EXPORT bool PropConfig(void*, std::uint32_t) noexcept { return false; }
 
 SURPIO_EXPORT bool PropLoad(void* handle, const char* xml) noexcept {
-  return WithLoader(handle, true, false, [&](TLoader& loader) {
+  return Objects().With(handle, true, false, [&](TLoader& loader) {
     return xml != nullptr && loader.LoadSettingsText(xml);
   });
 }
@@ -96,41 +63,41 @@ SURPIO_EXPORT bool PropLoad(void* handle, const char* xml) noexcept {
 SURPIO_EXPORT bool PropSave(void* handle, const char** xml) noexcept {
   if (xml == nullptr) return false;
   *xml = nullptr;
-  return WithLoader(handle, true, false, [&](TLoader& loader) {
+  return Objects().With(handle, true, false, [&](TLoader& loader) {
     *xml = loader.SaveSettingsText();
     return true;
   });
 }
 
 SURPIO_EXPORT bool SetCallbackTarget(void* handle, void* target) noexcept {
-  return WithLoader(handle, false, false, [&](TLoader& loader) {
+  return Objects().WithLive(handle, false, [&](TLoader& loader) {
     loader.SetCallbackTarget(target);
     return true;
   });
 }
 
 SURPIO_EXPORT bool SetLogCallback(void* handle, shared::TPluginLogCallback callback) noexcept {
-  return WithLoader(handle, false, false, [&](TLoader& loader) {
+  return Objects().WithLive(handle, false, [&](TLoader& loader) {
     loader.SetLogCallback(callback);
     return true;
   });
 }
 
 SURPIO_EXPORT std::uint32_t Load(void* handle, const char16_t* fileName) noexcept {
-  return WithLoader<std::uint32_t>(
-      handle, false, shared::kDebugInfoLoadBadHandle,
+  return Objects().WithLive<std::uint32_t>(
+      handle, shared::kDebugInfoLoadBadHandle,
       [&](TLoader& loader) { return loader.Load(shared::Utf16ToUtf8(fileName)); });
 }
 
 SURPIO_EXPORT shared::TDebugInfoTables* Get(void* handle) noexcept {
-  return WithLoader<shared::TDebugInfoTables*>(handle, false, nullptr,
-                                               [](TLoader& loader) { return loader.Tables(); });
+  return Objects().WithLive<shared::TDebugInfoTables*>(
+      handle, nullptr, [](TLoader& loader) { return loader.Tables(); });
 }
 
 SURPIO_EXPORT bool Test(void* handle, const char16_t* fileName) noexcept {
   // The handle must be live, although the test reads only the file.
-  return WithLoader(handle, false, false,
-                    [&](TLoader&) { return TLoader::Test(shared::Utf16ToUtf8(fileName)); });
+  return Objects().WithLive(handle, false,
+                            [&](TLoader&) { return TLoader::Test(shared::Utf16ToUtf8(fileName)); });
 }
 
 }  // extern "C"
