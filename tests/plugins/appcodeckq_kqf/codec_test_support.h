@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "plugins/appcodeckq_kqf/byte_transform.h"
@@ -76,6 +77,47 @@ inline TByteMap BytesOf(const shared::TAppSegments& list) {
     }
   }
   return map;
+}
+
+// The segments a package of list decodes to with segmentSize, worked out
+// without the reader: the bytes in list order form runs that a gap or a 64 KiB
+// boundary ends (the writer starts an address record there), and each run is
+// cut into pieces of the size (16 below 1), the last holding the rest.
+inline std::vector<std::pair<std::uint32_t, std::uint32_t>> ExpectedCuts(
+    const shared::TAppSegments& list, std::int32_t segmentSize) {
+  const std::uint64_t cut = segmentSize < 1 ? 16 : static_cast<std::uint64_t>(segmentSize);
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> runs;  // address, length
+  for (std::uint32_t s = 0; s < list.Count; ++s) {
+    const shared::TAppSegment& segment = list.Segments[s];
+    for (std::uint32_t i = 0; i < segment.Length; ++i) {
+      const std::uint64_t address = std::uint64_t{segment.Address} + i;
+      const bool continues = !runs.empty() &&
+                             std::uint64_t{runs.back().first} + runs.back().second == address &&
+                             (address >> 16) == (std::uint64_t{runs.back().first} >> 16);
+      if (continues) {
+        ++runs.back().second;
+      } else {
+        runs.emplace_back(static_cast<std::uint32_t>(address), 1);
+      }
+    }
+  }
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> cuts;
+  for (const auto& [address, length] : runs) {
+    for (std::uint64_t at = 0; at < length; at += cut) {
+      cuts.emplace_back(static_cast<std::uint32_t>(address + at),
+                        static_cast<std::uint32_t>(std::min<std::uint64_t>(cut, length - at)));
+    }
+  }
+  return cuts;
+}
+
+// Address and length of each segment of a list, in list order.
+inline std::vector<std::pair<std::uint32_t, std::uint32_t>> CutsOf(
+    const shared::TAppSegments& list) {
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> cuts;
+  for (std::uint32_t s = 0; list.Segments != nullptr && s < list.Count; ++s)
+    cuts.emplace_back(list.Segments[s].Address, list.Segments[s].Length);
+  return cuts;
 }
 
 inline std::string HexOf(std::string_view bytes, bool upper) {

@@ -185,7 +185,7 @@ TEST_F(CodecExports, UploadThenDownloadSequence) {
   shared::TAppSegments segments{};
   ASSERT_EQ(FPlugin.Decode(reader, file, segments), shared::kCodecOk);
   EXPECT_EQ(test::BytesOf(segments), test::BytesOf(uploaded.List()));
-  for (std::uint32_t i = 0; i < segments.Count; ++i) EXPECT_LE(segments.Segments[i].Length, 200u);
+  EXPECT_EQ(test::CutsOf(segments), test::ExpectedCuts(uploaded.List(), 200));
 
   // Another code is refused; the list of the call before is gone.
   ASSERT_TRUE(FPlugin.PropLoad(reader,

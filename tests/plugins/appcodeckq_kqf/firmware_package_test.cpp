@@ -257,11 +257,7 @@ TEST_P(PackageRoundTrip, GivesBackEveryByteAtItsAddress) {
   ASSERT_EQ(FirmwarePackage::Decode(file, settings, list), shared::kCodecOk);
 
   EXPECT_EQ(test::BytesOf(list.Record()), test::BytesOf(segments.List()));
-  const std::uint32_t cut = c.SegmentSize < 1 ? 16u : static_cast<std::uint32_t>(c.SegmentSize);
-  for (const shared::TAppSegment& s : list.Segments()) {
-    EXPECT_LE(s.Length, cut);
-    EXPECT_GE(s.Length, 1u);
-  }
+  EXPECT_EQ(test::CutsOf(list.Record()), test::ExpectedCuts(segments.List(), c.SegmentSize));
   // Only the package itself is left in the folder.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
 }

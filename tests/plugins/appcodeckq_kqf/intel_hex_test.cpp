@@ -325,14 +325,8 @@ TEST(IntelHexRoundTrip, GivesBackEveryByteCutBySegmentSize) {
     TSegmentList list;
     ASSERT_EQ(Read(lines, segmentSize, list), shared::kCodecOk);
     EXPECT_EQ(test::BytesOf(list.Record()), test::BytesOf(segments.List())) << "round " << round;
-    const std::uint32_t cut = segmentSize < 1 ? 16u : static_cast<std::uint32_t>(segmentSize);
-    for (const shared::TAppSegment& s : list.Segments()) {
-      EXPECT_GE(s.Length, 1u);
-      EXPECT_LE(s.Length, cut);
-      // A segment never crosses a 64 KiB boundary: the writer starts a new
-      // address record there and the reader ends the run.
-      EXPECT_EQ(s.Address >> 16, (std::uint64_t{s.Address} + s.Length - 1) >> 16);
-    }
+    EXPECT_EQ(test::CutsOf(list.Record()), test::ExpectedCuts(segments.List(), segmentSize))
+        << "round " << round;
   }
 }
 
