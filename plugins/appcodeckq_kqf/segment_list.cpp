@@ -1,5 +1,6 @@
 #include "plugins/appcodeckq_kqf/segment_list.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -12,6 +13,7 @@ namespace surpio::codec {
 
 namespace {
 
+// Smallest growth of the array.
 constexpr std::uint32_t kGrowBy = 10;
 
 }  // namespace
@@ -32,8 +34,12 @@ TSegmentList& TSegmentList::operator=(TSegmentList&& other) noexcept {
 void TSegmentList::Add(std::uint32_t address, std::span<const std::uint8_t> bytes) {
   if (bytes.size() > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
   if (FList.Count == FCapacity) {
-    if (FCapacity > std::numeric_limits<std::uint32_t>::max() - kGrowBy) throw std::bad_alloc();
-    const std::uint32_t capacity = FCapacity + kGrowBy;
+    constexpr std::uint32_t kMaxCount = std::numeric_limits<std::uint32_t>::max();
+    if (FCapacity == kMaxCount) throw std::bad_alloc();
+    // Growing by a share of what is there keeps a list of many small segments
+    // from copying its array over and over; Trim gives the spare back.
+    const std::uint32_t capacity = static_cast<std::uint32_t>(std::min<std::uint64_t>(
+        kMaxCount, std::uint64_t{FCapacity} + std::max(kGrowBy, FCapacity / 2)));
     void* grown = std::realloc(static_cast<void*>(FList.Segments),
                                std::size_t{capacity} * sizeof(shared::TAppSegment));
     if (grown == nullptr) throw std::bad_alloc();

@@ -20,8 +20,8 @@ class TSegmentList {
   ~TSegmentList() { Clear(); }
 
   // Appends a segment holding a copy of bytes (no block for an empty span).
-  // The array grows ten entries at a time. Throws std::bad_alloc; the list is
-  // then unchanged.
+  // The array grows by half its size, ten entries at least. Throws
+  // std::bad_alloc; the list is then unchanged.
   void Add(std::uint32_t address, std::span<const std::uint8_t> bytes);
   // Shrinks the array to the count (no array at all for an empty list).
   void Trim();

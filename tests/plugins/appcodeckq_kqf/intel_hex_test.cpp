@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <random>
 #include <string>
 #include <vector>
@@ -154,6 +155,27 @@ INSTANTIATE_TEST_SUITE_P(
                   {{0x10, 4}}},
         TReadCase{"NoLinesGiveNoSegments", {}, 128, {}}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+// A package may cut its image into a segment per byte; the list must grow in
+// steps that keep this linear (growing ten entries at a time took minutes
+// here under the sanitizers).
+TEST(IntelHexReadSize, ManyOneByteSegmentsStayFast) {
+  std::vector<std::string> lines;
+  for (std::uint16_t block = 0; block < 4; ++block) {
+    lines.push_back(
+        Record(IntelHex::kRecordExtendedLinear, 0, {0x00, static_cast<std::uint8_t>(block)}));
+    const auto run = DataRun(0, 4096, 16);
+    lines.insert(lines.end(), run.begin(), run.end());
+  }
+  TSegmentList list;
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(Read(lines, 1, list), shared::kCodecOk);
+  const auto seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(list.Count(), 4u * 65536u);
+  EXPECT_EQ(list.Segments().back().Address, 0x3FFFFu);
+  EXPECT_LT(seconds, 15.0);
+}
 
 // ---- Reading: failures ------------------------------------------------------
 
