@@ -61,7 +61,7 @@ SURPIO_EXPORT bool PropConfig(void* /*handle*/, std::uint32_t /*value*/) noexcep
 
 SURPIO_EXPORT std::intptr_t PropGet(void* handle, std::uint32_t index) noexcept {
   return Objects().With<std::intptr_t>(handle, true, 0,
-                                        [&](TCodec& codec) { return codec.PropGet(index); });
+                                       [&](TCodec& codec) { return codec.PropGet(index); });
 }
 
 SURPIO_EXPORT bool PropSet(void* handle, std::uint32_t index, std::intptr_t value) noexcept {

@@ -172,7 +172,8 @@ inline std::vector<std::uint8_t> ImageOf(std::string_view header, std::vector<st
   std::vector<std::uint8_t> image(1 + header.size() + block.size());
   image[0] = static_cast<std::uint8_t>(header.size());
   std::copy(header.begin(), header.end(), image.begin() + 1);
-  std::copy(block.begin(), block.end(), image.begin() + 1 + static_cast<std::ptrdiff_t>(header.size()));
+  std::copy(block.begin(), block.end(),
+            image.begin() + 1 + static_cast<std::ptrdiff_t>(header.size()));
   TransformBytes(image);
   return image;
 }
