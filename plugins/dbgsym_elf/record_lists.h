@@ -44,8 +44,11 @@ struct TBaseTypeRecord {
 
 struct TMemberRecord {
   std::string Name;
+  std::optional<std::uint64_t> ByteSize;  // a bit field's storage unit
   std::optional<std::uint64_t> BitSize;
-  std::uint64_t BitOffset = 0;  // DWARF 2 to 4: from the storage unit's most significant bit
+  // DWARF 2 to 4: from the storage unit's most significant bit; negative for
+  // a field that starts before its unit (packed structures).
+  std::int64_t BitOffset = 0;
   std::optional<std::uint64_t> DataBitOffset;  // DWARF 4: from the structure's start
   std::uint64_t Offset = 0;                    // byte offset; 0 without a location
   std::optional<std::uint64_t> Type;

@@ -140,8 +140,9 @@ void TRecordReader::ReadBaseType(std::uint64_t key, const TDieAttributes& attrib
 TMemberRecord TRecordReader::ReadMember(const TDieAttributes& attributes) {
   TMemberRecord member;
   member.Name = attributes.Text(dw::kAtName);
+  member.ByteSize = attributes.Constant(dw::kAtByteSize);
   member.BitSize = attributes.Constant(dw::kAtBitSize);
-  member.BitOffset = attributes.Constant(dw::kAtBitOffset).value_or(0);
+  member.BitOffset = static_cast<std::int64_t>(attributes.Constant(dw::kAtBitOffset).value_or(0));
   member.DataBitOffset = attributes.Constant(dw::kAtDataBitOffset);
   member.Offset = Location(attributes, dw::kAtDataMemberLocation, true).value_or(0);
   member.Type = attributes.Reference(dw::kAtType);
@@ -195,15 +196,19 @@ void TRecordReader::ReadArray(std::uint64_t key, const TAbbrev& abbrev,
 std::uint32_t TRecordReader::ReadSubrange(std::uint64_t key, const TDieAttributes& attributes) {
   TSubrangeRecord record;
   record.Key = key;
-  record.Count = attributes.Constant(dw::kAtCount).value_or(0);
+  const auto count = attributes.Constant(dw::kAtCount);
+  const auto upper = attributes.Constant(dw::kAtUpperBound);
+  record.Count = count.value_or(0);
   record.LowerBound = attributes.Constant(dw::kAtLowerBound).value_or(0);
-  record.UpperBound = attributes.Constant(dw::kAtUpperBound).value_or(0);
+  record.UpperBound = upper.value_or(0);
   FLists.Subranges.push_back(record);
-  // Counts beyond 32 bits (an unbounded array's -1 and the like) wrap; the
-  // tables hold 32-bit counts.
-  const std::uint64_t count =
-      record.Count != 0 ? record.Count : record.UpperBound - record.LowerBound + 1;
-  return static_cast<std::uint32_t>(count);
+  // A stated count holds even when it is 0 (gcc's zero-length arrays); an
+  // array without count or upper bound (a flexible array member) has no
+  // elements we know of. Counts beyond 32 bits (an unbounded array's -1 and
+  // the like) wrap; the tables hold 32-bit counts.
+  if (count) return static_cast<std::uint32_t>(*count);
+  if (!upper) return 0;
+  return static_cast<std::uint32_t>(record.UpperBound - record.LowerBound + 1);
 }
 
 std::uint32_t TRecordReader::ReadEnum(std::uint64_t key, const TAbbrev& abbrev,

@@ -1,6 +1,7 @@
 #include "plugins/dbgsym_elf/table_builder.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 #include "plugins/dbgsym_elf/type_resolver.h"
@@ -39,6 +40,74 @@ TVariableRecord Completed(const std::vector<TVariableRecord>& list,
     next = declaration->Specification;
   }
   return result;
+}
+
+std::uint32_t UnsignedKind(std::uint64_t bytes) {
+  switch (bytes) {
+    case 1:
+      return shared::kDebugTypeU8;
+    case 2:
+      return shared::kDebugTypeU16;
+    case 4:
+      return shared::kDebugTypeU32;
+    case 8:
+      return shared::kDebugTypeU64;
+    default:
+      return shared::kDebugTypeUnresolved;
+  }
+}
+
+// A bit-field member as the tables hold it: the storage unit's byte offset
+// in the structure, the unit's kind and the field's lowest bit counted from
+// the unit's least significant bit.
+struct TBitFieldPlace {
+  std::uint64_t Offset;
+  std::uint32_t StorageKind;
+  std::uint32_t Position;
+};
+
+// nullopt when the field fits no storage unit (only damaged files hold such).
+std::optional<TBitFieldPlace> PlaceBitField(const TMemberRecord& member, const TResolvedType& type,
+                                            bool bigEndian) {
+  // The storage: an integer type's own; for _Bool and enumerations, which
+  // have no integer kind, an unsigned integer of the member's storage size.
+  std::uint32_t storageKind = type.Kind;
+  std::uint64_t storageBytes = TTypeResolver::BaseKindSize(type.Kind);
+  if (storageBytes == 0) {
+    storageBytes = member.ByteSize.value_or(type.ByteSize);
+    storageKind = UnsignedKind(storageBytes);
+    if (storageKind == shared::kDebugTypeUnresolved) return std::nullopt;
+  }
+  const auto bits = static_cast<std::int64_t>(storageBytes * 8);
+  const auto size = static_cast<std::int64_t>(*member.BitSize);
+  if (size <= 0 || size > bits || member.Offset > UINT32_MAX) return std::nullopt;
+
+  // The field's first bit from the structure's start: counted upwards from
+  // the least significant bit of byte 0 in a little-endian target, onwards
+  // from the most significant bit of byte 0 in a big-endian one.
+  const auto base = static_cast<std::int64_t>(member.Offset) * 8;
+  std::int64_t start = 0;
+  std::int64_t preferred = 0;  // the unit tried first, in bytes
+  if (member.DataBitOffset) {
+    if (*member.DataBitOffset > UINT32_MAX) return std::nullopt;
+    start = base + static_cast<std::int64_t>(*member.DataBitOffset);
+    preferred = start / bits * bits / 8;
+  } else {
+    // DWARF counts the offset from the unit's most significant bit.
+    if (member.BitOffset < -bits || member.BitOffset > bits) return std::nullopt;
+    start = bigEndian ? base + member.BitOffset : base + bits - member.BitOffset - size;
+    preferred = static_cast<std::int64_t>(member.Offset);
+  }
+  // A field of a packed structure may cross its unit (gcc then writes a
+  // negative bit offset): it moves to the unit at the byte where it starts.
+  for (const std::int64_t unit : {preferred, start >= 0 ? start / 8 : -1}) {
+    const std::int64_t within = start - unit * 8;
+    if (unit < 0 || within < 0 || within + size > bits) continue;
+    const std::int64_t position = bigEndian ? bits - within - size : within;
+    return TBitFieldPlace{static_cast<std::uint64_t>(unit), storageKind,
+                          static_cast<std::uint32_t>(position)};
+  }
+  return std::nullopt;
 }
 
 bool PassesFilter(std::uint8_t filter, bool constant) {
@@ -158,25 +227,14 @@ std::unique_ptr<TLoaderTables> TTableBuilder::Build() const {
       entry.TypeIndex = type.Index;
       std::uint64_t offset = member.Offset;
       if (member.BitSize) {
-        const std::int64_t bits =
-            8 * static_cast<std::int64_t>(TTypeResolver::BaseKindSize(type.Kind));
-        const auto size = static_cast<std::int64_t>(*member.BitSize);
-        std::int64_t position = static_cast<std::int64_t>(member.BitOffset);
-        if (member.DataBitOffset && bits > 0) {
-          // Counted from the structure's start: find the storage unit that
-          // holds the field, then count from its least significant bit.
-          const auto fromStart = static_cast<std::int64_t>(*member.DataBitOffset);
-          const std::int64_t unitStart = fromStart / bits * bits;
-          offset = member.Offset + static_cast<std::uint64_t>(unitStart / 8);
-          position = FBigEndian ? bits - (fromStart - unitStart) - size : fromStart - unitStart;
-        } else if (bits > 0) {
-          // DWARF counts from the storage unit's most significant bit.
-          position = bits - position - size;
+        entry.TypeKind = shared::kDebugTypeUnresolved;
+        entry.TypeIndex = 0;
+        if (const auto field = PlaceBitField(member, type, FBigEndian)) {
+          offset = field->Offset;
+          entry.TypeKind = shared::kDebugTypeBitField;
+          entry.TypeIndex = resolver.BitField(field->StorageKind, field->Position,
+                                              static_cast<std::uint32_t>(*member.BitSize));
         }
-        entry.TypeIndex = resolver.BitField(
-            type.Kind, static_cast<std::uint32_t>(std::max<std::int64_t>(position, 0)),
-            static_cast<std::uint32_t>(size));
-        entry.TypeKind = shared::kDebugTypeBitField;
       }
       entry.Offset = static_cast<std::uint32_t>(offset);
       entry.Name = tables->Name(member.Name);

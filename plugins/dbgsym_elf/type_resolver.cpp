@@ -112,6 +112,7 @@ TResolvedType TTypeResolver::Resolve(std::optional<std::uint64_t> reference, int
 
   if (const TBaseTypeRecord* base = FindKey(FLists.BaseTypes, key)) {
     result.Kind = BaseKind(base->Encoding, base->ByteSize);
+    result.ByteSize = base->ByteSize;
     if (base->BitSize) {
       result.Index = BitField(result.Kind, static_cast<std::uint32_t>(base->BitOffset),
                               static_cast<std::uint32_t>(*base->BitSize));
@@ -125,6 +126,7 @@ TResolvedType TTypeResolver::Resolve(std::optional<std::uint64_t> reference, int
       result.Constant = target.Constant;
       result.Kind = shared::kDebugTypePointer;
       result.Index = Pointer(ref->AddressSize, target.Kind, target.Index);
+      result.ByteSize = ref->AddressSize;
       return result;
     }
     result = target;
@@ -136,16 +138,19 @@ TResolvedType TTypeResolver::Resolve(std::optional<std::uint64_t> reference, int
                   : record->Kind == shared::kDebugClassKind ? shared::kDebugTypeClass
                                                             : shared::kDebugTypeStruct;
     result.Index = IndexOf(FLists.Structs, record);
+    result.ByteSize = record->ByteSize;
     return result;
   }
   if (const TArrayRecord* array = FindKey(FLists.Arrays, key)) {
     result.Kind = shared::kDebugTypeArray;
     result.Index = IndexOf(FLists.Arrays, array);
+    result.ByteSize = array->ByteSize.value_or(0);
     return result;
   }
   if (const TEnumRecord* enumeration = FindKey(FLists.Enums, key)) {
     result.Kind = shared::kDebugTypeEnum;
     result.Index = IndexOf(FLists.Enums, enumeration);
+    result.ByteSize = enumeration->ByteSize;
     return result;
   }
   return result;

@@ -18,6 +18,9 @@ struct TResolvedType {
   std::uint32_t Kind = shared::kDebugTypeUnresolved;
   std::uint32_t Index = 0;
   bool Constant = false;  // a const qualifier lies on the chain followed
+  // Bytes of the type where the records state them (also for base types
+  // without a kind, such as _Bool); 0 otherwise.
+  std::uint64_t ByteSize = 0;
 };
 
 class TTypeResolver {

@@ -462,6 +462,100 @@ TEST(Types, DataBitOffsetsCountFromTheStructureStart) {
   }
 }
 
+TEST(Types, BitFieldsOfBoolsEnumerationsAndPackedStructures) {
+  // Members as gcc 12 writes them (-gdwarf-4, i386), with gdb's ptype/o:
+  //   struct { unsigned char bOn:1; _Bool bReady:1; TMode eMode:3; uint16 wRest:5; }
+  //     bOn 0:0, bReady 0:1, eMode 0:2, wRest 0:5
+  //   struct __attribute__((packed)) { uint8 a; uint16 b:12; uint16 c:7; }
+  //     b 1:0 (bit offset -4 in the unit at 0), c 2:4
+  // A big-endian file counts the same bit offsets from the same most
+  // significant bit; a field that crosses its unit starts at bit 8 there.
+  struct TCase {
+    const char* Name;
+    int Type;  // 0 uint8, 1 _Bool, 2 4-byte enumeration, 3 uint16
+    std::uint8_t StorageBytes;
+    std::uint8_t BitSize;
+    std::int8_t BitOffset;
+    std::uint8_t Offset;
+    bool BigEndian;
+    std::uint32_t StorageKind;  // 0: no bit field
+    std::uint32_t Position;
+    std::uint32_t TableOffset;
+  };
+  const std::vector<TCase> cases = {
+      {"bOn", 0, 1, 1, 7, 0, false, shared::kDebugTypeU8, 0, 0},
+      {"bReady", 1, 1, 1, 6, 0, false, shared::kDebugTypeU8, 1, 0},
+      {"eMode", 2, 4, 3, 27, 0, false, shared::kDebugTypeU32, 2, 0},
+      {"wRest", 3, 2, 5, 6, 0, false, shared::kDebugTypeU16, 5, 0},
+      {"b", 3, 2, 12, -4, 0, false, shared::kDebugTypeU16, 0, 1},
+      {"c", 3, 2, 7, 5, 2, false, shared::kDebugTypeU16, 4, 2},
+      {"wWide", 3, 2, 17, 0, 0, false, 0, 0, 0},  // wider than its storage
+      {"bLost", 1, 0, 1, 7, 0, false, 0, 0, 0},   // no storage size anywhere
+      {"eMode", 2, 4, 3, 27, 0, true, shared::kDebugTypeU32, 2, 0},
+      {"b", 3, 2, 12, 8, 0, true, shared::kDebugTypeU16, 4, 1},
+      {"bBefore", 3, 2, 4, -4, 0, true, 0, 0, 0},  // starts before the structure
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Name) + (c.BigEndian ? " big-endian" : ""));
+    TDwarfWriter w(c.BigEndian);
+    w.Builder().Abbrev(TDwarfWriter::kLast, dw::kTagMember, false,
+                       {{dw::kAtName, dw::kFormString},
+                        {dw::kAtType, dw::kFormRef4},
+                        {dw::kAtByteSize, dw::kFormData1},
+                        {dw::kAtBitSize, dw::kFormData1},
+                        {dw::kAtBitOffset, dw::kFormSdata},
+                        {dw::kAtDataMemberLocation, dw::kFormData1}});
+    w.Builder().Abbrev(TDwarfWriter::kLast + 1, dw::kTagMember, false,
+                       {{dw::kAtName, dw::kFormString},
+                        {dw::kAtType, dw::kFormRef4},
+                        {dw::kAtBitSize, dw::kFormData1},
+                        {dw::kAtBitOffset, dw::kFormSdata},
+                        {dw::kAtDataMemberLocation, dw::kFormData1}});
+    w.BeginUnit("u.c");
+    std::uint32_t type = 0;
+    switch (c.Type) {
+      case 0:
+        type = w.Base("unsigned char", 1, dw::kAteUnsignedChar);
+        break;
+      case 1:
+        // A _Bool whose base type states no size: only the member's can help.
+        type = c.StorageBytes == 0 ? w.Base("_Bool", 0, 0x02) : w.Base("_Bool", 1, 0x02);
+        break;
+      case 2:
+        type = w.BeginEnum("TMode", 4);
+        w.Enumerator("mA", 0);
+        w.EndChildren();
+        break;
+      default:
+        type = w.Base("unsigned short", 2, kUnsigned);
+    }
+    w.BeginStruct("TFlags", 4);
+    if (c.StorageBytes == 0) {
+      w.Info().ULeb(TDwarfWriter::kLast + 1).Str(c.Name).U32(type).U8(c.BitSize).SLeb(c.BitOffset);
+    } else {
+      w.Info().ULeb(TDwarfWriter::kLast).Str(c.Name).U32(type).U8(c.StorageBytes).U8(c.BitSize);
+      w.Info().SLeb(c.BitOffset);
+    }
+    w.Info().U8(c.Offset);
+    w.EndChildren();
+    w.EndUnit();
+    TLoaderHarness h;
+    ASSERT_EQ(h.LoadImage(w.Elf()), shared::kDebugInfoLoadOk);
+    const auto* member = TLoaderHarness::Member(h.Struct("TFlags"), c.Name);
+    ASSERT_NE(member, nullptr);
+    if (c.StorageKind == 0) {
+      EXPECT_EQ(member->TypeKind, shared::kDebugTypeUnresolved);
+      continue;
+    }
+    ASSERT_EQ(member->TypeKind, shared::kDebugTypeBitField);
+    const shared::TDebugInfoBitField field = h.Tables()->BitFields[member->TypeIndex];
+    EXPECT_EQ(field.StorageKind, c.StorageKind);
+    EXPECT_EQ(field.BitPosition, c.Position);
+    EXPECT_EQ(field.BitWidth, c.BitSize);
+    EXPECT_EQ(member->Offset, c.TableOffset);
+  }
+}
+
 TEST(Types, ArrayDimensionsFromCountsBoundsAndEnumerations) {
   TDwarfWriter w;
   w.BeginUnit("u.c");
@@ -481,8 +575,20 @@ TEST(Types, ArrayDimensionsFromCountsBoundsAndEnumerations) {
   w.Enumerator("piL3", 2);
   w.EndChildren();
   w.EndChildren();
+  // gcc writes DW_AT_count 0 for int a[0]; a flexible array member states
+  // no bound at all. Neither has an element to index.
+  const std::uint32_t zero = w.Builder().Here();
+  w.Info().ULeb(TDwarfWriter::kArray).U32(i32);
+  w.Info().ULeb(TDwarfWriter::kCount).U8(0).U8(0).U8(9);
+  w.EndChildren();
+  const std::uint32_t open = w.Builder().Here();
+  w.Info().ULeb(TDwarfWriter::kArray).U32(i32);
+  w.Info().ULeb(TDwarfWriter::kOpenSubrange);
+  w.EndChildren();
   w.Variable("aiCounted", counted, 0x100);
   w.Variable("aiIndexed", indexed, 0x200);
+  w.Variable("aiZero", zero, 0x300);
+  w.Variable("aiOpen", open, 0x300);
   w.EndUnit();
   TLoaderHarness h;
   ASSERT_EQ(h.LoadImage(w.Elf()), shared::kDebugInfoLoadOk);
@@ -497,6 +603,12 @@ TEST(Types, ArrayDimensionsFromCountsBoundsAndEnumerations) {
   EXPECT_EQ(b.Dimensions[0], 3u);
   ASSERT_NE(h.Enum("piL1"), nullptr);
   EXPECT_EQ(NameOf(h.Enum("piL1")->Name), "TPhaseIndex");
+  for (const char* name : {"aiZero", "aiOpen"}) {
+    const shared::TDebugInfoArray none = t.Arrays[h.Symbol("u.c", name)->TypeIndex];
+    ASSERT_EQ(none.DimensionCount, 1u) << name;
+    EXPECT_EQ(none.Dimensions[0], 0u) << name;
+    EXPECT_EQ(none.ByteSize, 0u) << name;
+  }
 }
 
 TEST(Types, ArraysOfArrayTypesKnowTheirWholeSize) {

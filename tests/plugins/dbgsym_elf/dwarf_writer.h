@@ -32,6 +32,7 @@ class TDwarfWriter {
     kDataBitMember,
     kBitBase,
     kCount,
+    kOpenSubrange,
     kLast
   };
 
@@ -78,6 +79,7 @@ class TDwarfWriter {
               {kAtBitOffset, kFormData1}});
     d.Abbrev(kCount, kTagSubrangeType, false,
              {{kAtCount, kFormData1}, {kAtLowerBound, kFormData1}, {kAtUpperBound, kFormData1}});
+    d.Abbrev(kOpenSubrange, kTagSubrangeType, false, {});
   }
 
   // Further abbreviations go between the constructor and BeginUnit.
