@@ -210,6 +210,60 @@ TEST(PackageDecodeImage, BytesAfterThePackedStreamGive5) {
   EXPECT_EQ(FirmwarePackage::DecodeImage(image, SettingsWith(""), list), shared::kCodecFormatError);
 }
 
+// ---- A package as written by this codec -------------------------------------
+
+// Code "KQ200", segment size 16, 20 bytes (0xA0 + 11 i) at 0x0800FFF8. Packages
+// in the field must keep decoding, so a change to the byte transformation, the
+// header or the text layout fails here. Only the packed bytes may differ in a
+// new package: the LZMA coder's output is not fixed.
+const std::vector<std::uint8_t> kWrittenPackage = {
+    0xA1, 0x6B, 0xE3, 0xC3, 0x13, 0x48, 0xC3, 0x13, 0x08, 0x18, 0x18, 0x48, 0xA8, 0xDB, 0x73,
+    0x5B, 0x33, 0x99, 0x99, 0x95, 0x99, 0xAD, 0x99, 0x99, 0x99, 0x99, 0x99, 0x99, 0x99, 0x99,
+    0x31, 0xB1, 0xD5, 0x5F, 0x9B, 0x11, 0x7C, 0xA6, 0x5B, 0xE5, 0x5B, 0xAF, 0x53, 0xF8, 0xF9,
+    0x1B, 0xD8, 0xB0, 0xC8, 0x73, 0x38, 0x2A, 0x1A, 0x82, 0x23, 0xC8, 0xD9, 0x3A, 0x3B, 0x2D,
+    0xD1, 0x7C, 0x5B, 0x76, 0x7B, 0xCE, 0x20, 0x7A, 0x1D, 0xA1, 0x7F, 0x93, 0xC7, 0x95, 0x98,
+    0x5C, 0x52, 0x35, 0x4D, 0x4F, 0x1D, 0xB8, 0x6A, 0xFF, 0xBA, 0x7E, 0xAD, 0x50, 0xED, 0x9C,
+    0x86, 0x1C, 0x23, 0x2C, 0x85, 0x9E, 0xE4, 0x70, 0xB4, 0xA0, 0x5C, 0x2D, 0x9C, 0x63, 0x71,
+    0x78, 0xC3, 0x5C, 0x9B, 0x82, 0x75, 0x00, 0x60, 0x02, 0x13, 0x0E, 0x53, 0x76, 0xB4, 0x22,
+    0xAB, 0x64, 0xB0, 0xC4, 0x51, 0x87, 0x71, 0x84, 0xB5, 0xB9, 0x8A, 0x9D, 0xA6, 0xD8, 0x99};
+
+std::vector<std::uint8_t> WrittenPackageBytes() {
+  std::vector<std::uint8_t> bytes(20);
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    bytes[i] = static_cast<std::uint8_t>(0xA0 + 11 * i);
+  return bytes;
+}
+
+TEST(PackageAsWritten, DecodesToItsSegments) {
+  TSegmentList list;
+  ASSERT_EQ(FirmwarePackage::DecodeImage(kWrittenPackage, SettingsWith("KQ200", 16), list),
+            shared::kCodecOk);
+  const auto bytes = WrittenPackageBytes();
+  ASSERT_EQ(list.Count(), 2u);
+  const shared::TAppSegment low = list.Segments()[0];
+  const shared::TAppSegment high = list.Segments()[1];
+  EXPECT_EQ(low.Address, 0x0800FFF8u);
+  EXPECT_EQ(std::vector<std::uint8_t>(low.Data, low.Data + low.Length),
+            std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 8));
+  EXPECT_EQ(high.Address, 0x08010000u);
+  EXPECT_EQ(std::vector<std::uint8_t>(high.Data, high.Data + high.Length),
+            std::vector<std::uint8_t>(bytes.begin() + 8, bytes.end()));
+}
+
+TEST(PackageAsWritten, EncodeWritesTheSameHeaderAndText) {
+  test::TOwnedSegments segments;
+  segments.Add(0x0800FFF8, WrittenPackageBytes());
+  std::vector<std::uint8_t> image;
+  ASSERT_EQ(FirmwarePackage::EncodeImage(SettingsWith("KQ200", 16), segments.List(), image),
+            shared::kCodecOk);
+  const std::size_t headerEnd = 1 + kHeader.size();
+  ASSERT_GT(image.size(), headerEnd);
+  EXPECT_EQ(
+      std::vector<std::uint8_t>(image.begin(), image.begin() + headerEnd),
+      std::vector<std::uint8_t>(kWrittenPackage.begin(), kWrittenPackage.begin() + headerEnd));
+  EXPECT_EQ(test::UnpackedText(image), test::UnpackedText(kWrittenPackage));
+}
+
 // ---- Encoding ---------------------------------------------------------------
 
 TEST(PackageEncode, WritesTheTextLayout) {
