@@ -33,6 +33,7 @@ TAbbrevTable::TAbbrevTable(std::span<const std::uint8_t> section, std::uint64_t 
   }
   if (!cur.Ok())
     throw shared::FormatError(cur.FailedAt(), "abbreviation table runs past .debug_abbrev");
+  FBytes = cur.Position() - static_cast<std::size_t>(offset);
   std::stable_sort(FEntries.begin(), FEntries.end(),
                    [](const TAbbrev& a, const TAbbrev& b) { return a.Code < b.Code; });
   FEntries.erase(std::unique(FEntries.begin(), FEntries.end(),

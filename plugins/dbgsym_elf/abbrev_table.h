@@ -29,9 +29,12 @@ class TAbbrevTable {
   // The abbreviation with code; null when the table has none.
   [[nodiscard]] const TAbbrev* Find(std::uint64_t code) const noexcept;
   [[nodiscard]] std::size_t Size() const noexcept { return FEntries.size(); }
+  // Bytes of the section the table took, its terminating 0 included.
+  [[nodiscard]] std::size_t Bytes() const noexcept { return FBytes; }
 
  private:
   std::vector<TAbbrev> FEntries;  // sorted by code
+  std::size_t FBytes = 0;
 };
 
 }  // namespace surpio::dbgsym

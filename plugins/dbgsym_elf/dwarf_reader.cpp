@@ -11,12 +11,27 @@ namespace {
 constexpr std::uint32_t kFirstReservedLength = 0xFFFFFF00;  // includes the 64-bit escape
 constexpr std::size_t kUnitHeaderSize = 11;
 constexpr std::uint32_t kUnitHeaderAfterLength = 7;
+constexpr std::size_t kAbbrevReadFactor = 16;
+constexpr std::size_t kAbbrevReadSlack = std::size_t{1} << 20;
+
+bool KnownAddressSize(std::uint8_t size) {
+  return size == 1 || size == 2 || size == 3 || size == 4 || size == 8;
+}
 
 }  // namespace
 
 const TAbbrevTable& TDwarfReader::Abbrevs(std::uint64_t offset) {
   auto& slot = FAbbrevCache[offset];
-  if (!slot) slot = std::make_unique<TAbbrevTable>(FSections.Abbrev, offset);
+  if (!slot) {
+    slot = std::make_unique<TAbbrevTable>(FSections.Abbrev, offset);
+    // Tables of real files do not overlap, so together they take the section
+    // once. Units that start tables at ever other offsets inside one long
+    // table would cost time by the square of the file's size.
+    FAbbrevBytes += slot->Bytes();
+    if (FAbbrevBytes > kAbbrevReadFactor * FSections.Abbrev.size() + kAbbrevReadSlack) {
+      throw shared::FormatError(offset, "abbreviation tables overlap too often");
+    }
+  }
   return *slot;
 }
 
@@ -48,6 +63,11 @@ bool TDwarfReader::ReadUnit(std::size_t start, TRecordLists& lists) {
   const std::uint32_t abbrevOffset = header.U32();
   unit.AddressSize = header.U8();
   if (!header.Ok()) throw shared::FormatError(start, "compile unit header cut short");
+  // Addresses of another size would all read as 0.
+  if (!KnownAddressSize(unit.AddressSize)) {
+    throw shared::FormatError(start + 10, "compile unit address size " +
+                                              std::to_string(unit.AddressSize) + " not supported");
+  }
   if (unitLength < kUnitHeaderAfterLength)
     throw shared::FormatError(start, "compile unit length too small");
 

@@ -43,6 +43,7 @@ class TDwarfReader {
   const TLoadLog& FLog;
   // Units often share one table; each is read once.
   std::map<std::uint64_t, std::unique_ptr<TAbbrevTable>> FAbbrevCache;
+  std::size_t FAbbrevBytes = 0;  // read so far, over all tables
 };
 
 }  // namespace surpio::dbgsym

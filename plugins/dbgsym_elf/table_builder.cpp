@@ -178,15 +178,19 @@ std::unique_ptr<TLoaderTables> TTableBuilder::Build() const {
 
   // Compile units with their listed variables.
   std::vector<shared::TDebugInfoUnit> units;
+  // The variables of each unit, in file order; one pass, however many units.
+  std::vector<std::vector<const TVariableRecord*>> unitVariables(FLists.Units.size());
+  for (const TVariableRecord& raw : FLists.Variables) {
+    if (raw.Unit < unitVariables.size()) unitVariables[raw.Unit].push_back(&raw);
+  }
   for (std::size_t unitIndex = 0; unitIndex < FLists.Units.size(); ++unitIndex) {
     struct TListed {
       std::string Name;
       shared::TDebugInfoSymbol Symbol;
     };
     std::vector<TListed> listed;
-    for (const TVariableRecord& raw : FLists.Variables) {
-      if (raw.Unit != unitIndex) continue;
-      const TVariableRecord variable = Completed(FLists.Variables, raw);
+    for (const TVariableRecord* raw : unitVariables[unitIndex]) {
+      const TVariableRecord variable = Completed(FLists.Variables, *raw);
       const TResolvedType type = resolver.Resolve(variable.Type);
       if (!variable.Location || variable.Declaration || variable.Name.empty()) continue;
       if (!PassesFilter(FSymbolFilter, type.Constant)) continue;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "plugins/dbgsym_elf/die_reader.h"
 #include "tests/plugins/dbgsym_elf/dwarf_writer.h"
 #include "tests/plugins/dbgsym_elf/loader_harness.h"
 
@@ -698,6 +699,44 @@ TEST(Bounds, DataPointingOutsideItsSectionIsRefused) {
                                                                         // unit
     w.EndUnit();
     cases.push_back({"block length", w.Elf()});
+  }
+  {
+    // Every DW_OP_addr would read as address 0.
+    TDwarfWriter w(false, 4, 0);
+    w.BeginUnit("u.c");
+    w.Variable("lZero", w.Base("int", 4, kSigned), 0x100);
+    w.EndUnit();
+    cases.push_back({"address size 0", w.Elf()});
+  }
+  {
+    TDwarfWriter w;
+    w.Builder().Abbrev(TDwarfWriter::kLast, 0x0B /* lexical block */, true,
+                       {{dw::kAtName, dw::kFormString}});
+    w.BeginUnit("u.c");
+    for (std::size_t i = 0; i <= TDieReader::kMaxNesting; ++i)
+      w.Info().ULeb(TDwarfWriter::kLast).Str("");
+    for (std::size_t i = 0; i <= TDieReader::kMaxNesting; ++i) w.EndChildren();
+    w.EndUnit();
+    cases.push_back({"nesting", w.Elf()});
+  }
+  {
+    // Thousands of units, each starting its abbreviations one entry further
+    // into the same long table.
+    TDwarfBuilder d;
+    constexpr std::uint64_t kEntries = 4096;
+    std::vector<std::uint32_t> starts;
+    for (std::uint64_t code = kEntries; code >= 1; --code) {
+      starts.push_back(static_cast<std::uint32_t>(d.AbbrevSize()));
+      d.Abbrev(code, dw::kTagCompileUnit, false, {{dw::kAtName, dw::kFormString}});
+    }
+    d.EndAbbrevs();
+    for (std::uint64_t i = 0; i < kEntries; ++i) {
+      d.BeginUnit();
+      d.Info().ULeb(kEntries - i).Str("u.c");
+      d.Info().PatchU32(d.UnitStart() + 6, starts[i]);
+      d.EndUnit();
+    }
+    cases.push_back({"overlapping abbreviations", d.Elf()});
   }
   for (const TCase& c : cases) {
     TLoaderHarness h;

@@ -148,6 +148,7 @@ class TDwarfBuilder {
     return *this;
   }
   void EndAbbrevs() { FAbbrev.ULeb(0); }
+  [[nodiscard]] std::size_t AbbrevSize() const noexcept { return FAbbrev.Size(); }
 
   void BeginUnit() {
     FUnitStart = FInfo.Size();
