@@ -49,6 +49,20 @@ shared::TItemDataType DataTypeOfKind(std::uint32_t kind) {
   return shared::idtOther;
 }
 
+// The elements an array holds from dimension d on (a 3 x 4 array holds 12,
+// and 4 from dimension 1), so that an item covers the whole (sub-)array as
+// gdb's sizeof does; nullopt beyond the dimensions or 32 bits.
+std::optional<std::uint32_t> ElementsFrom(const TDebugInfoView& view,
+                                          const shared::TDebugInfoArray& array, std::uint32_t d) {
+  std::optional<std::uint32_t> count = view.Dimension(array, d);
+  for (std::uint32_t later = d + 1; count && later < array.DimensionCount; ++later) {
+    const std::uint64_t product = std::uint64_t{*count} * view.Dimension(array, later).value_or(0);
+    if (product > UINT32_MAX) return std::nullopt;
+    count = static_cast<std::uint32_t>(product);
+  }
+  return count;
+}
+
 bool IsStructKind(std::uint32_t kind) {
   return kind == shared::kDebugTypeStruct || kind == shared::kDebugTypeUnion ||
          kind == shared::kDebugTypeClass;
@@ -105,7 +119,7 @@ bool TSymbolPathResolver::Resolve(std::string_view fullSymbol, TSymbolResolution
       if (!symbol || !SameName(symbol->Name, first.Name)) continue;
       TWalk walk;
       FFailure.clear();
-      FArraySteps = 0;
+      FSteps = 0;
       if (Walk(symbol->TypeKind, symbol->TypeIndex, symbol->Address, first.Separator, first.Rest, 0,
                walk)) {
         FFailure.clear();
@@ -175,7 +189,7 @@ bool TSymbolPathResolver::End(std::uint32_t kind, std::uint32_t index, std::uint
   }
   if (kind == shared::kDebugTypeArray) {
     if (const auto array = FView.Array(index)) {
-      const auto count = FView.Dimension(*array, level);
+      const auto count = ElementsFrom(FView, *array, level);
       if (FView.ElementSize(array->ElementKind, array->ElementIndex) > 0 && count) {
         out.DataType = DataTypeOfKind(array->ElementKind);
         out.ElementCount = *count;
@@ -195,7 +209,7 @@ bool TSymbolPathResolver::End(std::uint32_t kind, std::uint32_t index, std::uint
 bool TSymbolPathResolver::MemberStep(std::uint32_t structIndex, std::uint32_t offset,
                                      std::string_view rest, TWalk& out) {
   const auto s = FView.Struct(structIndex);
-  if (!s) return false;
+  if (!s || ++FSteps > kMaxSteps) return false;
   const TToken token = FirstToken(rest);
   for (std::uint32_t m = 0; m < s->MemberCount; ++m) {
     const auto member = FView.Member(*s, m);
@@ -211,21 +225,23 @@ bool TSymbolPathResolver::ArrayStep(std::uint32_t arrayIndex, std::uint32_t offs
   const auto array = FView.Array(arrayIndex);
   // Arrays of array types nest; a table whose arrays contain themselves
   // (only damaged tables do) must not take the walk round for ever.
-  if (!array || ++FArraySteps > kMaxArraySteps) return false;
+  if (!array || ++FSteps > kMaxSteps) return false;
   std::uint32_t indexed = 0;
   for (std::uint32_t d = 0; d == indexed && d < array->DimensionCount; ++d) {
     const std::size_t close = rest.find(']');
     if (close == std::string_view::npos || close == 0) break;  // no index given
-    const std::int64_t value = shared::TextToInt32(rest.substr(0, close)).value_or(-1);
+    const auto value = shared::TextToInt32(rest.substr(0, close));
     const std::uint32_t count = FView.Dimension(*array, d).value_or(0);
-    if (value < 0 || value >= count) {
+    if (!value || *value < 0 || static_cast<std::uint32_t>(*value) >= count) {
       // An index outside the array names nothing in it.
-      FFailure = "Array index " + std::string(rest.substr(0, close)) + " outside 0.." +
-                 std::to_string(static_cast<std::int64_t>(count) - 1) + " in symbol \"" + FSymbol +
-                 "\"";
+      const std::string index = value ? "Array index " + std::to_string(*value) : "Array index";
+      FFailure = !value       ? index + " is no number"
+                 : count == 0 ? index + " outside an array without elements"
+                              : index + " outside 0.." + std::to_string(count - 1);
+      FFailure += " in symbol \"" + FSymbol + "\"";
       return false;
     }
-    offset += FView.DimensionStride(*array, d) * static_cast<std::uint32_t>(value);
+    offset += FView.DimensionStride(*array, d) * static_cast<std::uint32_t>(*value);
     ++indexed;
     // The character after "]" (the next "[", "." or ":") goes unexamined.
     rest = rest.substr(std::min(rest.size(), close + 2));

@@ -47,10 +47,13 @@ class TSymbolPathResolver {
   bool End(std::uint32_t kind, std::uint32_t index, std::uint32_t offset, std::uint32_t level,
            TWalk& out);
 
-  static constexpr int kMaxArraySteps = 64;
+  // Member and array steps of one walk. Real paths take a handful; damaged
+  // tables (a structure that holds itself) and a long path must not take the
+  // walk deeper than this.
+  static constexpr int kMaxSteps = 256;
 
   const TDebugInfoView& FView;
-  int FArraySteps = 0;
+  int FSteps = 0;
   std::string FFailure;
   std::string FSymbol;
 };

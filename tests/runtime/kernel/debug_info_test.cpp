@@ -12,6 +12,7 @@
 #include "runtime/model/value_alias.h"
 #include "shared/base/crc16.h"
 #include "shared/pack/pack.h"
+#include "shared/pack/pack_limits.h"
 #include "shared/plugin/utf16.h"
 #include "tests/runtime/kernel/debug_info_harness.h"
 
@@ -30,6 +31,20 @@ std::optional<TSymbolResolution> Resolved(TDebugInfoWrapper& wrapper, const std:
   TSymbolResolution result;
   if (!wrapper.ResolveSymbol(symbol, result, nullptr)) return std::nullopt;
   return result;
+}
+
+// A real blob whose LZMA header announces size bytes unpacked, with its CRC.
+std::vector<std::uint8_t> BlobAnnouncing(std::uint64_t size) {
+  dbgsym::TLoader loader;
+  EXPECT_EQ(loader.Load(Firmware("meter_dwarf4.elf")), shared::kDebugInfoLoadOk);
+  std::vector<std::uint8_t> blob =
+      dbgblob::PackDebugInfoBlob(dbgblob::WriteDebugInfoPayload(*loader.Tables(), 2, 1));
+  for (std::size_t i = 0; i < 8; ++i) blob[8 + 5 + i] = static_cast<std::uint8_t>(size >> (8 * i));
+  const std::uint16_t crc =
+      shared::Crc16Of(std::span(blob).subspan(kDebugInfoBlobHeaderSize), 0x1021, 0);
+  blob[4] = static_cast<std::uint8_t>(crc);
+  blob[5] = static_cast<std::uint8_t>(crc >> 8);
+  return blob;
 }
 
 class DebugInfo : public ::testing::Test {
@@ -163,6 +178,8 @@ TEST_F(DebugInfo, BlobChecksReportInOrder) {
     blob.insert(blob.end(), garbage.begin(), garbage.end());
     cases.push_back({"integrity", blob, "Debug info integrity error!"});
   }
+  cases.push_back({"beyond the unpacked size cap", BlobAnnouncing(shared::kMaxUnpackedSize + 1),
+                   "Debug info integrity error!"});
   cases.push_back({"empty payload", dbgblob::PackDebugInfoBlob({}), ""});
   {
     const std::string text = "XYZ";
@@ -270,6 +287,14 @@ TEST(DebugInfoBlob, BlobBytesFromTheWriterUnpackWithItsChecks) {
   const std::vector<std::uint8_t> payload = UnpackDebugInfoBlob(blob);
   EXPECT_TRUE(IsDebugInfoPayload(payload));
   EXPECT_EQ(payload, Payload("meter_dwarf4.elf", 2, 1));
+  // The unpacked size is capped before anything is unpacked.
+  try {
+    (void)UnpackDebugInfoBlob(BlobAnnouncing(shared::kMaxUnpackedSize + 1));
+    ADD_FAILURE() << "no error";
+  } catch (const TDebugInfoBlobError& e) {
+    EXPECT_EQ(e.Fault(), TDebugInfoBlobFault::Integrity);
+    EXPECT_NE(std::string(e.what()).find("more than the limit"), std::string::npos) << e.what();
+  }
 }
 
 }  // namespace

@@ -79,7 +79,8 @@ const std::vector<TResolveCase> kCases = {
     {"sPhase[1].sFlags.wCode", 0x0804c052, shared::idtOther},  // without ":w" no bit field
     {"sPhase[0].sFlags.bReverse:1", 0x0804c028, shared::idtBitField, 1, 0, 1, 1, shared::idtU8},
     {"sPhase[2].sFlags.ulRange:3", 0x0804c07c, shared::idtBitField, 1, 0, 29, 3, shared::idtU32},
-    {"aiMatrix", 0x0804c098, shared::idtI16, 3},
+    {"aiMatrix", 0x0804c098, shared::idtI16, 12, 24},  // the whole array, as sizeof
+    {"aRows", 0x0804c0c0, shared::idtI32, 8, 32},
     {"aiMatrix[1]", 0x0804c0a0, shared::idtI16, 4, 8},
     {"aiMatrix[2]", 0x0804c0a8, shared::idtI16, 4, 8},
     {"aiMatrix[1][2]", 0x0804c0a4, shared::idtI16, 1, 2},
@@ -137,6 +138,7 @@ const std::vector<TResolveCase> kCases = {
      std::nullopt,
      {},
      "../src/control.c"},
+    {"aiMatrix2D", 0x0804c170, shared::idtI16, 10, 20, 0, 0, std::nullopt, {}, "../src/control.c"},
     {"aiMatrix2D[1][4]",
      0x0804c182,
      shared::idtI16,
@@ -241,16 +243,21 @@ TEST_P(Resolve, UnknownNamesAndMisplacedSeparatorsFindNothing) {
 }
 
 TEST_P(Resolve, IndicesOutsideTheArrayFailWithAMessage) {
-  for (const std::string symbol :
-       {"sPhase[3].lPower", "kCurve[8]", "kCurve[-1]", "aiMatrix[1][4]", "kCurve[x]"}) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"sPhase[3].lPower", "Array index 3 outside 0..2"},
+      {"kCurve[8]", "Array index 8 outside 0..7"},
+      {"kCurve[-1]", "Array index -1 outside 0..7"},
+      {"aiMatrix[1][4]", "Array index 4 outside 0..3"},
+      {"kCurve[x]", "Array index is no number"},
+  };
+  for (const auto& [symbol, message] : cases) {
     SCOPED_TRACE(symbol);
     FHarness.Messages.clear();
     TSymbolResolution result;
     EXPECT_FALSE(FHarness.Wrapper.ResolveSymbol(symbol, result, nullptr));
     ASSERT_EQ(FHarness.Messages.size(), 1u);
     EXPECT_EQ(FHarness.Messages[0].first, 2);
-    EXPECT_NE(FHarness.Messages[0].second.find("outside"), std::string::npos);
-    EXPECT_NE(FHarness.Messages[0].second.find(symbol), std::string::npos);
+    EXPECT_EQ(FHarness.Messages[0].second, message + " in symbol \"" + symbol + "\"");
     EXPECT_EQ(FHarness.Wrapper.LastResolveFailure(), FHarness.Messages[0].second);
   }
 }
@@ -330,6 +337,19 @@ TEST(SymbolPath, DamagedTablesEndTheWalk) {
   EXPECT_EQ(result.DataType, shared::idtOther);
   EXPECT_EQ(view.ElementSize(shared::kDebugTypeArray, 0), 0u);
   EXPECT_EQ(view.ElementSize(shared::kDebugTypeBitField, 0), 0u);
+
+  // A structure that holds itself, and a path that goes down it a long way.
+  shared::TDebugInfoMember self{shared::kDebugTypeStruct, 0, 4, "a"};
+  shared::TDebugInfoStruct nest{shared::kDebugStructKind, 8, 1, &self, "TNest"};
+  shared::TDebugInfoSymbol nested{0x300, 0, shared::kDebugTypeStruct, 0, "sNest"};
+  unit = {"u.c", 1, &nested};
+  tables.StructCount = 1;
+  tables.Structs = &nest;
+  std::string path = "sNest";
+  for (int i = 0; i < 100000; ++i) path += ".a";
+  EXPECT_FALSE(resolver.Resolve(path, result, nullptr));
+  EXPECT_TRUE(resolver.Resolve("sNest.a.a.a", result, nullptr));
+  EXPECT_EQ(shared::AddressOf(result.Address), 0x30Cu);
 }
 
 }  // namespace
