@@ -55,25 +55,7 @@ std::uint16_t TByteCursor::U16() noexcept { return static_cast<std::uint16_t>(UI
 std::uint32_t TByteCursor::U32() noexcept { return static_cast<std::uint32_t>(UInt(4)); }
 std::uint64_t TByteCursor::U64() noexcept { return UInt(8); }
 
-std::uint64_t TByteCursor::ULeb128() noexcept {
-  std::uint64_t value = 0;
-  unsigned shift = 0;
-  const std::size_t start = FPosition;
-  while (!FFailed) {
-    if (FPosition >= FData.size()) {
-      FPosition = start;
-      Fail();
-      return 0;
-    }
-    const std::uint8_t byte = FData[FPosition++];
-    if (shift < 64) value |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
-    shift += 7;
-    if ((byte & 0x80) == 0) return value;
-  }
-  return 0;
-}
-
-std::int64_t TByteCursor::SLeb128() noexcept {
+std::uint64_t TByteCursor::Leb128(bool signExtend) noexcept {
   std::uint64_t value = 0;
   unsigned shift = 0;
   const std::size_t start = FPosition;
@@ -87,12 +69,16 @@ std::int64_t TByteCursor::SLeb128() noexcept {
     if (shift < 64) value |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
     shift += 7;
     if ((byte & 0x80) == 0) {
-      if (shift < 64 && (byte & 0x40) != 0) value |= ~std::uint64_t{0} << shift;
-      return static_cast<std::int64_t>(value);
+      if (signExtend && shift < 64 && (byte & 0x40) != 0) value |= ~std::uint64_t{0} << shift;
+      return value;
     }
   }
   return 0;
 }
+
+std::uint64_t TByteCursor::ULeb128() noexcept { return Leb128(false); }
+
+std::int64_t TByteCursor::SLeb128() noexcept { return static_cast<std::int64_t>(Leb128(true)); }
 
 std::string_view TByteCursor::CString() noexcept {
   if (FFailed) return {};

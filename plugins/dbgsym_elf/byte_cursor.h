@@ -48,6 +48,8 @@ class TByteCursor {
 
  private:
   void Fail() noexcept;
+  // A LEB128 value; signExtend copies the last byte's sign bit upwards.
+  [[nodiscard]] std::uint64_t Leb128(bool signExtend) noexcept;
 
   std::span<const std::uint8_t> FData;
   std::size_t FPosition;
