@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "plugins/dbgsym_elf/dwarf_constants.h"
 #include "plugins/dbgsym_elf/type_resolver.h"
 
 namespace surpio::dbgsym {
@@ -42,21 +43,6 @@ TVariableRecord Completed(const std::vector<TVariableRecord>& list,
   return result;
 }
 
-std::uint32_t UnsignedKind(std::uint64_t bytes) {
-  switch (bytes) {
-    case 1:
-      return shared::kDebugTypeU8;
-    case 2:
-      return shared::kDebugTypeU16;
-    case 4:
-      return shared::kDebugTypeU32;
-    case 8:
-      return shared::kDebugTypeU64;
-    default:
-      return shared::kDebugTypeUnresolved;
-  }
-}
-
 // A bit-field member as the tables hold it: the storage unit's byte offset
 // in the structure, the unit's kind and the field's lowest bit counted from
 // the unit's least significant bit.
@@ -75,7 +61,7 @@ std::optional<TBitFieldPlace> PlaceBitField(const TMemberRecord& member, const T
   std::uint64_t storageBytes = TTypeResolver::BaseKindSize(type.Kind);
   if (storageBytes == 0) {
     storageBytes = member.ByteSize.value_or(type.ByteSize);
-    storageKind = UnsignedKind(storageBytes);
+    storageKind = TTypeResolver::BaseKind(dw::kAteUnsigned, storageBytes);
     if (storageKind == shared::kDebugTypeUnresolved) return std::nullopt;
   }
   const auto bits = static_cast<std::int64_t>(storageBytes * 8);

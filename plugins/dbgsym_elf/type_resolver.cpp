@@ -21,7 +21,9 @@ std::uint32_t IndexOf(const std::vector<T>& list, const T* record) {
   return static_cast<std::uint32_t>(record - list.data());
 }
 
-std::uint32_t BaseKind(std::uint64_t encoding, std::uint64_t size) {
+}  // namespace
+
+std::uint32_t TTypeResolver::BaseKind(std::uint64_t encoding, std::uint64_t size) noexcept {
   switch (encoding) {
     case dw::kAteFloat:
       return size == 4   ? shared::kDebugTypeF32
@@ -59,8 +61,6 @@ std::uint32_t BaseKind(std::uint64_t encoding, std::uint64_t size) {
       return shared::kDebugTypeUnresolved;  // boolean, address, complex, ...
   }
 }
-
-}  // namespace
 
 std::uint32_t TTypeResolver::BaseKindSize(std::uint32_t kind) noexcept {
   switch (kind) {

@@ -47,6 +47,9 @@ class TTypeResolver {
     return FPointers;
   }
 
+  // The kind of a base type of a DWARF encoding and byte size; 0 for those
+  // the tables have no kind for (boolean, address, complex, odd sizes).
+  [[nodiscard]] static std::uint32_t BaseKind(std::uint64_t encoding, std::uint64_t size) noexcept;
   // Bytes of a base kind (1 to 10); 0 for any other kind.
   [[nodiscard]] static std::uint32_t BaseKindSize(std::uint32_t kind) noexcept;
 
