@@ -645,6 +645,30 @@ TEST(Types, ConstAnywhereOnTheChainMarksTheSymbol) {
   EXPECT_EQ(h.Symbol("u.c", "lPlain")->Constant, 0u);
 }
 
+TEST(Entries, DefinitionsTakeNameAndTypeFromTheirDeclaration) {
+  TDwarfWriter w;
+  w.Builder().Abbrev(TDwarfWriter::kLast, dw::kTagVariable, false,
+                     {{dw::kAtSpecification, dw::kFormRef4}, {dw::kAtLocation, dw::kFormBlock1}});
+  w.BeginUnit("u.c");
+  const std::uint32_t u16 = w.Base("unsigned short", 2, kUnsigned);
+  const std::uint32_t declaration = w.Builder().Here();
+  w.Declaration("wDeclared", u16);
+  const auto definition = [&](std::uint32_t specification, std::uint32_t address) {
+    w.Info().ULeb(TDwarfWriter::kLast).U32(specification).U8(5).U8(0x03).U32(address);
+  };
+  definition(declaration, 0x100);
+  // A definition that names itself as its declaration (a damaged file).
+  definition(w.Builder().Here(), 0x200);
+  w.EndUnit();
+  TLoaderHarness h;
+  ASSERT_EQ(h.LoadImage(w.Elf()), shared::kDebugInfoLoadOk);
+  ASSERT_EQ(h.Unit("u.c")->SymbolCount, 1u);
+  const auto* symbol = h.Symbol("u.c", "wDeclared");
+  ASSERT_NE(symbol, nullptr);
+  EXPECT_EQ(symbol->Address, 0x100u);
+  EXPECT_EQ(symbol->TypeKind, shared::kDebugTypeU16);
+}
+
 TEST(Units, UnitsWithoutListedVariablesAreLeftOut) {
   TDwarfWriter w;
   w.BeginUnit("empty.c");
