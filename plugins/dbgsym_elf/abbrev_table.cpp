@@ -29,6 +29,7 @@ TAbbrevTable::TAbbrevTable(std::span<const std::uint8_t> section, std::uint64_t 
            static_cast<std::uint32_t>(std::min<std::uint64_t>(form, UINT32_MAX))});
     }
     if (!cur.Ok()) break;
+    FSpecifications += 1 + entry.Attributes.size();
     FEntries.push_back(std::move(entry));
   }
   if (!cur.Ok())

@@ -29,12 +29,15 @@ class TAbbrevTable {
   // The abbreviation with code; null when the table has none.
   [[nodiscard]] const TAbbrev* Find(std::uint64_t code) const noexcept;
   [[nodiscard]] std::size_t Size() const noexcept { return FEntries.size(); }
+  // Entries and attribute specifications together.
+  [[nodiscard]] std::size_t Specifications() const noexcept { return FSpecifications; }
   // Bytes of the section the table took, its terminating 0 included.
   [[nodiscard]] std::size_t Bytes() const noexcept { return FBytes; }
 
  private:
   std::vector<TAbbrev> FEntries;  // sorted by code
   std::size_t FBytes = 0;
+  std::size_t FSpecifications = 0;
 };
 
 }  // namespace surpio::dbgsym

@@ -48,6 +48,13 @@ std::uint64_t TDieReader::ReadCode() {
   return code;
 }
 
+void TEntryBudget::Take(std::size_t count, std::uint64_t at) {
+  if (count > FLimit - FTaken) {
+    throw shared::FormatError(at, "more than " + std::to_string(FLimit) + " debugging entries");
+  }
+  FTaken += count;
+}
+
 TAttributeValue TDieReader::ReadValue(std::uint32_t form, bool wanted) {
   TAttributeValue value;
   value.Form = form;
@@ -176,6 +183,7 @@ std::uint32_t TDieReader::ActualForm(std::uint32_t form) {
 }
 
 TDieAttributes TDieReader::ReadAttributes(const TAbbrev& abbrev) {
+  FBudget.Take(1, FCursor.Position());
   TDieAttributes attributes;
   for (const TAttributeSpec& spec : abbrev.Attributes) {
     attributes.Add(spec.Attribute, ReadValue(ActualForm(spec.Form), true));

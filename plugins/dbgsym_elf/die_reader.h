@@ -64,6 +64,22 @@ class TDieAttributes {
   std::vector<TAttribute> FItems;
 };
 
+// Bounds what one load keeps in memory, whatever the file holds: every entry
+// whose attributes are read, and every abbreviation and attribute
+// specification, counts once. Real firmware stays far below the limit.
+class TEntryBudget {
+ public:
+  static constexpr std::size_t kDefaultLimit = std::size_t{1} << 23;
+
+  explicit TEntryBudget(std::size_t limit = kDefaultLimit) noexcept : FLimit(limit) {}
+  // Throws shared::FormatError (at: where in the section) beyond the limit.
+  void Take(std::size_t count, std::uint64_t at);
+
+ private:
+  std::size_t FLimit;
+  std::size_t FTaken = 0;
+};
+
 class TDieReader {
  public:
   // Deepest nesting of entries that a skip follows.
@@ -73,10 +89,16 @@ class TDieReader {
   // leaves the unit; positions are offsets within .debug_info. debugStr is
   // null when the file has no ".debug_str". Everything referenced must
   // outlive the reader.
+  // budget counts the entries whose attributes are read.
   TDieReader(TByteCursor& cursor, const TUnitContext& unit, const TAbbrevTable& abbrevs,
-             const std::optional<std::span<const std::uint8_t>>& debugStr,
-             const TLoadLog& log) noexcept
-      : FCursor(cursor), FUnit(unit), FAbbrevs(abbrevs), FDebugStr(debugStr), FLog(log) {}
+             const std::optional<std::span<const std::uint8_t>>& debugStr, const TLoadLog& log,
+             TEntryBudget& budget) noexcept
+      : FCursor(cursor),
+        FUnit(unit),
+        FAbbrevs(abbrevs),
+        FDebugStr(debugStr),
+        FLog(log),
+        FBudget(budget) {}
 
   [[nodiscard]] TByteCursor& Cursor() noexcept { return FCursor; }
   [[nodiscard]] const TUnitContext& Unit() const noexcept { return FUnit; }
@@ -109,6 +131,7 @@ class TDieReader {
   const TAbbrevTable& FAbbrevs;
   const std::optional<std::span<const std::uint8_t>>& FDebugStr;
   const TLoadLog& FLog;
+  TEntryBudget& FBudget;
 };
 
 }  // namespace surpio::dbgsym

@@ -11,7 +11,7 @@ namespace {
 constexpr std::uint32_t kFirstReservedLength = 0xFFFFFF00;  // includes the 64-bit escape
 constexpr std::size_t kUnitHeaderSize = 11;
 constexpr std::uint32_t kUnitHeaderAfterLength = 7;
-constexpr std::size_t kAbbrevReadFactor = 16;
+constexpr std::size_t kAbbrevReadFactor = 2;
 constexpr std::size_t kAbbrevReadSlack = std::size_t{1} << 20;
 
 bool KnownAddressSize(std::uint8_t size) {
@@ -31,6 +31,7 @@ const TAbbrevTable& TDwarfReader::Abbrevs(std::uint64_t offset) {
     if (FAbbrevBytes > kAbbrevReadFactor * FSections.Abbrev.size() + kAbbrevReadSlack) {
       throw shared::FormatError(offset, "abbreviation tables overlap too often");
     }
+    FBudget.Take(slot->Specifications(), offset);
   }
   return *slot;
 }
@@ -78,7 +79,7 @@ bool TDwarfReader::ReadUnit(std::size_t start, TRecordLists& lists) {
   TByteCursor cursor(info.first(limit), FBigEndian, dieStart);
 
   const TAbbrevTable& abbrevs = Abbrevs(abbrevOffset);
-  TDieReader reader(cursor, unit, abbrevs, FSections.Str, FLog);
+  TDieReader reader(cursor, unit, abbrevs, FSections.Str, FLog, FBudget);
   const std::size_t unitIndex = lists.Units.size();
   TRecordReader records(reader, lists, unitIndex);
   bool haveUnit = false;

@@ -9,6 +9,7 @@
 #include <span>
 
 #include "plugins/dbgsym_elf/abbrev_table.h"
+#include "plugins/dbgsym_elf/die_reader.h"
 #include "plugins/dbgsym_elf/load_log.h"
 #include "plugins/dbgsym_elf/record_lists.h"
 
@@ -22,9 +23,11 @@ struct TDwarfSections {
 
 class TDwarfReader {
  public:
-  // Sections and log must outlive the reader.
-  TDwarfReader(const TDwarfSections& sections, bool bigEndian, const TLoadLog& log) noexcept
-      : FSections(sections), FBigEndian(bigEndian), FLog(log) {}
+  // Sections and log must outlive the reader. budget bounds what the load
+  // keeps (tests give a small one).
+  TDwarfReader(const TDwarfSections& sections, bool bigEndian, const TLoadLog& log,
+               TEntryBudget budget = TEntryBudget()) noexcept
+      : FSections(sections), FBigEndian(bigEndian), FLog(log), FBudget(budget) {}
 
   // Reads every unit into lists. Some faults only stop the walk (logged at
   // level 2; lists keep what was read). Throws TLoadFailed when the file is
@@ -41,6 +44,7 @@ class TDwarfReader {
   const TDwarfSections& FSections;
   bool FBigEndian;
   const TLoadLog& FLog;
+  TEntryBudget FBudget;
   // Units often share one table; each is read once.
   std::map<std::uint64_t, std::unique_ptr<TAbbrevTable>> FAbbrevCache;
   std::size_t FAbbrevBytes = 0;  // read so far, over all tables

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "plugins/dbgsym_elf/die_reader.h"
+#include "plugins/dbgsym_elf/dwarf_reader.h"
+#include "plugins/dbgsym_elf/elf_image.h"
 #include "tests/plugins/dbgsym_elf/dwarf_writer.h"
 #include "tests/plugins/dbgsym_elf/loader_harness.h"
 
@@ -683,6 +685,32 @@ TEST(Units, UnitsWithoutListedVariablesAreLeftOut) {
   ASSERT_EQ(h.LoadImage(w.Elf()), shared::kDebugInfoLoadOk);
   ASSERT_EQ(h.Tables()->UnitCount, 1u);
   EXPECT_NE(h.Symbol("full.c", "lElsewhere"), nullptr);
+}
+
+TEST(Bounds, WhatALoadKeepsIsCounted) {
+  // A unit of 42 entries (the unit, a base type, 40 variables) after the
+  // abbreviations' specifications: one more than the budget fails the load.
+  TDwarfWriter w;
+  w.BeginUnit("u.c");
+  const std::uint32_t i32 = w.Base("int", 4, kSigned);
+  for (int i = 0; i < 40; ++i) w.Variable("lValue" + std::to_string(i), i32, 0x100 + 4 * i);
+  w.EndUnit();
+  const auto image = w.Elf();
+  const TLoadLog log;
+  const TElfImage elf(image, log);
+  const TDwarfSections sections{*elf.FindSection(".debug_info"), *elf.FindSection(".debug_abbrev"),
+                                elf.FindSection(".debug_str")};
+  const std::size_t specifications = TAbbrevTable(sections.Abbrev, 0).Specifications();
+  for (const std::size_t limit : {specifications - 1, specifications + 41, specifications + 42}) {
+    TRecordLists lists;
+    TDwarfReader reader(sections, false, log, TEntryBudget(limit));
+    if (limit < specifications + 42) {
+      EXPECT_THROW(reader.Read(lists), shared::FormatError) << limit;
+    } else {
+      reader.Read(lists);
+      EXPECT_EQ(lists.Variables.size(), 40u);
+    }
+  }
 }
 
 TEST(Bounds, DataPointingOutsideItsSectionIsRefused) {
