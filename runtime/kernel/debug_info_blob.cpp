@@ -195,7 +195,8 @@ class TDebugInfoPayloadParser {
   std::unique_ptr<TParsedDebugInfo> FOut;
 };
 
-std::vector<std::uint8_t> UnpackDebugInfoBlob(std::span<const std::uint8_t> blob) {
+std::vector<std::uint8_t> UnpackDebugInfoBlob(std::span<const std::uint8_t> blob,
+                                              std::size_t maxPayload) {
   const auto u32 = [&](std::size_t at) {
     return static_cast<std::uint32_t>(blob[at] | (blob[at + 1] << 8) | (blob[at + 2] << 16)) |
            (static_cast<std::uint32_t>(blob[at + 3]) << 24);
@@ -217,6 +218,11 @@ std::vector<std::uint8_t> UnpackDebugInfoBlob(std::span<const std::uint8_t> blob
   }
   if (payload.empty())
     throw TDebugInfoBlobError(TDebugInfoBlobFault::Empty, "debug information is empty");
+  if (payload.size() > maxPayload) {
+    throw TDebugInfoBlobError(TDebugInfoBlobFault::Integrity,
+                              "debug information unpacks to " + std::to_string(payload.size()) +
+                                  " bytes, more than the limit of " + std::to_string(maxPayload));
+  }
   return payload;
 }
 

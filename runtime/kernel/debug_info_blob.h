@@ -73,9 +73,15 @@ inline constexpr std::size_t kDebugInfoBlobHeaderSize = 8;
 inline constexpr std::uint16_t kDebugInfoBlobCrcPolynomial = 0x1021;
 inline constexpr std::string_view kDebugInfoPayloadTag = "DDI";
 
-// Checks size and CRC and unpacks the payload (at most the pack methods'
-// kMaxUnpackedSize). Throws TDebugInfoBlobError.
-[[nodiscard]] std::vector<std::uint8_t> UnpackDebugInfoBlob(std::span<const std::uint8_t> blob);
+// Largest payload a blob may unpack to. A device's tables take a few
+// megabytes; the parsed tables take several times the payload's size.
+inline constexpr std::size_t kMaxDebugInfoPayloadSize = std::size_t{64} << 20;
+
+// Checks size and CRC and unpacks the payload, refusing one above maxPayload
+// (the unpacking itself never goes beyond the pack methods' kMaxUnpackedSize).
+// Throws TDebugInfoBlobError.
+[[nodiscard]] std::vector<std::uint8_t> UnpackDebugInfoBlob(
+    std::span<const std::uint8_t> blob, std::size_t maxPayload = kMaxDebugInfoPayloadSize);
 
 // True when the payload starts with the "DDI" text.
 [[nodiscard]] bool IsDebugInfoPayload(std::span<const std::uint8_t> payload) noexcept;

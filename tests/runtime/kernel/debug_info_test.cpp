@@ -287,6 +287,14 @@ TEST(DebugInfoBlob, BlobBytesFromTheWriterUnpackWithItsChecks) {
   const std::vector<std::uint8_t> payload = UnpackDebugInfoBlob(blob);
   EXPECT_TRUE(IsDebugInfoPayload(payload));
   EXPECT_EQ(payload, Payload("meter_dwarf4.elf", 2, 1));
+  // A payload above the limit for debug information is refused whole.
+  try {
+    (void)UnpackDebugInfoBlob(blob, payload.size() - 1);
+    ADD_FAILURE() << "no error";
+  } catch (const TDebugInfoBlobError& e) {
+    EXPECT_EQ(e.Fault(), TDebugInfoBlobFault::Integrity);
+  }
+  EXPECT_EQ(UnpackDebugInfoBlob(blob, payload.size()), payload);
   // The unpacked size is capped before anything is unpacked.
   try {
     (void)UnpackDebugInfoBlob(BlobAnnouncing(shared::kMaxUnpackedSize + 1));
