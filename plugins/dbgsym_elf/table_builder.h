@@ -20,8 +20,9 @@ enum TSymbolFilter : std::uint8_t {
 
 class TTableBuilder {
  public:
-  // lists must be in key order. bigEndian is the target's byte order (bit
-  // positions of DWARF 4 data bit offsets depend on it).
+  // lists must be in key order. bigEndian is the target's byte order (where a
+  // bit field lies depends on it once its offset does not count from its
+  // own storage unit).
   TTableBuilder(const TRecordLists& lists, std::uint8_t symbolFilter, bool bigEndian) noexcept
       : FLists(lists), FSymbolFilter(symbolFilter), FBigEndian(bigEndian) {}
 
