@@ -175,6 +175,7 @@ TEST_F(DebugInfo, BlobChecksReportInOrder) {
     const std::uint16_t crc = shared::Crc16Of(garbage, 0x1021, 0);
     std::vector<std::uint8_t> blob = {
         48, 0, 0, 0, static_cast<std::uint8_t>(crc), static_cast<std::uint8_t>(crc >> 8), 0, 0};
+    blob.reserve(blob.size() + garbage.size());  // GCC 12 at -O3 misjudges a growing insert
     blob.insert(blob.end(), garbage.begin(), garbage.end());
     cases.push_back({"integrity", blob, "Debug info integrity error!"});
   }

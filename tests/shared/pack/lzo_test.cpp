@@ -45,6 +45,7 @@ TEST_P(LzoDistance, UsesTheTokenFormOfItsDistance) {
   for (std::size_t i = 0; i < c.PatternLength; ++i)
     pattern.push_back(static_cast<std::uint8_t>(0x80 + i));
   TBytes source = TextBytes("0123");
+  source.reserve(4 + c.Distance + 2 * c.PatternLength + 16);  // GCC 12 at -O3 misjudges a growing insert
   source.insert(source.end(), pattern.begin(), pattern.end());
   source.push_back(0x01);
   source.resize(4 + c.Distance, 'x');
