@@ -55,12 +55,7 @@ std::string Quoted(std::string_view text) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+using shared::HexDigitValue;
 
 std::string TwoDigits(int value) {
   std::string out = std::to_string(value);
@@ -117,35 +112,12 @@ std::optional<TWideInt> ReadSigned(std::string_view text, unsigned base) {
   return result;
 }
 
-// The integer rule of settings texts, 64 bits wide: blanks and TABs, a sign,
-// then decimal digits, or hexadecimal after "$", "0x", "0X", "x" or "X",
-// binary after "%", octal after "&"; nothing may follow. Saturates. Bit
+// The integer rule of settings texts, 64 bits wide and saturating. Bit
 // fields read it: their values reach beyond 32 bits.
 std::optional<TWideInt> ReadIntegerRule(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  TWideInt result;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    result.Negative = text[i] == '-';
-    ++i;
-  }
-  unsigned base = 10;
-  const std::string_view rest = text.substr(i);
-  if (rest.starts_with("0x") || rest.starts_with("0X")) {
-    base = 16;
-    i += 2;
-  } else if (!rest.empty() && (rest[0] == '$' || rest[0] == 'x' || rest[0] == 'X')) {
-    base = 16;
-    ++i;
-  } else if (!rest.empty() && rest[0] == '%') {
-    base = 2;
-    ++i;
-  } else if (!rest.empty() && rest[0] == '&') {
-    base = 8;
-    ++i;
-  }
-  if (!ReadDigits(text, i, base, result.Magnitude) || i != text.size()) return std::nullopt;
-  return result;
+  const auto read = shared::ReadIntegerText(text);
+  if (!read) return std::nullopt;
+  return TWideInt{read->Negative, read->Magnitude};
 }
 
 // A two's complement value of `bits` bits as a signed or unsigned number.

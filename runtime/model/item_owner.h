@@ -29,8 +29,8 @@ struct TSymbolResolution {
   std::string CompileUnit;
   // Set when the walk ends on a pointer.
   std::uint32_t PointerSize = 0;
-  // Set to 1 when a resolution starts; a dimension's count for an array that
-  // is not fully indexed.
+  // Set to 1 when a resolution starts; for an array that is not fully
+  // indexed, the product of the remaining dimensions' counts.
   std::uint32_t ElementCount = 1;
 };
 

@@ -1,55 +1,52 @@
 #include "shared/base/integer_text.h"
 
+#include <limits>
+
 namespace surpio::shared {
 
-namespace {
-
-int DigitValue(char c) noexcept {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return 99;
-}
-
-}  // namespace
-
-std::optional<std::int32_t> TextToInt32(std::string_view text) noexcept {
+std::optional<TIntegerText> ReadIntegerText(std::string_view text) noexcept {
+  constexpr auto kMax = std::numeric_limits<std::uint64_t>::max();
   std::size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  bool negative = false;
+  TIntegerText result;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
+    result.Negative = text[i] == '-';
     ++i;
   }
-  int base = 10;
   const std::string_view rest = text.substr(i);
   if (rest.starts_with("0x") || rest.starts_with("0X")) {
-    base = 16;
+    result.Base = 16;
     i += 2;
   } else if (!rest.empty() && (rest[0] == '$' || rest[0] == 'x' || rest[0] == 'X')) {
-    base = 16;
+    result.Base = 16;
     ++i;
   } else if (!rest.empty() && rest[0] == '%') {
-    base = 2;
+    result.Base = 2;
     ++i;
   } else if (!rest.empty() && rest[0] == '&') {
-    base = 8;
+    result.Base = 8;
     ++i;
   }
   if (i >= text.size()) return std::nullopt;
+  for (; i < text.size(); ++i) {
+    const int digit = HexDigitValue(text[i]);
+    if (digit < 0 || static_cast<unsigned>(digit) >= result.Base) return std::nullopt;
+    const auto d = static_cast<std::uint64_t>(digit);
+    result.Magnitude =
+        result.Magnitude > (kMax - d) / result.Base ? kMax : result.Magnitude * result.Base + d;
+  }
+  return result;
+}
 
+std::optional<std::int32_t> TextToInt32(std::string_view text) noexcept {
+  const auto read = ReadIntegerText(text);
+  if (!read) return std::nullopt;
   // Decimal keeps to the signed range; other bases may fill all 32 bits.
   const std::uint64_t limit =
-      base == 10 ? (negative ? 0x80000000ull : 0x7FFFFFFFull) : 0xFFFFFFFFull;
-  std::uint64_t value = 0;
-  for (; i < text.size(); ++i) {
-    const int digit = DigitValue(text[i]);
-    if (digit >= base) return std::nullopt;
-    value = value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
-    if (value > limit) return std::nullopt;
-  }
-  auto bits = static_cast<std::uint32_t>(value);
-  if (negative) bits = 0u - bits;
+      read->Base == 10 ? (read->Negative ? 0x80000000ull : 0x7FFFFFFFull) : 0xFFFFFFFFull;
+  if (read->Magnitude > limit) return std::nullopt;
+  auto bits = static_cast<std::uint32_t>(read->Magnitude);
+  if (read->Negative) bits = 0u - bits;
   return static_cast<std::int32_t>(bits);
 }
 
