@@ -10,7 +10,7 @@
 
 #include "plugins/dbgsym_elf/load_log.h"
 #include "plugins/dbgsym_elf/loader_settings.h"
-#include "plugins/dbgsym_elf/loader_tables.h"
+#include "shared/plugin/debug_info_store.h"
 #include "shared/plugin/plugin_interface.h"
 
 namespace surpio::dbgsym {
@@ -59,7 +59,7 @@ class TLoader {
   void* FCallbackTarget = nullptr;
   shared::TPluginLogCallback FLogCallback = nullptr;
   std::string FSavedSettings;
-  std::unique_ptr<TLoaderTables> FTables;
+  std::unique_ptr<shared::TDebugInfoStore> FTables;
 };
 
 }  // namespace surpio::dbgsym

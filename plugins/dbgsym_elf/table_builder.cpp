@@ -158,8 +158,8 @@ class TSizes {
 
 }  // namespace
 
-std::unique_ptr<TLoaderTables> TTableBuilder::Build() const {
-  auto tables = std::make_unique<TLoaderTables>();
+std::unique_ptr<shared::TDebugInfoStore> TTableBuilder::Build() const {
+  auto tables = std::make_unique<shared::TDebugInfoStore>();
   TTypeResolver resolver(FLists);
 
   // Compile units with their listed variables.

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "plugins/dbgsym_elf/loader_tables.h"
+#include "shared/plugin/debug_info_store.h"
 #include "plugins/dbgsym_elf/record_lists.h"
 
 namespace surpio::dbgsym {
@@ -26,7 +26,7 @@ class TTableBuilder {
   TTableBuilder(const TRecordLists& lists, std::uint8_t symbolFilter, bool bigEndian) noexcept
       : FLists(lists), FSymbolFilter(symbolFilter), FBigEndian(bigEndian) {}
 
-  [[nodiscard]] std::unique_ptr<TLoaderTables> Build() const;
+  [[nodiscard]] std::unique_ptr<shared::TDebugInfoStore> Build() const;
 
  private:
   const TRecordLists& FLists;

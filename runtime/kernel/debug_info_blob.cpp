@@ -76,21 +76,25 @@ class TDebugInfoPayloadParser {
     FOut = std::make_unique<TParsedDebugInfo>();
     FOut->FFormatVersion = static_cast<std::int32_t>(FIn.U32());
 
+    shared::TDebugInfoStore& store = FOut->FStore;
+    std::vector<shared::TDebugInfoUnit> units;
     for (std::uint32_t u = FIn.Count(kMinUnit); u > 0; --u) {
       shared::TDebugInfoUnit unit{};
-      unit.Name = Name(FIn.Text());
+      unit.Name = store.Name(FIn.Text());
       std::vector<shared::TDebugInfoSymbol> symbols(FIn.Count(kMinSymbol));
       for (shared::TDebugInfoSymbol& symbol : symbols) {
         symbol.Address = FIn.U32();
         symbol.Constant = FIn.U32();
         symbol.TypeKind = FIn.U32();
         symbol.TypeIndex = FIn.U32();
-        symbol.Name = Name(FIn.Text());
+        symbol.Name = store.Name(FIn.Text());
       }
       unit.SymbolCount = static_cast<std::uint32_t>(symbols.size());
-      unit.Symbols = Keep(FOut->FSymbols, std::move(symbols));
-      FOut->FUnits.push_back(unit);
+      unit.Symbols = store.Symbols(std::move(symbols));
+      units.push_back(unit);
     }
+    store.SetUnits(std::move(units));
+    std::vector<shared::TDebugInfoArray> arrays;
     for (std::uint32_t a = FIn.Count(kMinArray); a > 0; --a) {
       shared::TDebugInfoArray array{};
       array.ElementKind = FIn.U32();
@@ -99,98 +103,71 @@ class TDebugInfoPayloadParser {
       std::vector<std::uint32_t> dimensions(FIn.Count(kMinDimension));
       for (std::uint32_t& count : dimensions) count = FIn.U32();
       array.DimensionCount = static_cast<std::uint32_t>(dimensions.size());
-      array.Dimensions = Keep(FOut->FDimensions, std::move(dimensions));
-      FOut->FArrays.push_back(array);
+      array.Dimensions = store.Dimensions(std::move(dimensions));
+      arrays.push_back(array);
     }
+    store.SetArrays(std::move(arrays));
+    std::vector<shared::TDebugInfoBitField> bitFields;
     for (std::uint32_t b = FIn.Count(kMinBitField); b > 0; --b) {
       shared::TDebugInfoBitField field{};
       field.StorageKind = FIn.U32();
       field.BitPosition = FIn.U32();
       field.BitWidth = FIn.U32();
-      FOut->FBitFields.push_back(field);
+      bitFields.push_back(field);
     }
+    store.SetBitFields(std::move(bitFields));
+    std::vector<shared::TDebugInfoEnum> enums;
     for (std::uint32_t e = FIn.Count(kMinEnum); e > 0; --e) {
       shared::TDebugInfoEnum entry{};
       entry.ByteSize = FIn.U32();
-      entry.Name = Name(FIn.Text());  // the name comes before the count here
+      entry.Name = store.Name(FIn.Text());  // the name comes before the count here
       std::vector<shared::TDebugInfoEnumerator> enumerators(FIn.Count(kMinEnumerator));
       for (shared::TDebugInfoEnumerator& enumerator : enumerators) {
         enumerator.Value = FIn.U32();
-        enumerator.Name = Name(FIn.Text());
+        enumerator.Name = store.Name(FIn.Text());
       }
       entry.EnumeratorCount = static_cast<std::uint32_t>(enumerators.size());
-      entry.Enumerators = Keep(FOut->FEnumerators, std::move(enumerators));
-      FOut->FEnums.push_back(entry);
+      entry.Enumerators = store.Enumerators(std::move(enumerators));
+      enums.push_back(entry);
     }
+    store.SetEnums(std::move(enums));
+    std::vector<shared::TDebugInfoPointer> pointers;
     for (std::uint32_t p = FIn.Count(kMinPointer); p > 0; --p) {
       shared::TDebugInfoPointer pointer{};
       pointer.Size = FIn.U32();
       pointer.TargetKind = FIn.U32();
       pointer.TargetIndex = FIn.U32();
-      FOut->FPointers.push_back(pointer);
+      pointers.push_back(pointer);
     }
+    store.SetPointers(std::move(pointers));
+    std::vector<shared::TDebugInfoStruct> structs;
     for (std::uint32_t s = FIn.Count(kMinStruct); s > 0; --s) {
       shared::TDebugInfoStruct entry{};
       entry.Kind = FIn.U32();
       entry.ByteSize = FIn.U32();
-      entry.Name = Name(FIn.Text());
+      entry.Name = store.Name(FIn.Text());
       std::vector<shared::TDebugInfoMember> members(FIn.Count(kMinMember));
       for (shared::TDebugInfoMember& member : members) {
         member.TypeKind = FIn.U32();
         member.TypeIndex = FIn.U32();
         member.Offset = FIn.U32();
-        member.Name = Name(FIn.Text());
+        member.Name = store.Name(FIn.Text());
       }
       entry.MemberCount = static_cast<std::uint32_t>(members.size());
-      entry.Members = Keep(FOut->FMembers, std::move(members));
-      FOut->FStructs.push_back(entry);
+      entry.Members = store.Members(std::move(members));
+      structs.push_back(entry);
     }
+    store.SetStructs(std::move(structs));
 
-    shared::TDebugInfoTables& record = FOut->FRecord;
+    // The record is packed: its fields are assigned by value, never bound.
+    shared::TDebugInfoTables& record = *store.Record();
     record.Version = 0;
     record.HostText = nullptr;
     record.BytesPerAddress = FOut->FFormatVersion > 1 ? FIn.U32() : 0;
-    // The record is packed: its fields are assigned by value, never bound.
-    record.UnitCount = Count(FOut->FUnits);
-    record.Units = Items(FOut->FUnits);
-    record.ArrayCount = Count(FOut->FArrays);
-    record.Arrays = Items(FOut->FArrays);
-    record.BitFieldCount = Count(FOut->FBitFields);
-    record.BitFields = Items(FOut->FBitFields);
-    record.EnumCount = Count(FOut->FEnums);
-    record.Enums = Items(FOut->FEnums);
-    record.PointerCount = Count(FOut->FPointers);
-    record.Pointers = Items(FOut->FPointers);
-    record.StructCount = Count(FOut->FStructs);
-    record.Structs = Items(FOut->FStructs);
     return std::move(FOut);
   }
 
  private:
-  const char* Name(std::string_view text) {
-    if (text.empty()) return nullptr;
-    auto block = std::make_unique<char[]>(text.size() + 1);
-    std::memcpy(block.get(), text.data(), text.size());
-    block[text.size()] = '\0';
-    FOut->FNames.push_back(std::move(block));
-    return FOut->FNames.back().get();
-  }
-  // A moved vector keeps its buffer, so the pointer stays valid.
-  template <class T>
-  static T* Keep(std::vector<std::vector<T>>& store, std::vector<T> block) {
-    if (block.empty()) return nullptr;
-    store.push_back(std::move(block));
-    return store.back().data();
-  }
-  template <class T>
-  static std::uint32_t Count(const std::vector<T>& block) {
-    return static_cast<std::uint32_t>(block.size());
-  }
-  template <class T>
-  static T* Items(std::vector<T>& block) {
-    return block.empty() ? nullptr : block.data();
-  }
-
   TPayloadReader FIn;
   std::unique_ptr<TParsedDebugInfo> FOut;
 };

@@ -16,38 +16,23 @@
 #include <vector>
 
 #include "shared/base/error.h"
+#include "shared/plugin/debug_info_store.h"
 #include "shared/plugin/debug_info_tables.h"
 
 namespace surpio::runtime {
 
-// Tables parsed from a payload, with every block they point to: each entry
-// array and each name a block of its own, freed with the object.
+// Tables parsed from a payload, with every block they point to.
 class TParsedDebugInfo {
  public:
-  TParsedDebugInfo() = default;
-  TParsedDebugInfo(const TParsedDebugInfo&) = delete;
-  TParsedDebugInfo& operator=(const TParsedDebugInfo&) = delete;
-
   // Version 0 (built by the runtime); valid while the object lives.
-  [[nodiscard]] shared::TDebugInfoTables* Record() noexcept { return &FRecord; }
+  [[nodiscard]] shared::TDebugInfoTables* Record() noexcept { return FStore.Record(); }
   [[nodiscard]] std::int32_t FormatVersion() const noexcept { return FFormatVersion; }
 
  private:
   friend class TDebugInfoPayloadParser;
 
-  shared::TDebugInfoTables FRecord{};
+  shared::TDebugInfoStore FStore;
   std::int32_t FFormatVersion = 0;
-  std::vector<std::unique_ptr<char[]>> FNames;
-  std::vector<std::vector<shared::TDebugInfoSymbol>> FSymbols;
-  std::vector<std::vector<shared::TDebugInfoMember>> FMembers;
-  std::vector<std::vector<shared::TDebugInfoEnumerator>> FEnumerators;
-  std::vector<std::vector<std::uint32_t>> FDimensions;
-  std::vector<shared::TDebugInfoUnit> FUnits;
-  std::vector<shared::TDebugInfoArray> FArrays;
-  std::vector<shared::TDebugInfoBitField> FBitFields;
-  std::vector<shared::TDebugInfoEnum> FEnums;
-  std::vector<shared::TDebugInfoPointer> FPointers;
-  std::vector<shared::TDebugInfoStruct> FStructs;
 };
 
 // Why a blob was refused before its payload was read.

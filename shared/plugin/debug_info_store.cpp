@@ -1,8 +1,8 @@
-#include "plugins/dbgsym_elf/loader_tables.h"
+#include "shared/plugin/debug_info_store.h"
 
 #include <cstring>
 
-namespace surpio::dbgsym {
+namespace surpio::shared {
 namespace {
 
 template <class T>
@@ -20,7 +20,7 @@ T* Hold(std::vector<T>& slot, std::vector<T> block) {
 
 }  // namespace
 
-const char* TLoaderTables::Name(std::string_view text) {
+const char* TDebugInfoStore::Name(std::string_view text) {
   if (text.empty()) return nullptr;
   auto block = std::make_unique<char[]>(text.size() + 1);
   std::memcpy(block.get(), text.data(), text.size());
@@ -29,43 +29,43 @@ const char* TLoaderTables::Name(std::string_view text) {
   return FNames.back().get();
 }
 
-shared::TDebugInfoSymbol* TLoaderTables::Symbols(std::vector<shared::TDebugInfoSymbol> block) {
+TDebugInfoSymbol* TDebugInfoStore::Symbols(std::vector<TDebugInfoSymbol> block) {
   return Keep(FSymbols, std::move(block));
 }
-shared::TDebugInfoMember* TLoaderTables::Members(std::vector<shared::TDebugInfoMember> block) {
+TDebugInfoMember* TDebugInfoStore::Members(std::vector<TDebugInfoMember> block) {
   return Keep(FMembers, std::move(block));
 }
-shared::TDebugInfoEnumerator* TLoaderTables::Enumerators(
-    std::vector<shared::TDebugInfoEnumerator> block) {
+TDebugInfoEnumerator* TDebugInfoStore::Enumerators(
+    std::vector<TDebugInfoEnumerator> block) {
   return Keep(FEnumerators, std::move(block));
 }
-std::uint32_t* TLoaderTables::Dimensions(std::vector<std::uint32_t> block) {
+std::uint32_t* TDebugInfoStore::Dimensions(std::vector<std::uint32_t> block) {
   return Keep(FDimensions, std::move(block));
 }
 
-void TLoaderTables::SetUnits(std::vector<shared::TDebugInfoUnit> block) {
+void TDebugInfoStore::SetUnits(std::vector<TDebugInfoUnit> block) {
   FRecord.UnitCount = static_cast<std::uint32_t>(block.size());
   FRecord.Units = Hold(FUnits, std::move(block));
 }
-void TLoaderTables::SetStructs(std::vector<shared::TDebugInfoStruct> block) {
+void TDebugInfoStore::SetStructs(std::vector<TDebugInfoStruct> block) {
   FRecord.StructCount = static_cast<std::uint32_t>(block.size());
   FRecord.Structs = Hold(FStructs, std::move(block));
 }
-void TLoaderTables::SetArrays(std::vector<shared::TDebugInfoArray> block) {
+void TDebugInfoStore::SetArrays(std::vector<TDebugInfoArray> block) {
   FRecord.ArrayCount = static_cast<std::uint32_t>(block.size());
   FRecord.Arrays = Hold(FArrays, std::move(block));
 }
-void TLoaderTables::SetBitFields(std::vector<shared::TDebugInfoBitField> block) {
+void TDebugInfoStore::SetBitFields(std::vector<TDebugInfoBitField> block) {
   FRecord.BitFieldCount = static_cast<std::uint32_t>(block.size());
   FRecord.BitFields = Hold(FBitFields, std::move(block));
 }
-void TLoaderTables::SetPointers(std::vector<shared::TDebugInfoPointer> block) {
+void TDebugInfoStore::SetPointers(std::vector<TDebugInfoPointer> block) {
   FRecord.PointerCount = static_cast<std::uint32_t>(block.size());
   FRecord.Pointers = Hold(FPointers, std::move(block));
 }
-void TLoaderTables::SetEnums(std::vector<shared::TDebugInfoEnum> block) {
+void TDebugInfoStore::SetEnums(std::vector<TDebugInfoEnum> block) {
   FRecord.EnumCount = static_cast<std::uint32_t>(block.size());
   FRecord.Enums = Hold(FEnums, std::move(block));
 }
 
-}  // namespace surpio::dbgsym
+}  // namespace surpio::shared
