@@ -2,19 +2,9 @@
 
 #include <algorithm>
 
+#include "shared/base/ascii_case.h"
+
 namespace surpio::runtime {
-
-namespace {
-
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  const auto upper = [](char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-  };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [&](char x, char y) { return upper(x) == upper(y); });
-}
-
-}  // namespace
 
 void TDataAccess::SetDatabaseName(std::string_view name) {
   if (name == FDatabaseName) return;
@@ -36,7 +26,7 @@ std::vector<std::string> TDataAccess::TableNames() const { return {}; }
 bool TDataAccess::TableExists() const {
   const std::vector<std::string> names = TableNames();
   return std::any_of(names.begin(), names.end(), [&](const std::string& name) {
-    return EqualIgnoringAsciiCase(name, FTableName);
+    return shared::SameTextIgnoreAsciiCase(name, FTableName);
   });
 }
 

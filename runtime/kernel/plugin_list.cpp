@@ -3,25 +3,13 @@
 #include <string>
 #include <utility>
 
+#include "shared/base/ascii_case.h"
 #include "shared/base/error.h"
 #include "shared/base/folders.h"
 #include "shared/base/path_macros.h"
 #include "shared/base/paths.h"
 
 namespace surpio::runtime {
-namespace {
-
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameTextAscii(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 TPluginList::TPluginList(TPluginClass pluginClass, bool ownsObjects)
     : FOwnsObjects(ownsObjects), FPluginClass(pluginClass) {
@@ -69,7 +57,7 @@ int TPluginList::IndexOfFileName(std::string_view fileName) const {
 int TPluginList::IndexOfId(std::string_view id) const {
   for (std::size_t i = 0; i < FEntries.size(); ++i) {
     const TPlugin* plugin = FEntries[i]->Plugin();
-    if (plugin != nullptr && SameTextAscii(plugin->GetCachedId(), id)) return static_cast<int>(i);
+    if (plugin != nullptr && shared::SameTextIgnoreAsciiCase(plugin->GetCachedId(), id)) return static_cast<int>(i);
   }
   return -1;
 }
