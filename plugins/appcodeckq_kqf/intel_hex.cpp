@@ -6,6 +6,7 @@
 
 #include "plugins/appcodeckq_kqf/line_cursor.h"
 #include "shared/base/error.h"
+#include "shared/base/integer_text.h"
 #include "shared/plugin/plugin_interface.h"
 
 namespace surpio::codec::IntelHex {
@@ -14,13 +15,6 @@ namespace {
 
 // Bytes of a record besides its data: length, two address bytes, type, checksum.
 constexpr std::size_t kRecordOverhead = 5;
-
-int HexDigit(char c) noexcept {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // The reader's state while it walks the records.
 class TReader {
@@ -106,8 +100,8 @@ bool ReadHexPairs(std::string_view line, std::vector<std::uint8_t>& bytes) {
   if (line.size() < 3) return true;
   const std::size_t pairs = (line.size() - 1) / 2;
   for (std::size_t i = 0; i < pairs; ++i) {
-    const int high = HexDigit(line[1 + 2 * i]);
-    const int low = HexDigit(line[2 + 2 * i]);
+    const int high = shared::HexDigitValue(line[1 + 2 * i]);
+    const int low = shared::HexDigitValue(line[2 + 2 * i]);
     if (high < 0 || low < 0) return false;
     bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));
   }

@@ -2,20 +2,10 @@
 
 #include <vector>
 
+#include "shared/base/integer_text.h"
 #include "shared/base/memory_stream.h"
 
 namespace surpio::shared {
-
-namespace {
-
-int HexDigit(char c) noexcept {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-}  // namespace
 
 std::string StreamToHexText(TMemoryStream& stream) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
@@ -35,7 +25,7 @@ bool HexTextToStream(TMemoryStream& stream, std::string_view text) {
   digits.reserve(text.size());
   for (const char c : text) {
     if (c == ' ' || c == '\t') continue;
-    const int d = HexDigit(c);
+    const int d = HexDigitValue(c);
     if (d < 0) return false;
     digits.push_back(d);
   }
