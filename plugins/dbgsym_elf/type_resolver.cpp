@@ -63,24 +63,7 @@ std::uint32_t TTypeResolver::BaseKind(std::uint64_t encoding, std::uint64_t size
 }
 
 std::uint32_t TTypeResolver::BaseKindSize(std::uint32_t kind) noexcept {
-  switch (kind) {
-    case shared::kDebugTypeI8:
-    case shared::kDebugTypeU8:
-      return 1;
-    case shared::kDebugTypeI16:
-    case shared::kDebugTypeU16:
-      return 2;
-    case shared::kDebugTypeI32:
-    case shared::kDebugTypeU32:
-    case shared::kDebugTypeF32:
-      return 4;
-    case shared::kDebugTypeI64:
-    case shared::kDebugTypeU64:
-    case shared::kDebugTypeF64:
-      return 8;
-    default:
-      return 0;
-  }
+  return shared::DebugBaseTypeSize(kind);
 }
 
 std::uint32_t TTypeResolver::BitField(std::uint32_t storageKind, std::uint32_t position,

@@ -95,22 +95,11 @@ std::uint64_t TDebugInfoView::Stride(const shared::TDebugInfoArray& array, std::
 std::uint64_t TDebugInfoView::Size(std::uint32_t kind, std::uint32_t index,
                                    int depth) const noexcept {
   if (FTables == nullptr || depth > kMaxDepth) return 0;
-  const bool halve = FBytesPerAddress == 2;
+  if (const std::uint32_t base = shared::DebugBaseTypeSize(kind); base != 0) {
+    // A target with 16-bit addresses counts its sizes in words.
+    return FBytesPerAddress == 2 && base > 1 ? base / 2 : base;
+  }
   switch (kind) {
-    case shared::kDebugTypeI8:
-    case shared::kDebugTypeU8:
-      return 1;
-    case shared::kDebugTypeI16:
-    case shared::kDebugTypeU16:
-      return halve ? 1 : 2;
-    case shared::kDebugTypeI32:
-    case shared::kDebugTypeU32:
-    case shared::kDebugTypeF32:
-      return halve ? 2 : 4;
-    case shared::kDebugTypeI64:
-    case shared::kDebugTypeU64:
-    case shared::kDebugTypeF64:
-      return halve ? 4 : 8;
     case shared::kDebugTypeStruct:
     case shared::kDebugTypeUnion:
     case shared::kDebugTypeClass: {

@@ -32,6 +32,28 @@ enum TDebugInfoTypeKind : std::uint32_t {
   kDebugTypeClass = 262,     // index: Structs
 };
 
+// Bytes of a base type kind on a byte-addressed target; 0 for other kinds.
+[[nodiscard]] constexpr std::uint32_t DebugBaseTypeSize(std::uint32_t kind) noexcept {
+  switch (kind) {
+    case kDebugTypeI8:
+    case kDebugTypeU8:
+      return 1;
+    case kDebugTypeI16:
+    case kDebugTypeU16:
+      return 2;
+    case kDebugTypeI32:
+    case kDebugTypeU32:
+    case kDebugTypeF32:
+      return 4;
+    case kDebugTypeI64:
+    case kDebugTypeU64:
+    case kDebugTypeF64:
+      return 8;
+    default:
+      return 0;
+  }
+}
+
 // Kind of a TDebugInfoStruct entry.
 enum TDebugInfoStructKind : std::uint32_t {
   kDebugStructKind = 0,
