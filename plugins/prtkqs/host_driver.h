@@ -6,7 +6,7 @@
 #include <string>
 
 #include "plugins/prtkqs/driver_binding.h"
-#include "runtime/kernel/plugin_driver.h"
+#include "shared/plugin_host/plugin_driver.h"
 
 namespace surpio::prtkqs {
 
@@ -42,7 +42,7 @@ class THostDriver final : public TDriverBinding {
   [[nodiscard]] bool ReadableAfterReset() const override { return FDriver.ReadableAfterReset(); }
 
  private:
-  runtime::TPluginDriver FDriver;
+  plugin_host::TPluginDriver FDriver;
 };
 
 }  // namespace surpio::prtkqs

@@ -4,7 +4,7 @@
 
 #include "runtime/api/message_table.h"
 #include "runtime/kernel/debug_info_view.h"
-#include "runtime/kernel/plugin_debug_info.h"
+#include "shared/plugin_host/plugin_debug_info.h"
 #include "runtime/kernel/symbol_path_resolver.h"
 #include "shared/base/item_id.h"
 #include "shared/plugin/utf16.h"
@@ -123,7 +123,7 @@ void TDebugInfoWrapper::FreeTables() {
   FTables = nullptr;
 }
 
-void TDebugInfoWrapper::SetLoader(TPluginDebugInfo* loader) {
+void TDebugInfoWrapper::SetLoader(plugin_host::TPluginDebugInfo* loader) {
   if (loader == FLoader) return;
   Unload();
   FLoader = loader;

@@ -16,9 +16,11 @@
 #include "runtime/model/item_owner.h"
 #include "shared/plugin/debug_info_tables.h"
 
-namespace surpio::runtime {
-
+namespace surpio::plugin_host {
 class TPluginDebugInfo;
+}  // namespace surpio::plugin_host
+
+namespace surpio::runtime {
 
 class TDebugInfoWrapper : public TBaseObject, public TSymbolResolver {
  public:
@@ -56,8 +58,8 @@ class TDebugInfoWrapper : public TBaseObject, public TSymbolResolver {
 
   // The loader plug-in (not owned; it must outlive its use here). Binding
   // another one unloads through the old one first.
-  void SetLoader(TPluginDebugInfo* loader);
-  [[nodiscard]] TPluginDebugInfo* Loader() const noexcept { return FLoader; }
+  void SetLoader(plugin_host::TPluginDebugInfo* loader);
+  [[nodiscard]] plugin_host::TPluginDebugInfo* Loader() const noexcept { return FLoader; }
   // Stored in identifier form (ToItemId).
   void SetLoaderId(std::string_view id);
   // The stored identifier, else the bound loader's, else empty.
@@ -99,7 +101,7 @@ class TDebugInfoWrapper : public TBaseObject, public TSymbolResolver {
   static void LoaderLog(void* target, std::uint8_t level, const char16_t* text) noexcept;
   void Report(std::uint8_t level, const std::string& text) const;
 
-  TPluginDebugInfo* FLoader = nullptr;
+  plugin_host::TPluginDebugInfo* FLoader = nullptr;
   void* FHandle = nullptr;
   shared::TDebugInfoTables* FTables = nullptr;
   std::unique_ptr<TParsedDebugInfo> FParsed;  // set while the tables were parsed here

@@ -11,7 +11,7 @@
 
 namespace surpio::runtime {
 
-TPluginList::TPluginList(TPluginClass pluginClass, bool ownsObjects)
+TPluginList::TPluginList(plugin_host::TPluginClass pluginClass, bool ownsObjects)
     : FOwnsObjects(ownsObjects), FPluginClass(pluginClass) {
   if (FPluginClass == nullptr)
     throw shared::InvalidArgument("a plug-in list needs a plug-in class");
@@ -34,7 +34,7 @@ int TPluginList::Add(const std::string& fileName) {
 
 int TPluginList::AddLoaded(const std::string& fileName) {
   const std::string path = shared::ExpandPathMacros(fileName, "", "", shared::AppFolder());
-  std::unique_ptr<TPlugin> plugin = FPluginClass(path);
+  std::unique_ptr<plugin_host::TPlugin> plugin = FPluginClass(path);
   if (!plugin || !plugin->Loaded() || plugin->GetCachedId().empty()) return -1;
 
   // A second library with a listed identifier is never kept.
@@ -56,13 +56,13 @@ int TPluginList::IndexOfFileName(std::string_view fileName) const {
 
 int TPluginList::IndexOfId(std::string_view id) const {
   for (std::size_t i = 0; i < FEntries.size(); ++i) {
-    const TPlugin* plugin = FEntries[i]->Plugin();
+    const plugin_host::TPlugin* plugin = FEntries[i]->Plugin();
     if (plugin != nullptr && shared::SameTextIgnoreAsciiCase(plugin->GetCachedId(), id)) return static_cast<int>(i);
   }
   return -1;
 }
 
-TPlugin* TPluginList::FindById(std::string_view id) const {
+plugin_host::TPlugin* TPluginList::FindById(std::string_view id) const {
   const int index = IndexOfId(id);
   return index >= 0 ? FEntries[static_cast<std::size_t>(index)]->Plugin() : nullptr;
 }
@@ -73,7 +73,7 @@ const TPluginEntry& TPluginList::operator[](int index) const {
   return *FEntries[CheckedIndex(index)];
 }
 
-std::unique_ptr<TPlugin> TPluginList::Delete(int index) {
+std::unique_ptr<plugin_host::TPlugin> TPluginList::Delete(int index) {
   const std::size_t at = CheckedIndex(index);
   std::unique_ptr<TPluginEntry> entry = std::move(FEntries[at]);
   FEntries.erase(FEntries.begin() + static_cast<std::ptrdiff_t>(at));

@@ -9,25 +9,25 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/kernel/plugin.h"
+#include "shared/plugin_host/plugin.h"
 #include "runtime/model/base_object_list.h"
 
 namespace surpio::runtime {
 
 class TPluginEntry {
  public:
-  TPluginEntry(std::string fileName, std::unique_ptr<TPlugin> plugin)
+  TPluginEntry(std::string fileName, std::unique_ptr<plugin_host::TPlugin> plugin)
       : FFileName(std::move(fileName)), FPlugin(std::move(plugin)) {}
 
   // The name as it was given to Add, macros not expanded.
   [[nodiscard]] const std::string& FileName() const noexcept { return FFileName; }
   // Null only after a list that does not own its plug-ins has handed it out.
-  [[nodiscard]] TPlugin* Plugin() const noexcept { return FPlugin.get(); }
+  [[nodiscard]] plugin_host::TPlugin* Plugin() const noexcept { return FPlugin.get(); }
 
  private:
   friend class TPluginList;
   std::string FFileName;
-  std::unique_ptr<TPlugin> FPlugin;
+  std::unique_ptr<plugin_host::TPlugin> FPlugin;
 };
 
 class TPluginList {
@@ -37,9 +37,9 @@ class TPluginList {
   using TNotifyEvent = std::function<void(TPluginList&, TPluginEntry&, TListAction)>;
 
   // An empty list whose Add creates objects through pluginClass (e.g.
-  // &CreatePlugin<TPluginDriver>). A list that does not own its plug-ins hands
+  // &plugin_host::CreatePlugin<plugin_host::TPluginDriver>). A list that does not own its plug-ins hands
   // each one back from Delete instead of freeing it.
-  TPluginList(TPluginClass pluginClass, bool ownsObjects);
+  TPluginList(plugin_host::TPluginClass pluginClass, bool ownsObjects);
   // Removes every entry with its notification.
   ~TPluginList();
 
@@ -60,7 +60,7 @@ class TPluginList {
   // First entry whose plug-in identifier equals id ignoring ASCII case; -1 when none.
   [[nodiscard]] int IndexOfId(std::string_view id) const;
   // The plug-in of IndexOfId, null when none.
-  [[nodiscard]] TPlugin* FindById(std::string_view id) const;
+  [[nodiscard]] plugin_host::TPlugin* FindById(std::string_view id) const;
 
   [[nodiscard]] int Count() const noexcept { return static_cast<int>(FEntries.size()); }
   // Entry at index; throws InvalidArgument outside 0..Count()-1.
@@ -69,13 +69,13 @@ class TPluginList {
 
   // Removes the entry at index (notification "removed"). An owning list frees
   // its plug-in and returns null; otherwise the plug-in is returned.
-  std::unique_ptr<TPlugin> Delete(int index);
+  std::unique_ptr<plugin_host::TPlugin> Delete(int index);
   // Takes the entry out unfreed (notification "extracted"); null when absent.
   std::unique_ptr<TPluginEntry> Extract(const TPluginEntry* entry);
   // Deletes every entry from the last to the first.
   void Clear();
 
-  [[nodiscard]] TPluginClass PluginClass() const noexcept { return FPluginClass; }
+  [[nodiscard]] plugin_host::TPluginClass PluginClass() const noexcept { return FPluginClass; }
   [[nodiscard]] bool OwnsObjects() const noexcept { return FOwnsObjects; }
   // The default entry: -1 until the first successful Add makes it 0.
   [[nodiscard]] int ItemIndex() const noexcept { return FItemIndex; }
@@ -91,7 +91,7 @@ class TPluginList {
   std::vector<std::unique_ptr<TPluginEntry>> FEntries;
   TNotifyEvent FOnNotify;
   bool FOwnsObjects;
-  TPluginClass FPluginClass;
+  plugin_host::TPluginClass FPluginClass;
   int FItemIndex = -1;
 };
 

@@ -49,7 +49,7 @@ std::vector<TPluginIdentity> LoadedPluginIdentities(const TPluginList* plugins) 
   std::vector<TPluginIdentity> loaded;
   if (plugins == nullptr) return loaded;
   for (int i = 0; i < plugins->Count(); ++i) {
-    const TPlugin* plugin = (*plugins)[i].Plugin();
+    const plugin_host::TPlugin* plugin = (*plugins)[i].Plugin();
     if (plugin != nullptr && plugin->Loaded()) {
       loaded.push_back({plugin->GetCachedDescription(), plugin->GetCachedId()});
     }

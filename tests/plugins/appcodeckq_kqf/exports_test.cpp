@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "runtime/kernel/plugin_app_codec.h"
+#include "shared/plugin_host/plugin_app_codec.h"
 #include "shared/plugin/plugin_interface.h"
 #include "shared/plugin/utf16.h"
 #include "tests/plugins/appcodeckq_kqf/codec_test_support.h"
@@ -34,12 +34,12 @@ class CodecExports : public ::testing::Test {
     }
   }
 
-  runtime::TPluginAppCodec FPlugin{kLibrary};
-  const runtime::TPluginCommonEntries* FCommon = nullptr;
-  const runtime::TPluginAppCodecEntries* FCodec = nullptr;
+  plugin_host::TPluginAppCodec FPlugin{kLibrary};
+  const plugin_host::TPluginCommonEntries* FCommon = nullptr;
+  const plugin_host::TPluginAppCodecEntries* FCodec = nullptr;
 };
 
-std::string Saved(const runtime::TPlugin& plugin, void* handle) {
+std::string Saved(const plugin_host::TPlugin& plugin, void* handle) {
   std::string xml;
   EXPECT_TRUE(plugin.PropSave(handle, xml));
   return xml;

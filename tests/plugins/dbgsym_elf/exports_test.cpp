@@ -1,4 +1,4 @@
-// The loader library through the runtime's plug-in host: its descriptive
+// The loader library through the plug-in host: its descriptive
 // exports, handles, settings, loads and log callback.
 
 #include <gtest/gtest.h>
@@ -9,13 +9,13 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/kernel/plugin_debug_info.h"
+#include "shared/plugin_host/plugin_debug_info.h"
 #include "shared/plugin/utf16.h"
 
 namespace surpio::dbgsym::test {
 namespace {
 
-using runtime::TPluginDebugInfo;
+using plugin_host::TPluginDebugInfo;
 
 const std::string kLibrary = std::string(SURPIO_BIN_DIR) + "/libdbgsym_elf.so";
 const std::string kFixture = std::string(SURPIO_TEST_DATA_DIR) + "/dbgsym/meter_dwarf4.elf";

@@ -10,7 +10,7 @@
 
 #include "plugins/dbgsym_elf/loader.h"
 #include "runtime/kernel/debug_info.h"
-#include "runtime/kernel/plugin_debug_info.h"
+#include "shared/plugin_host/plugin_debug_info.h"
 #include "tools/dbgblob/debug_info_blob_writer.h"
 
 namespace surpio::runtime::test {
@@ -41,7 +41,7 @@ struct TDebugInfoHarness {
   // The wrapper goes first: it closes its handle through the plug-in.
   ~TDebugInfoHarness() { Wrapper.Unload(); }
 
-  TPluginDebugInfo Plugin{kLoaderLibrary};
+  plugin_host::TPluginDebugInfo Plugin{kLoaderLibrary};
   TDebugInfoWrapper Wrapper;
   std::vector<std::pair<int, std::string>> Messages;
   std::vector<std::uint8_t> Changes;

@@ -238,7 +238,7 @@ TEST_F(DebugInfo, BytesPerAddressFromTheBlobFormat) {
 }
 
 TEST_F(DebugInfo, DestructionClosesTheHandle) {
-  TPluginDebugInfo plugin(kLoaderLibrary);
+  plugin_host::TPluginDebugInfo plugin(kLoaderLibrary);
   void* handle = nullptr;
   {
     TDebugInfoWrapper w;

@@ -6,14 +6,22 @@
 #include <string>
 #include <vector>
 
-#include "runtime/kernel/plugin_app_codec.h"
-#include "runtime/kernel/plugin_debug_info.h"
-#include "runtime/kernel/plugin_driver.h"
-#include "runtime/kernel/plugin_protocol.h"
+#include "shared/plugin_host/plugin_app_codec.h"
+#include "shared/plugin_host/plugin_debug_info.h"
+#include "shared/plugin_host/plugin_driver.h"
+#include "shared/plugin_host/plugin_protocol.h"
 #include "shared/base/folders.h"
 
 namespace surpio::runtime {
 namespace {
+
+using plugin_host::CreatePlugin;
+using plugin_host::TPlugin;
+using plugin_host::TPluginAppCodec;
+using plugin_host::TPluginClass;
+using plugin_host::TPluginDebugInfo;
+using plugin_host::TPluginDriver;
+using plugin_host::TPluginProtocol;
 
 std::string FixturePath(std::string_view name) {
   return std::string(SURPIO_PLUGIN_FIXTURE_DIR) + "/libplugin_fixture_" + std::string(name) + ".so";

@@ -6,14 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "runtime/kernel/plugin_driver.h"
+#include "shared/plugin_host/plugin_driver.h"
 #include "runtime/kernel/plugin_list.h"
-#include "runtime/kernel/plugin_protocol.h"
+#include "shared/plugin_host/plugin_protocol.h"
 #include "tests/runtime/model/records_test_util.h"
 
 namespace surpio::runtime {
 namespace {
 
+using plugin_host::CreatePlugin;
+using plugin_host::TPluginDriver;
+using plugin_host::TPluginProtocol;
 using testing::SavedText;
 using testing::TCodeRecorder;
 using testing::TDoc;

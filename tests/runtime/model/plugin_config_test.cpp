@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "runtime/kernel/plugin_driver.h"
+#include "shared/plugin_host/plugin_driver.h"
 #include "runtime/kernel/plugin_list.h"
 #include "shared/base/error.h"
 #include "tests/runtime/model/records_test_util.h"
@@ -14,6 +14,8 @@
 namespace surpio::runtime {
 namespace {
 
+using plugin_host::CreatePlugin;
+using plugin_host::TPluginDriver;
 using testing::SavedText;
 using testing::TCodeRecorder;
 using testing::TDoc;

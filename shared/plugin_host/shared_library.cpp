@@ -1,10 +1,10 @@
-#include "runtime/kernel/shared_library.h"
+#include "shared/plugin_host/shared_library.h"
 
 #include <dlfcn.h>
 
 #include "shared/base/error.h"
 
-namespace surpio::runtime {
+namespace surpio::plugin_host {
 
 void TSharedLibrary::TDlClose::operator()(void* handle) const noexcept { ::dlclose(handle); }
 
@@ -25,4 +25,4 @@ void* TSharedLibrary::Symbol(const char* name) const noexcept {
   return ::dlsym(FHandle.get(), name);
 }
 
-}  // namespace surpio::runtime
+}  // namespace surpio::plugin_host

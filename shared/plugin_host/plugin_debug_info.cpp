@@ -1,10 +1,10 @@
-#include "runtime/kernel/plugin_debug_info.h"
+#include "shared/plugin_host/plugin_debug_info.h"
 
 #include <utility>
 
 #include "shared/plugin/utf16.h"
 
-namespace surpio::runtime {
+namespace surpio::plugin_host {
 
 TPluginDebugInfo::TPluginDebugInfo(std::string fileName) : TPlugin(std::move(fileName)) {
   if (!KindMatches(kKind)) return;
@@ -32,4 +32,4 @@ shared::TDebugInfoTables* TPluginDebugInfo::Get(void* handle) const {
   return FDebugInfoEntries.Get(handle);
 }
 
-}  // namespace surpio::runtime
+}  // namespace surpio::plugin_host

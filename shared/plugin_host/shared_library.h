@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-namespace surpio::runtime {
+namespace surpio::plugin_host {
 
 class TSharedLibrary {
  public:
@@ -31,4 +31,4 @@ class TSharedLibrary {
   std::unique_ptr<void, TDlClose> FHandle;
 };
 
-}  // namespace surpio::runtime
+}  // namespace surpio::plugin_host

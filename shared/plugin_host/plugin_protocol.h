@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "runtime/kernel/plugin.h"
+#include "shared/plugin_host/plugin.h"
 
-namespace surpio::runtime {
+namespace surpio::plugin_host {
 
 struct TPluginProtocolEntries {
   shared::TBootModeFn* BootMode = nullptr;
@@ -80,4 +80,4 @@ class TPluginProtocol : public TPlugin {
   TPluginProtocolEntries FProtocolEntries;
 };
 
-}  // namespace surpio::runtime
+}  // namespace surpio::plugin_host

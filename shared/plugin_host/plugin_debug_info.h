@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "runtime/kernel/plugin.h"
+#include "shared/plugin_host/plugin.h"
 
-namespace surpio::runtime {
+namespace surpio::plugin_host {
 
 struct TPluginDebugInfoEntries {
   shared::TGetFn* Get = nullptr;
@@ -37,4 +37,4 @@ class TPluginDebugInfo : public TPlugin {
   TPluginDebugInfoEntries FDebugInfoEntries;
 };
 
-}  // namespace surpio::runtime
+}  // namespace surpio::plugin_host

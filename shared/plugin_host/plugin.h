@@ -16,10 +16,10 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/kernel/shared_library.h"
+#include "shared/plugin_host/shared_library.h"
 #include "shared/plugin/plugin_interface.h"
 
-namespace surpio::runtime {
+namespace surpio::plugin_host {
 
 // Entry points of the exports every kind may offer; null when not exported.
 struct TPluginCommonEntries {
@@ -127,4 +127,4 @@ template <class T>
   return std::make_unique<T>(std::move(fileName));
 }
 
-}  // namespace surpio::runtime
+}  // namespace surpio::plugin_host

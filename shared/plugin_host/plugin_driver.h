@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "runtime/kernel/plugin.h"
+#include "shared/plugin_host/plugin.h"
 
-namespace surpio::runtime {
+namespace surpio::plugin_host {
 
 struct TPluginDriverEntries {
   shared::TConnectFn* Connect = nullptr;
@@ -54,4 +54,4 @@ class TPluginDriver : public TPlugin {
   bool FReadableAfterReset = false;
 };
 
-}  // namespace surpio::runtime
+}  // namespace surpio::plugin_host

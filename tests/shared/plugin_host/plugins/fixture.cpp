@@ -1,4 +1,4 @@
-#include "tests/runtime/kernel/plugins/fixture.h"
+#include "tests/shared/plugin_host/plugins/fixture.h"
 
 #include <set>
 

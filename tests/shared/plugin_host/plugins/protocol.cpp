@@ -2,7 +2,7 @@
 // and the driver identifier is exported as DriverID only.
 #include <cstring>
 
-#include "tests/runtime/kernel/plugins/fixture.h"
+#include "tests/shared/plugin_host/plugins/fixture.h"
 
 using surpio::testplugin::CountCall;
 using surpio::testplugin::Live;

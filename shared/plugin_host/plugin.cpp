@@ -1,11 +1,11 @@
-#include "runtime/kernel/plugin.h"
+#include "shared/plugin_host/plugin.h"
 
 #include <utility>
 
 #include "shared/base/error.h"
 #include "shared/plugin/utf16.h"
 
-namespace surpio::runtime {
+namespace surpio::plugin_host {
 namespace {
 
 // A text the plug-in hands out by pointer, copied; null gives an empty text.
@@ -126,4 +126,4 @@ bool TPlugin::SetProgressCallback(void* handle, shared::TPluginProgressCallback 
          FEntries.SetProgressCallback(handle, callback);
 }
 
-}  // namespace surpio::runtime
+}  // namespace surpio::plugin_host

@@ -2,7 +2,7 @@
 // received.
 #include <algorithm>
 
-#include "tests/runtime/kernel/plugins/fixture.h"
+#include "tests/shared/plugin_host/plugins/fixture.h"
 
 using surpio::testplugin::CountCall;
 using surpio::testplugin::Live;

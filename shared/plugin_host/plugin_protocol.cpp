@@ -1,10 +1,10 @@
-#include "runtime/kernel/plugin_protocol.h"
+#include "shared/plugin_host/plugin_protocol.h"
 
 #include <utility>
 
 #include "shared/plugin/utf16.h"
 
-namespace surpio::runtime {
+namespace surpio::plugin_host {
 
 TPluginProtocol::TPluginProtocol(std::string fileName) : TPlugin(std::move(fileName)) {
   if (!KindMatches(kKind)) return;
@@ -139,4 +139,4 @@ bool TPluginProtocol::Terminal(void* handle, std::uint32_t systemId, bool raw,
   return true;
 }
 
-}  // namespace surpio::runtime
+}  // namespace surpio::plugin_host

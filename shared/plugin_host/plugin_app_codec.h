@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "runtime/kernel/plugin.h"
+#include "shared/plugin_host/plugin.h"
 
-namespace surpio::runtime {
+namespace surpio::plugin_host {
 
 struct TPluginAppCodecEntries {
   shared::TDecodeFn* Decode = nullptr;
@@ -42,4 +42,4 @@ class TPluginAppCodec : public TPlugin {
   TPluginAppCodecEntries FAppCodecEntries;
 };
 
-}  // namespace surpio::runtime
+}  // namespace surpio::plugin_host

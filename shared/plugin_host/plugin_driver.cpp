@@ -1,10 +1,10 @@
-#include "runtime/kernel/plugin_driver.h"
+#include "shared/plugin_host/plugin_driver.h"
 
 #include <utility>
 
 #include "shared/plugin/utf16.h"
 
-namespace surpio::runtime {
+namespace surpio::plugin_host {
 
 TPluginDriver::TPluginDriver(std::string fileName) : TPlugin(std::move(fileName)) {
   if (!KindMatches(kKind)) return;
@@ -62,4 +62,4 @@ bool TPluginDriver::DataReceive(void* handle, const std::uint8_t*& data,
   return length <= 0 || data != nullptr;
 }
 
-}  // namespace surpio::runtime
+}  // namespace surpio::plugin_host

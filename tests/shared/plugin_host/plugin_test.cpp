@@ -1,4 +1,4 @@
-#include "runtime/kernel/plugin.h"
+#include "shared/plugin_host/plugin.h"
 
 #include <gtest/gtest.h>
 
@@ -6,14 +6,14 @@
 #include <memory>
 #include <string>
 
-#include "runtime/kernel/plugin_app_codec.h"
-#include "runtime/kernel/plugin_debug_info.h"
-#include "runtime/kernel/plugin_driver.h"
-#include "runtime/kernel/plugin_protocol.h"
+#include "shared/plugin_host/plugin_app_codec.h"
+#include "shared/plugin_host/plugin_debug_info.h"
+#include "shared/plugin_host/plugin_driver.h"
+#include "shared/plugin_host/plugin_protocol.h"
 #include "shared/plugin/utf16.h"
-#include "tests/runtime/kernel/plugins/fixture.h"
+#include "tests/shared/plugin_host/plugins/fixture.h"
 
-namespace surpio::runtime {
+namespace surpio::plugin_host {
 namespace {
 
 using testplugin::kCallCountIndex;
@@ -527,4 +527,4 @@ TEST(LoaderWrappers, LoadAndGetTables) {
 }
 
 }  // namespace
-}  // namespace surpio::runtime
+}  // namespace surpio::plugin_host

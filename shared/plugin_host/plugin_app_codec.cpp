@@ -1,10 +1,10 @@
-#include "runtime/kernel/plugin_app_codec.h"
+#include "shared/plugin_host/plugin_app_codec.h"
 
 #include <utility>
 
 #include "shared/plugin/utf16.h"
 
-namespace surpio::runtime {
+namespace surpio::plugin_host {
 
 TPluginAppCodec::TPluginAppCodec(std::string fileName) : TPlugin(std::move(fileName)) {
   if (!KindMatches(kKind)) return;
@@ -39,4 +39,4 @@ std::int32_t TPluginAppCodec::Encode(void* handle, const std::string& fileName,
   return FAppCodecEntries.Encode(handle, name.c_str(), &segments);
 }
 
-}  // namespace surpio::runtime
+}  // namespace surpio::plugin_host

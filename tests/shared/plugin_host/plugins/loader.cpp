@@ -2,7 +2,7 @@
 // small table set of one unit with one symbol.
 #include <string>
 
-#include "tests/runtime/kernel/plugins/fixture.h"
+#include "tests/shared/plugin_host/plugins/fixture.h"
 
 using surpio::testplugin::CountCall;
 using surpio::testplugin::Live;
