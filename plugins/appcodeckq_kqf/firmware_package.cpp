@@ -7,6 +7,7 @@
 #include "plugins/appcodeckq_kqf/intel_hex.h"
 #include "plugins/appcodeckq_kqf/line_cursor.h"
 #include "plugins/appcodeckq_kqf/package_file.h"
+#include "shared/base/byte_order.h"
 #include "shared/base/error.h"
 #include "shared/pack/lzma_alone.h"
 #include "shared/pack/pack.h"
@@ -23,9 +24,7 @@ constexpr std::size_t kLzmaSizeOffset = 5;
 // is too short to hold its header.
 std::optional<std::uint64_t> AnnouncedSize(std::span<const std::uint8_t> block) {
   if (block.size() < shared::kLzmaHeaderSize) return std::nullopt;
-  std::uint64_t size = 0;
-  for (std::size_t i = 0; i < 8; ++i) size |= std::uint64_t{block[kLzmaSizeOffset + i]} << (8 * i);
-  return size;
+  return shared::LoadLe(block.subspan(kLzmaSizeOffset), 8);
 }
 
 // The block unpacked by method 1, else by method 5; nullopt when neither can.

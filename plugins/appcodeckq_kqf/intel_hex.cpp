@@ -5,6 +5,7 @@
 #include <span>
 
 #include "plugins/appcodeckq_kqf/line_cursor.h"
+#include "shared/base/byte_order.h"
 #include "shared/base/error.h"
 #include "shared/base/integer_text.h"
 #include "shared/plugin/plugin_interface.h"
@@ -29,7 +30,7 @@ class TReader {
     const std::span<const std::uint8_t> data = record.subspan(4, n);
     switch (type) {
       case kRecordData: {
-        const std::uint32_t offset = std::uint32_t{record[1]} * 256u + record[2];
+        const auto offset = static_cast<std::uint32_t>(shared::LoadUnsigned(record.subspan(1), 2, true));
         if (Pending() > 0 && offset != FNextAddress) {
           FlushAll();
         } else if (Pending() > 0 && Pending() >= FSegmentSize) {
@@ -43,7 +44,7 @@ class TReader {
       case kRecordExtendedLinear:
         if (n != 2) return false;
         FlushAll();
-        FBase = std::uint32_t{data[0]} * 256u + data[1];
+        FBase = static_cast<std::uint32_t>(shared::LoadUnsigned(data, 2, true));
         FMultiplier = type == kRecordExtendedSegment ? 16u : 65536u;
         return true;
       default:
@@ -186,14 +187,12 @@ std::int32_t WriteSegments(std::vector<std::string>& lines, std::int32_t recordS
       if (first || upperChanges) {
         std::uint8_t value[2];
         if (mode == kAddressModeLinear || address >= 0x100000u) {
-          value[0] = static_cast<std::uint8_t>(address >> 24);
-          value[1] = static_cast<std::uint8_t>(address >> 16);
+          shared::StoreUnsigned(address >> 16, 2, true, value);
           WriteRecord(out, kRecordExtendedLinear, 0, value, 2);
         } else {
           // The 64 KiB base divided by 16: address bits 16-19 in bits 12-15.
           const std::uint16_t base = static_cast<std::uint16_t>(((address >> 16) & 0xFu) << 12);
-          value[0] = static_cast<std::uint8_t>(base >> 8);
-          value[1] = static_cast<std::uint8_t>(base);
+          shared::StoreUnsigned(base, 2, true, value);
           WriteRecord(out, kRecordExtendedSegment, 0, value, 2);
         }
       }

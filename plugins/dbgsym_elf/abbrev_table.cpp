@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
-#include "plugins/dbgsym_elf/byte_cursor.h"
+#include "shared/base/byte_cursor.h"
 #include "shared/base/error.h"
 
 namespace surpio::dbgsym {
+
+using shared::TByteCursor;
 
 TAbbrevTable::TAbbrevTable(std::span<const std::uint8_t> section, std::uint64_t offset) {
   if (offset > section.size())

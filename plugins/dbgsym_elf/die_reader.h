@@ -10,10 +10,13 @@
 #include <vector>
 
 #include "plugins/dbgsym_elf/abbrev_table.h"
-#include "plugins/dbgsym_elf/byte_cursor.h"
 #include "plugins/dbgsym_elf/load_log.h"
+#include "shared/base/byte_cursor.h"
 
 namespace surpio::dbgsym {
+
+// The readers of the loader walk their sections with the base cursor.
+using shared::TByteCursor;
 
 // What the unit header says that the forms depend on.
 struct TUnitContext {

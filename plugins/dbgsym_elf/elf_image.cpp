@@ -1,8 +1,11 @@
 #include "plugins/dbgsym_elf/elf_image.h"
 
-#include "plugins/dbgsym_elf/byte_cursor.h"
+#include "shared/base/byte_cursor.h"
 
 namespace surpio::dbgsym {
+
+using shared::TByteCursor;
+
 namespace {
 
 constexpr std::size_t kElf32HeaderSize = 52;

@@ -2,10 +2,13 @@
 
 #include <vector>
 
-#include "plugins/dbgsym_elf/byte_cursor.h"
 #include "plugins/dbgsym_elf/load_log.h"
+#include "shared/base/byte_cursor.h"
 
 namespace surpio::dbgsym {
+
+using shared::TByteCursor;
+
 namespace {
 
 // Operation codes.

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "plugins/prtkqs/host_driver.h"
+#include "shared/base/byte_order.h"
 #include "shared/base/crc16.h"
 #include "shared/base/error.h"
 #include "shared/plugin/utf16.h"
@@ -243,15 +244,11 @@ void TProtocol::ClearFrame() noexcept {
   FMaskTo = 0;
 }
 
-void TProtocol::AppendU16(std::uint16_t value) {
-  AppendByte(static_cast<std::uint8_t>(value));
-  AppendByte(static_cast<std::uint8_t>(value >> 8));
-}
+void TProtocol::AppendU16(std::uint16_t value) { shared::AppendLe(FFrame, value, 2); }
 
 void TProtocol::AppendAddress(std::uint32_t address) {
   const std::uint32_t range = std::clamp<std::uint32_t>(FSettings.AddressRange, 1, 4);
-  for (std::uint32_t i = 0; i < range; ++i)
-    AppendByte(static_cast<std::uint8_t>(address >> (8 * i)));
+  shared::AppendLe(FFrame, address, range);
 }
 
 void TProtocol::AppendDeviceByte(std::uint32_t systemId) {
@@ -303,8 +300,7 @@ bool TProtocol::ReceiveFrame(const std::uint8_t*& data, std::int32_t count, bool
   if (n < 0) return false;
   for (std::int32_t i = 0; i < n; ++i)
     shared::Crc16Update(received[i], FCrc, FSettings.CrcPolynomial);
-  if (check && (received[n] != static_cast<std::uint8_t>(FCrc) ||
-                received[n + 1] != static_cast<std::uint8_t>(FCrc >> 8))) {
+  if (check && shared::LoadLe({received + n, 2}, 2) != FCrc) {
     Log(kLevelWarning, MessageText(TMessage::BadCrc));
     return false;
   }
@@ -456,8 +452,7 @@ bool TProtocol::ReadTargetInfoOnce(std::uint32_t systemId, std::span<const std::
   if (!sent || !ExpectReplyCode(cmd)) return false;
   const std::uint8_t* lengthBytes = nullptr;
   if (!ReceiveFrame(lengthBytes, 2, false)) return false;
-  const std::size_t n =
-      static_cast<std::size_t>(lengthBytes[0]) | (static_cast<std::size_t>(lengthBytes[1]) << 8);
+  const auto n = static_cast<std::size_t>(shared::LoadLe({lengthBytes, 2}, 2));
   const std::uint8_t* data = nullptr;
   if (!ReceiveFrame(data, static_cast<std::int32_t>(n + 2), true)) return false;
   std::span<const std::uint8_t> body(data, n);
@@ -517,8 +512,7 @@ TProtocol::TStep TProtocol::TerminalOnce(std::uint32_t systemId, std::span<const
     if (code != TReplyCode::Ok) return TStep::Failed;
     const std::uint8_t* lengthBytes = nullptr;
     if (!ReceiveFrame(lengthBytes, 2, false)) return TStep::Failed;
-    const std::size_t m =
-        static_cast<std::size_t>(lengthBytes[0]) | (static_cast<std::size_t>(lengthBytes[1]) << 8);
+    const auto m = static_cast<std::size_t>(shared::LoadLe({lengthBytes, 2}, 2));
     const std::uint8_t* reply = nullptr;
     if (!ReceiveFrame(reply, static_cast<std::int32_t>(m + 2), true)) return TStep::Failed;
     FTerminalBuffer.insert(FTerminalBuffer.end(), reply, reply + m);

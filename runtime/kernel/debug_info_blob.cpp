@@ -3,43 +3,35 @@
 #include <cstring>
 #include <string>
 
+#include "shared/base/byte_cursor.h"
+#include "shared/base/byte_order.h"
 #include "shared/base/crc16.h"
 #include "shared/pack/pack.h"
 
 namespace surpio::runtime {
 namespace {
 
-// A bounded little-endian reader over the payload; running out throws.
+// The payload's reads on the base cursor; running out throws.
 class TPayloadReader {
  public:
-  explicit TPayloadReader(std::span<const std::uint8_t> data) noexcept : FData(data) {}
+  explicit TPayloadReader(std::span<const std::uint8_t> data) noexcept : FCursor(data) {}
 
   std::uint32_t U32() {
-    if (FData.size() - FPosition < 4)
-      throw shared::FormatError(FPosition, "debug information payload cut short");
-    const std::uint32_t value = FData[FPosition] | (FData[FPosition + 1] << 8) |
-                                (FData[FPosition + 2] << 16) |
-                                (static_cast<std::uint32_t>(FData[FPosition + 3]) << 24);
-    FPosition += 4;
+    const std::uint32_t value = FCursor.U32();
+    Check("debug information payload cut short");
     return value;
   }
   // The text up to its 0 byte.
   std::string_view Text() {
-    for (std::size_t i = FPosition; i < FData.size(); ++i) {
-      if (FData[i] == 0) {
-        const std::string_view text(reinterpret_cast<const char*>(FData.data() + FPosition),
-                                    i - FPosition);
-        FPosition = i + 1;
-        return text;
-      }
-    }
-    throw shared::FormatError(FPosition, "debug information text not terminated");
+    const std::string_view text = FCursor.CString();
+    Check("debug information text not terminated");
+    return text;
   }
   // A count of entries of at least minBytes each: no more than the rest can hold.
   std::uint32_t Count(std::size_t minBytes) {
-    const std::size_t at = FPosition;
+    const std::size_t at = FCursor.Position();
     const std::uint32_t count = U32();
-    if (count > (FData.size() - FPosition) / minBytes) {
+    if (count > FCursor.Remaining() / minBytes) {
       throw shared::FormatError(
           at, "debug information count " + std::to_string(count) + " exceeds the payload");
     }
@@ -47,8 +39,11 @@ class TPayloadReader {
   }
 
  private:
-  std::span<const std::uint8_t> FData;
-  std::size_t FPosition = 0;
+  void Check(const char* what) const {
+    if (!FCursor.Ok()) throw shared::FormatError(FCursor.FailedAt(), what);
+  }
+
+  shared::TByteCursor FCursor;
 };
 
 // Smallest encodings of the payload's records (a text is at least its 0).
@@ -174,15 +169,11 @@ class TDebugInfoPayloadParser {
 
 std::vector<std::uint8_t> UnpackDebugInfoBlob(std::span<const std::uint8_t> blob,
                                               std::size_t maxPayload) {
-  const auto u32 = [&](std::size_t at) {
-    return static_cast<std::uint32_t>(blob[at] | (blob[at + 1] << 8) | (blob[at + 2] << 16)) |
-           (static_cast<std::uint32_t>(blob[at + 3]) << 24);
-  };
-  if (blob.size() < kDebugInfoBlobHeaderSize || u32(0) != blob.size()) {
+  if (blob.size() < kDebugInfoBlobHeaderSize || shared::LoadLe(blob, 4) != blob.size()) {
     throw TDebugInfoBlobError(TDebugInfoBlobFault::Size,
                               "debug information size differs from its length");
   }
-  const auto stored = static_cast<std::uint16_t>(blob[4] | (blob[5] << 8));
+  const auto stored = static_cast<std::uint16_t>(shared::LoadLe(blob.subspan(4), 2));
   const auto packed = blob.subspan(kDebugInfoBlobHeaderSize);
   if (shared::Crc16Of(packed, kDebugInfoBlobCrcPolynomial, 0) != stored) {
     throw TDebugInfoBlobError(TDebugInfoBlobFault::Crc, "debug information CRC differs");

@@ -16,6 +16,7 @@
 
 #include "runtime/model/data_item.h"
 #include "runtime/model/format_settings.h"
+#include "shared/base/byte_order.h"
 #include "shared/base/date_time.h"
 #include "shared/base/error.h"
 #include "shared/base/integer_text.h"
@@ -373,9 +374,7 @@ std::string TDataItem::IntegerToText(const TItemNumber& number, std::string_view
     case shared::ifAscii: {
       if (FXmlFlag) return "0x" + LowDigits(bits, 2 * size, 4);
       std::string text(static_cast<std::size_t>(size), '\0');
-      for (int k = 0; k < size; ++k) {
-        text[static_cast<std::size_t>(k)] = static_cast<char>((bits >> (8 * k)) & 0xFF);
-      }
+      shared::StoreLe(bits, text.size(), {reinterpret_cast<std::uint8_t*>(text.data()), text.size()});
       return text;
     }
     case shared::ifDate:
@@ -454,11 +453,9 @@ std::int64_t TDataItem::FormatTextToInt(std::string_view text) const {
         wide = ReadHex(text, 2 * size, isSigned);
         break;
       }
-      std::uint64_t raw = 0;
       const std::size_t count = std::min(text.size(), static_cast<std::size_t>(size));
-      for (std::size_t k = 0; k < count; ++k) {
-        raw |= static_cast<std::uint64_t>(static_cast<unsigned char>(text[k])) << (8 * k);
-      }
+      const std::uint64_t raw =
+          shared::LoadLe({reinterpret_cast<const std::uint8_t*>(text.data()), count}, count);
       // The characters are the element's bytes: a signed element takes them as
       // its two's complement, not as a magnitude to clamp.
       wide = FromBits(raw, 8 * size, isSigned);

@@ -19,23 +19,12 @@
 
 namespace surpio::runtime {
 
+// Elements lie in target memory in ascending address order, independent of
+// the host; Swap16 and friends then apply the target's byte order.
+using shared::LoadLe;
+using shared::StoreLe;
+
 namespace {
-
-// Elements lie in target memory; these read and write their bytes in
-// ascending address order, independent of the host.
-std::uint64_t LoadLE(std::span<const std::uint8_t> bytes, std::size_t count) {
-  std::uint64_t value = 0;
-  for (std::size_t k = 0; k < count && k < bytes.size(); ++k) {
-    value |= static_cast<std::uint64_t>(bytes[k]) << (8 * k);
-  }
-  return value;
-}
-
-void StoreLE(std::span<std::uint8_t> bytes, std::size_t count, std::uint64_t value) {
-  for (std::size_t k = 0; k < count && k < bytes.size(); ++k) {
-    bytes[k] = static_cast<std::uint8_t>(value >> (8 * k));
-  }
-}
 
 // The local date and time as a date-time value: days since 1899-12-30.
 double NowAsDateTime() {
@@ -154,27 +143,27 @@ TItemNumber TDataItem::GetRawNumber(std::span<const std::uint8_t> buffer, int i)
       break;
     case shared::idtI16:
       number.SetInt(
-          static_cast<std::int16_t>(Swap16(static_cast<std::uint16_t>(LoadLE(element, 2)))));
+          static_cast<std::int16_t>(Swap16(static_cast<std::uint16_t>(LoadLe(element, 2)))));
       break;
     case shared::idtU16:
-      number.SetInt(Swap16(static_cast<std::uint16_t>(LoadLE(element, 2))));
+      number.SetInt(Swap16(static_cast<std::uint16_t>(LoadLe(element, 2))));
       break;
     case shared::idtI32:
       number.SetInt(
-          static_cast<std::int32_t>(Swap32(static_cast<std::uint32_t>(LoadLE(element, 4)))));
+          static_cast<std::int32_t>(Swap32(static_cast<std::uint32_t>(LoadLe(element, 4)))));
       break;
     case shared::idtU32:
-      number.SetInt(Swap32(static_cast<std::uint32_t>(LoadLE(element, 4))));
+      number.SetInt(Swap32(static_cast<std::uint32_t>(LoadLe(element, 4))));
       break;
     case shared::idtI64:
     case shared::idtU64:
-      number.SetInt(static_cast<std::int64_t>(Swap64(LoadLE(element, 8))));
+      number.SetInt(static_cast<std::int64_t>(Swap64(LoadLe(element, 8))));
       break;
     case shared::idtF32:
-      number.SetFloat(RawToF32(static_cast<std::uint32_t>(LoadLE(element, 4))));
+      number.SetFloat(RawToF32(static_cast<std::uint32_t>(LoadLe(element, 4))));
       break;
     case shared::idtF64:
-      number.SetFloat(RawToF64(LoadLE(element, 8)));
+      number.SetFloat(RawToF64(LoadLe(element, 8)));
       break;
     case shared::idtBitField:
       number.SetInt(static_cast<std::int64_t>(BitFieldGet(element)));
@@ -194,13 +183,13 @@ TItemNumber TDataItem::GetRawNumber(std::span<const std::uint8_t> buffer, int i)
           number.SetInt(element[0]);
           break;
         case 2:
-          number.SetInt(Swap16(static_cast<std::uint16_t>(LoadLE(element, 2))));
+          number.SetInt(Swap16(static_cast<std::uint16_t>(LoadLe(element, 2))));
           break;
         case 3:
-          number.SetInt(Swap24(static_cast<std::uint32_t>(LoadLE(element, 4))));
+          number.SetInt(Swap24(static_cast<std::uint32_t>(LoadLe(element, 4))));
           break;
         default:
-          number.SetInt(Swap32(static_cast<std::uint32_t>(LoadLE(element, 4))));
+          number.SetInt(Swap32(static_cast<std::uint32_t>(LoadLe(element, 4))));
       }
       break;
   }
@@ -250,21 +239,21 @@ bool TDataItem::SetRawNumber(std::span<std::uint8_t> buffer, int i,
       break;
     case shared::idtI16:
     case shared::idtU16:
-      StoreLE(element, 2, Swap16(static_cast<std::uint16_t>(bits)));
+      StoreLe(Swap16(static_cast<std::uint16_t>(bits)), 2, element);
       break;
     case shared::idtI32:
     case shared::idtU32:
-      StoreLE(element, 4, Swap32(static_cast<std::uint32_t>(bits)));
+      StoreLe(Swap32(static_cast<std::uint32_t>(bits)), 4, element);
       break;
     case shared::idtI64:
     case shared::idtU64:
-      StoreLE(element, 8, Swap64(bits));
+      StoreLe(Swap64(bits), 8, element);
       break;
     case shared::idtF32:
-      StoreLE(element, 4, F32ToRaw(static_cast<float>(number.AsFloat())));
+      StoreLe(F32ToRaw(static_cast<float>(number.AsFloat())), 4, element);
       break;
     case shared::idtF64:
-      StoreLE(element, 8, F64ToRaw(number.AsFloat()));
+      StoreLe(F64ToRaw(number.AsFloat()), 8, element);
       break;
     case shared::idtBitField:
       BitFieldSet(bits, element);
@@ -278,13 +267,13 @@ bool TDataItem::SetRawNumber(std::span<std::uint8_t> buffer, int i,
           element[0] = static_cast<std::uint8_t>(bits);
           break;
         case 2:
-          StoreLE(element, 2, Swap16(static_cast<std::uint16_t>(bits)));
+          StoreLe(Swap16(static_cast<std::uint16_t>(bits)), 2, element);
           break;
         case 3:
-          StoreLE(element, 3, Swap24(static_cast<std::uint32_t>(bits)));
+          StoreLe(Swap24(static_cast<std::uint32_t>(bits)), 3, element);
           break;
         default:
-          StoreLE(element, 4, Swap32(static_cast<std::uint32_t>(bits)));
+          StoreLe(Swap32(static_cast<std::uint32_t>(bits)), 4, element);
       }
       break;
   }

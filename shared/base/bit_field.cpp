@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "shared/base/byte_order.h"
+
 namespace surpio::shared {
 
 namespace {
@@ -30,13 +32,6 @@ std::optional<TFieldPlace> PlaceField(std::size_t size, std::uint32_t bitPos,
   return TFieldPlace{container, static_cast<unsigned>(shift), mask};
 }
 
-std::uint64_t LoadContainer(std::span<const std::uint8_t> buffer, std::size_t container) noexcept {
-  std::uint64_t value = 0;
-  const std::size_t n = std::min(container, buffer.size());
-  for (std::size_t i = 0; i < n; ++i) value |= static_cast<std::uint64_t>(buffer[i]) << (8 * i);
-  return value;
-}
-
 }  // namespace
 
 std::size_t BitFieldByteSize(std::uint32_t bitPos, std::uint32_t bitWidth) noexcept {
@@ -51,7 +46,7 @@ std::int32_t GetBitField(std::span<const std::uint8_t> buffer, std::size_t size,
                          std::uint32_t bitPos, std::uint32_t bitWidth, bool bigEndian) noexcept {
   const auto place = PlaceField(size, bitPos, bitWidth, bigEndian);
   if (!place) return 0;
-  const std::uint64_t container = LoadContainer(buffer, place->ContainerSize);
+  const std::uint64_t container = LoadLe(buffer, place->ContainerSize);
   return static_cast<std::int32_t>(
       static_cast<std::uint32_t>((container >> place->Shift) & place->Mask));
 }
@@ -62,10 +57,9 @@ void SetBitField(std::int32_t value, std::size_t size, std::uint32_t bitPos, std
   if (!place) return;
   const auto extended = static_cast<std::uint64_t>(static_cast<std::int64_t>(value));
   const std::uint64_t fieldMask = place->Mask << place->Shift;
-  std::uint64_t container = LoadContainer(buffer, place->ContainerSize);
+  std::uint64_t container = LoadLe(buffer, place->ContainerSize);
   container = (container & ~fieldMask) | ((extended & place->Mask) << place->Shift);
-  const std::size_t n = std::min(place->ContainerSize, buffer.size());
-  for (std::size_t i = 0; i < n; ++i) buffer[i] = static_cast<std::uint8_t>(container >> (8 * i));
+  StoreLe(container, place->ContainerSize, buffer);
 }
 
 void CopyBitField(std::span<const std::uint8_t> source, std::size_t size, std::uint32_t bitPos,

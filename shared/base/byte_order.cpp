@@ -1,7 +1,5 @@
 #include "shared/base/byte_order.h"
 
-#include <algorithm>
-
 namespace surpio::shared {
 
 namespace {
@@ -31,26 +29,20 @@ std::uint64_t ByteOrder64(std::uint64_t value, bool bigEndian) noexcept {
   return bigEndian ? __builtin_bswap64(value) : value;
 }
 
+void AppendLe(std::vector<std::uint8_t>& out, std::uint64_t value, std::size_t count) {
+  const std::size_t n = std::min<std::size_t>(count, 8);
+  out.resize(out.size() + n);
+  StoreLe(value, n, std::span(out).last(n));
+}
+
 std::uint64_t ReadOrdinal(std::span<const std::uint8_t> buffer, std::size_t size,
                           bool bigEndian) noexcept {
-  const std::size_t n = OrdinalBytes(size);
-  const std::size_t available = std::min(n, buffer.size());
-  std::uint64_t value = 0;
-  for (std::size_t i = 0; i < available; ++i) {
-    const std::size_t shiftByte = bigEndian ? n - 1 - i : i;
-    value |= static_cast<std::uint64_t>(buffer[i]) << (8 * shiftByte);
-  }
-  return value;
+  return LoadUnsigned(buffer, OrdinalBytes(size), bigEndian);
 }
 
 void WriteOrdinal(std::uint64_t value, std::size_t size, bool bigEndian,
                   std::span<std::uint8_t> buffer) noexcept {
-  const std::size_t n = OrdinalBytes(size);
-  const std::size_t available = std::min(n, buffer.size());
-  for (std::size_t i = 0; i < available; ++i) {
-    const std::size_t shiftByte = bigEndian ? n - 1 - i : i;
-    buffer[i] = static_cast<std::uint8_t>(value >> (8 * shiftByte));
-  }
+  StoreUnsigned(value, OrdinalBytes(size), bigEndian, buffer);
 }
 
 }  // namespace surpio::shared

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <string>
 
+#include "shared/base/byte_order.h"
 #include "shared/base/error.h"
-#include "shared/pack/little_endian.h"
 #include "shared/pack/pack_limits.h"
 #include "shared/pack/size_header.h"
 
@@ -24,10 +24,10 @@ using TPositionTable = std::array<std::int64_t, kSlots>;
 // so the unpacker can hash a position as soon as those three bytes exist.
 std::uint32_t SlotOf(std::uint64_t x) { return static_cast<std::uint32_t>((x >> 12) ^ x) & 0xFFF; }
 
-std::uint32_t Hash3(const std::uint8_t* p) { return SlotOf(detail::LoadLe(p, 3)); }
+std::uint32_t Hash3(const std::uint8_t* p) { return SlotOf(LoadLe({p, 3}, 3)); }
 
 std::uint32_t LoadU32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(detail::LoadLe(p, 4));
+  return static_cast<std::uint32_t>(LoadLe({p, 4}, 4));
 }
 
 // Collects items into groups of 32 behind a control word reserved in front.
@@ -41,13 +41,12 @@ class TGroupWriter {
   }
   void Match(std::uint32_t slot, std::int64_t extra) {
     const auto token = static_cast<std::uint16_t>((slot << 4) | (extra <= 15 ? extra : 0));
-    FOut.push_back(static_cast<std::uint8_t>(token & 0xFF));
-    FOut.push_back(static_cast<std::uint8_t>(token >> 8));
+    AppendLe(FOut, token, 2);
     if (extra > 15) FOut.push_back(static_cast<std::uint8_t>(extra - 16));
     FControl |= std::uint32_t{1} << FBit;
     Next();
   }
-  void Finish() { detail::StoreLe(FOut.data() + FControlAt, FControl, 4); }
+  void Finish() { StoreLe(FControl, 4, std::span(FOut).subspan(FControlAt)); }
 
  private:
   void Reserve() {
@@ -153,7 +152,7 @@ std::vector<std::uint8_t> HashLzDecompress(std::span<const std::uint8_t> packed)
       }
       const std::size_t tokenAt = pos;
       if (end - pos < 2) throw FormatError(pos, "method-2 stream cut inside a match token");
-      const std::uint32_t token = packed[pos] | (static_cast<std::uint32_t>(packed[pos + 1]) << 8);
+      const auto token = static_cast<std::uint32_t>(LoadLe(packed.subspan(pos), 2));
       pos += 2;
       std::size_t length = (token & 0xF) + 2;
       if ((token & 0xF) == 0) {

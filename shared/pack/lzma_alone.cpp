@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "shared/base/byte_order.h"
 #include "shared/base/error.h"
-#include "shared/pack/little_endian.h"
 #include "shared/pack/pack_limits.h"
 
 // The header carries the size, so streams are written without an end marker
@@ -78,8 +78,8 @@ std::vector<std::uint8_t> LzmaCompress(std::span<const std::uint8_t> source) {
   std::vector<std::uint8_t> out;
   out.reserve(kLzmaHeaderSize + source.size() + source.size() / 32 + 64);
   out.push_back(static_cast<std::uint8_t>((kPb * 5 + kLp) * 9 + kLc));
-  detail::AppendLe(out, kDictionarySize, 4);
-  detail::AppendLe(out, source.size(), 8);
+  AppendLe(out, kDictionarySize, 4);
+  AppendLe(out, source.size(), 8);
 
   stream.next_in = source.data();
   stream.avail_in = source.size();
@@ -114,8 +114,8 @@ std::vector<std::uint8_t> detail::LzmaDecompressUpTo(std::span<const std::uint8_
   props /= 9;
   options.lp = props % 5;
   options.pb = props / 5;
-  const auto dictionary = static_cast<std::size_t>(detail::LoadLe(packed.data() + 1, 4));
-  const std::uint64_t size = detail::LoadLe(packed.data() + 5, 8);
+  const auto dictionary = static_cast<std::size_t>(LoadLe(packed.subspan(1), 4));
+  const std::uint64_t size = LoadLe(packed.subspan(5), 8);
   const bool sizeKnown = size != kLzmaUnknownSize;
   if (sizeKnown && size > maxSize) {
     throw FormatError(5, "LZMA stream announces " + std::to_string(size) +

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <string>
 
+#include "shared/base/byte_order.h"
 #include "shared/base/error.h"
-#include "shared/pack/little_endian.h"
 #include "shared/pack/pack_limits.h"
 #include "shared/pack/size_header.h"
 
@@ -24,7 +24,7 @@ class TLzoWriter {
   explicit TLzoWriter(std::vector<std::uint8_t>& out) : FOut(out) {}
 
   void Byte(std::size_t value) { FOut.push_back(static_cast<std::uint8_t>(value)); }
-  void U16(std::size_t value) { detail::AppendLe(FOut, value, 2); }
+  void U16(std::size_t value) { AppendLe(FOut, value, 2); }
   // One 0x00 for every 255 of rest above 255, then the rest (never 0).
   void ZeroRun(std::size_t rest) {
     for (; rest > 255; rest -= 255) Byte(0);

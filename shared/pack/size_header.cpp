@@ -2,19 +2,19 @@
 
 #include <string>
 
+#include "shared/base/byte_order.h"
 #include "shared/base/error.h"
-#include "shared/pack/little_endian.h"
 
 namespace surpio::shared {
 
 namespace {
 
 void PutU16(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  detail::AppendLe(out, value, 2);
+  AppendLe(out, value, 2);
 }
 
 std::uint32_t GetU16(std::span<const std::uint8_t> bytes, std::size_t at) {
-  return static_cast<std::uint32_t>(detail::LoadLe(bytes.data() + at, 2));
+  return static_cast<std::uint32_t>(LoadLe(bytes.subspan(at), 2));
 }
 
 }  // namespace

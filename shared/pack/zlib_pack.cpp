@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "shared/base/byte_order.h"
 #include "shared/base/error.h"
-#include "shared/pack/little_endian.h"
 #include "shared/pack/pack_limits.h"
 
 namespace surpio::shared {
@@ -43,7 +43,7 @@ std::vector<std::uint8_t> ZlibCompress(std::span<const std::uint8_t> source) {
   }
   const auto n = static_cast<uLong>(source.size());
   std::vector<std::uint8_t> out(kSizeField + compressBound(n));
-  detail::StoreLe(out.data(), n, kSizeField);
+  StoreLe(n, kSizeField, out);
   uLongf packedLength = static_cast<uLongf>(out.size() - kSizeField);
   const int ret = compress(out.data() + kSizeField, &packedLength, source.data(), n);
   if (ret != Z_OK) throw Error("zlib compress failed: " + ZlibText(ret));
@@ -54,7 +54,7 @@ std::vector<std::uint8_t> ZlibCompress(std::span<const std::uint8_t> source) {
 std::vector<std::uint8_t> ZlibDecompress(std::span<const std::uint8_t> packed) {
   if (packed.size() < kSizeField)
     throw FormatError(packed.size(), "zlib stream too short for its size");
-  const std::uint64_t size = detail::LoadLe(packed.data(), kSizeField);
+  const std::uint64_t size = LoadLe(packed, kSizeField);
   if (size > kMaxUnpackedSize) {
     throw FormatError(0, "zlib stream announces " + std::to_string(size) +
                              " bytes, more than the limit of " + std::to_string(kMaxUnpackedSize));

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "shared/base/byte_order.h"
+
 namespace surpio::shared {
 
 namespace {
@@ -17,16 +19,12 @@ bool HasHeader(std::span<const std::uint8_t> record) noexcept {
   return record.size() >= 2 && record[0] == 'D' && record[1] == 'I';
 }
 
-// Little-endian reads inside a span that was length-checked by the caller;
-// a read past the end gives 0 all the same.
+// A field inside a span that was length-checked by the caller; bytes past the
+// end read as 0 all the same.
 std::uint32_t Le(std::span<const std::uint8_t> bytes, std::size_t offset,
                  std::size_t size) noexcept {
-  std::uint32_t value = 0;
-  for (std::size_t i = 0; i < size; ++i) {
-    if (offset + i < bytes.size())
-      value |= static_cast<std::uint32_t>(bytes[offset + i]) << (8 * i);
-  }
-  return value;
+  if (offset >= bytes.size()) return 0;
+  return static_cast<std::uint32_t>(LoadLe(bytes.subspan(offset), size));
 }
 
 TValue128 Value128At(std::span<const std::uint8_t> bytes, std::size_t offset) noexcept {
@@ -37,8 +35,7 @@ TValue128 Value128At(std::span<const std::uint8_t> bytes, std::size_t offset) no
 
 void PutLe(std::vector<std::uint8_t>& out, std::size_t offset, std::uint32_t value,
            std::size_t size) {
-  for (std::size_t i = 0; i < size; ++i)
-    out[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+  StoreLe(value, size, std::span(out).subspan(offset));
 }
 
 std::string LineAt(const std::vector<std::string>& lines, std::uint32_t number) {

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "shared/base/byte_order.h"
 #include "shared/base/crc16.h"
 #include "shared/base/error.h"
 #include "shared/pack/pack.h"
@@ -11,9 +12,7 @@ namespace {
 
 class TWriter {
  public:
-  void U32(std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) FBytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-  }
+  void U32(std::uint32_t value) { shared::AppendLe(FBytes, value, 4); }
   void Text(const char* text) {
     if (text != nullptr) {
       const std::string_view view(text);
@@ -127,11 +126,9 @@ std::vector<std::uint8_t> PackDebugInfoBlob(std::span<const std::uint8_t> payloa
   const std::uint16_t crc = shared::Crc16Of(packed, 0x1021, 0);
   std::vector<std::uint8_t> blob;
   blob.reserve(static_cast<std::size_t>(total));
-  for (int i = 0; i < 4; ++i) blob.push_back(static_cast<std::uint8_t>(total >> (8 * i)));
-  blob.push_back(static_cast<std::uint8_t>(crc));
-  blob.push_back(static_cast<std::uint8_t>(crc >> 8));
-  blob.push_back(0);
-  blob.push_back(0);
+  shared::AppendLe(blob, total, 4);
+  shared::AppendLe(blob, crc, 2);
+  shared::AppendLe(blob, 0, 2);
   blob.insert(blob.end(), packed.begin(), packed.end());
   return blob;
 }

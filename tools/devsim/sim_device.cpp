@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "shared/base/byte_order.h"
 #include "shared/base/crc16.h"
 
 namespace surpio::devsim {
@@ -37,8 +38,7 @@ bool IsCommand(std::uint8_t b) noexcept {
 }
 
 std::size_t U16At(std::span<const std::uint8_t> bytes, std::size_t offset) noexcept {
-  return static_cast<std::size_t>(bytes[offset]) |
-         (static_cast<std::size_t>(bytes[offset + 1]) << 8);
+  return static_cast<std::size_t>(shared::LoadLe(bytes.subspan(offset), 2));
 }
 
 }  // namespace
@@ -182,10 +182,7 @@ std::vector<std::uint8_t> TSimDevice::LastRequest() const {
 }
 
 std::uint32_t TSimDevice::Address(std::span<const std::uint8_t> bytes) const {
-  std::uint32_t address = 0;
-  for (std::size_t i = 0; i < FConfig.AddressRange; ++i)
-    address |= std::uint32_t{bytes[i]} << (8 * i);
-  return address;
+  return static_cast<std::uint32_t>(shared::LoadLe(bytes, FConfig.AddressRange));
 }
 
 bool TSimDevice::CrcOk(std::span<const std::uint8_t> request) const {
@@ -198,14 +195,10 @@ bool TSimDevice::CrcOk(std::span<const std::uint8_t> request) const {
 std::vector<std::uint8_t> TSimDevice::Framed(std::uint8_t code, std::span<const std::uint8_t> data,
                                              bool withLength) const {
   std::vector<std::uint8_t> out{code};
-  if (withLength) {
-    out.push_back(static_cast<std::uint8_t>(data.size()));
-    out.push_back(static_cast<std::uint8_t>(data.size() >> 8));
-  }
+  if (withLength) shared::AppendLe(out, data.size(), 2);
   out.insert(out.end(), data.begin(), data.end());
   const std::uint16_t crc = shared::Crc16Of(out, FConfig.CrcPolynomial, FConfig.CrcStart);
-  out.push_back(static_cast<std::uint8_t>(crc));
-  out.push_back(static_cast<std::uint8_t>(crc >> 8));
+  shared::AppendLe(out, crc, 2);
   return out;
 }
 

@@ -66,5 +66,31 @@ TEST(ByteOrder, ShortBufferStaysInsideItsSpan) {
   EXPECT_EQ(ReadOrdinal({}, 8, false), 0u);
 }
 
+// The routines every format's reader and writer share: any count up to 8, in
+// either order, never past the span.
+TEST(ByteOrder, UnsignedOfAnyCountStaysInsideItsSpan) {
+  const std::vector<std::uint8_t> three{0x01, 0x02, 0x03};
+  EXPECT_EQ(LoadLe(three, 3), 0x030201u);
+  EXPECT_EQ(LoadUnsigned(three, 3, true), 0x010203u);
+  EXPECT_EQ(LoadLe(three, 2), 0x0201u);
+  EXPECT_EQ(LoadLe(three, 4), 0x030201u);  // the missing byte reads as 0
+  EXPECT_EQ(LoadLe(three, 0), 0u);
+  const std::vector<std::uint8_t> nine(9, 0xFF);
+  EXPECT_EQ(LoadLe(nine, 9), ~std::uint64_t{0});  // at most 8 bytes count
+
+  std::vector<std::uint8_t> out(3, 0xEE);
+  StoreLe(0x11223344, 3, out);
+  EXPECT_EQ(out, (std::vector<std::uint8_t>{0x44, 0x33, 0x22}));
+  StoreUnsigned(0x11223344, 3, true, out);
+  EXPECT_EQ(out, (std::vector<std::uint8_t>{0x22, 0x33, 0x44}));
+  StoreLe(0x11223344, 4, std::span(out).first(2));
+  EXPECT_EQ(out, (std::vector<std::uint8_t>{0x44, 0x33, 0x44}));
+
+  std::vector<std::uint8_t> appended{0xAA};
+  AppendLe(appended, 0x0102, 2);
+  AppendLe(appended, 0x030405, 3);
+  EXPECT_EQ(appended, (std::vector<std::uint8_t>{0xAA, 0x02, 0x01, 0x05, 0x04, 0x03}));
+}
+
 }  // namespace
 }  // namespace surpio::shared

@@ -1,13 +1,13 @@
 // The bounded cursor: byte orders, LEB128 and texts, and that a read past
 // the end fails once and for good without moving.
 
-#include "plugins/dbgsym_elf/byte_cursor.h"
+#include "shared/base/byte_cursor.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-namespace surpio::dbgsym {
+namespace surpio::shared {
 namespace {
 
 TEST(ByteCursor, ReadsBothByteOrders) {
@@ -71,4 +71,4 @@ TEST(ByteCursor, TextsNeedTheirTerminator) {
 }
 
 }  // namespace
-}  // namespace surpio::dbgsym
+}  // namespace surpio::shared

@@ -1,14 +1,16 @@
 #pragma once
-// A read position in a byte span that can never leave it. A read that does not
-// fit returns 0 (or an empty view), leaves the position where it was and makes
-// the failure sticky, so a run of reads is checked once with Ok().
+// A read position in a byte span that can never leave it: the reader of every
+// binary format (ELF and DWARF sections, the packed debug-information payload).
+// A read that does not fit returns 0 (or an empty view), leaves the position
+// where it was and makes the failure sticky, so a run of reads is checked once
+// with Ok().
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
 
-namespace surpio::dbgsym {
+namespace surpio::shared {
 
 class TByteCursor {
  public:
@@ -58,4 +60,4 @@ class TByteCursor {
   bool FFailed = false;
 };
 
-}  // namespace surpio::dbgsym
+}  // namespace surpio::shared

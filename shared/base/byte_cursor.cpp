@@ -1,6 +1,8 @@
-#include "plugins/dbgsym_elf/byte_cursor.h"
+#include "shared/base/byte_cursor.h"
 
-namespace surpio::dbgsym {
+#include "shared/base/byte_order.h"
+
+namespace surpio::shared {
 
 TByteCursor::TByteCursor(std::span<const std::uint8_t> data, bool bigEndian,
                          std::size_t position) noexcept
@@ -39,15 +41,7 @@ std::uint64_t TByteCursor::UInt(std::size_t size) noexcept {
     Skip(size);
     return 0;
   }
-  const auto bytes = Take(size);
-  if (bytes.empty()) return 0;
-  std::uint64_t value = 0;
-  if (FBigEndian) {
-    for (const std::uint8_t byte : bytes) value = (value << 8) | byte;
-  } else {
-    for (std::size_t i = bytes.size(); i > 0; --i) value = (value << 8) | bytes[i - 1];
-  }
-  return value;
+  return LoadUnsigned(Take(size), size, FBigEndian);
 }
 
 std::uint8_t TByteCursor::U8() noexcept { return static_cast<std::uint8_t>(UInt(1)); }
@@ -94,4 +88,4 @@ std::string_view TByteCursor::CString() noexcept {
   return {};
 }
 
-}  // namespace surpio::dbgsym
+}  // namespace surpio::shared
