@@ -7,35 +7,19 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 
+#include "shared/base/errno_text.h"
 #include "shared/base/error.h"
+#include "shared/base/file_descriptor.h"
 
 namespace surpio::codec {
 
 namespace {
 
-class TFileDescriptor {
- public:
-  explicit TFileDescriptor(int fd) noexcept : FFd(fd) {}
-  TFileDescriptor(const TFileDescriptor&) = delete;
-  TFileDescriptor& operator=(const TFileDescriptor&) = delete;
-  ~TFileDescriptor() { Close(); }
-  [[nodiscard]] int Get() const noexcept { return FFd; }
-  // The result of close(2); 0 when already closed.
-  int Close() noexcept {
-    if (FFd < 0) return 0;
-    const int rc = ::close(FFd);
-    FFd = -1;
-    return rc;
-  }
-
- private:
-  int FFd;
-};
+using shared::TFileDescriptor;
 
 shared::IoError SystemError(const std::string& path, const char* what) {
-  return shared::IoError(path, std::string(what) + " (" + std::strerror(errno) + ")");
+  return shared::IoError(path, shared::ErrnoText(what));
 }
 
 // A name for the temporary file beside path that no other writer picks.
@@ -56,7 +40,7 @@ bool PackageFileExists(const std::string& path) {
 
 std::vector<std::uint8_t> ReadPackageFile(const std::string& path, std::size_t maxSize) {
   TFileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (file.Get() < 0) throw SystemError(path, "cannot open the package");
+  if (!file.IsOpen()) throw SystemError(path, "cannot open the package");
   struct stat info {};
   if (::fstat(file.Get(), &info) != 0) throw SystemError(path, "cannot read the package");
   if (!S_ISREG(info.st_mode)) throw shared::IoError(path, "the package is no regular file");

@@ -9,20 +9,18 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
+#include <utility>
 
 #include "plugins/ttydriver/custom_baud.h"
+#include "shared/base/errno_text.h"
 #include "shared/base/error.h"
 
 namespace surpio::ttydriver {
 
+using shared::ErrnoText;
 using shared::IoError;
 
 namespace {
-
-std::string ErrnoText(const char* what) {
-  return std::string(what) + " (" + std::strerror(errno) + ")";
-}
 
 // Waits for events on fd; returns false on time-out. EINTR restarts the wait
 // with the time that is left.
@@ -122,38 +120,33 @@ void TSerialPort::Open(const std::string& path) {
   if (::stat(path.c_str(), &probe) != 0) throw IoError(path, ErrnoText("cannot open serial port"));
   if (!S_ISCHR(probe.st_mode)) throw IoError(path, "not a serial terminal device");
   {
-    const int fd = ::open(path.c_str(), O_RDONLY | kFlags);
-    if (fd < 0) throw IoError(path, ErrnoText("cannot open serial port"));
+    const shared::TFileDescriptor probed(::open(path.c_str(), O_RDONLY | kFlags));
+    if (!probed.IsOpen()) throw IoError(path, ErrnoText("cannot open serial port"));
     struct stat opened {};
+    const int fd = probed.Get();
     const bool isTerminal = ::fstat(fd, &opened) == 0 && S_ISCHR(opened.st_mode) &&
                             opened.st_rdev == probe.st_rdev && ::isatty(fd) == 1;
-    ::close(fd);
     if (!isTerminal) throw IoError(path, "not a serial terminal device");
   }
-  const int fd = ::open(path.c_str(), O_RDWR | kFlags);
-  if (fd < 0) throw IoError(path, ErrnoText("cannot open serial port"));
+  shared::TFileDescriptor file(::open(path.c_str(), O_RDWR | kFlags));
+  if (!file.IsOpen()) throw IoError(path, ErrnoText("cannot open serial port"));
+  const int fd = file.Get();
   struct stat st {};
   // The path must still name the device that was checked.
   if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode) || st.st_rdev != probe.st_rdev ||
       st.st_dev != probe.st_dev || st.st_ino != probe.st_ino || ::isatty(fd) != 1) {
-    ::close(fd);
     throw IoError(path, "not a serial terminal device");
   }
-  FFd = fd;
+  FFile = std::move(file);
   FPath = path;
 }
 
-void TSerialPort::Close() noexcept {
-  if (FFd >= 0) {
-    ::close(FFd);
-    FFd = -1;
-  }
-}
+void TSerialPort::Close() noexcept { FFile.Close(); }
 
 void TSerialPort::Configure(const TLineSettings& line) {
-  if (FFd < 0) throw IoError(FPath, "serial port not open");
+  if (!FFile.IsOpen()) throw IoError(FPath, "serial port not open");
   termios tio{};
-  if (::tcgetattr(FFd, &tio) != 0) throw IoError(FPath, ErrnoText("tcgetattr failed"));
+  if (::tcgetattr(FFile.Get(), &tio) != 0) throw IoError(FPath, ErrnoText("tcgetattr failed"));
   ApplyLineSettings(tio, line);
   const unsigned speed = StandardSpeed(line.BaudRate);
   // A custom rate goes in afterwards; until then a standard one keeps
@@ -161,31 +154,31 @@ void TSerialPort::Configure(const TLineSettings& line) {
   tio.c_cflag &= ~(CBAUD | CIBAUD);
   ::cfsetispeed(&tio, speed != 0 ? speed : B38400);
   ::cfsetospeed(&tio, speed != 0 ? speed : B38400);
-  if (::tcsetattr(FFd, TCSANOW, &tio) != 0) throw IoError(FPath, ErrnoText("tcsetattr failed"));
-  if (speed == 0 && !detail::SetCustomBaud(FFd, line.BaudRate)) {
+  if (::tcsetattr(FFile.Get(), TCSANOW, &tio) != 0) throw IoError(FPath, ErrnoText("tcsetattr failed"));
+  if (speed == 0 && !detail::SetCustomBaud(FFile.Get(), line.BaudRate)) {
     throw IoError(FPath, "baud rate " + std::to_string(line.BaudRate) + " not supported");
   }
 }
 
 std::size_t TSerialPort::Write(std::span<const std::uint8_t> data, int waitMs) {
-  if (FFd < 0) throw IoError(FPath, "serial port not open");
+  if (!FFile.IsOpen()) throw IoError(FPath, "serial port not open");
   if (data.empty()) return 0;
   for (;;) {
-    const ssize_t n = ::write(FFd, data.data(), data.size());
+    const ssize_t n = ::write(FFile.Get(), data.data(), data.size());
     if (n >= 0) return static_cast<std::size_t>(n);
     if (errno == EINTR) continue;
     if (errno != EAGAIN && errno != EWOULDBLOCK)
       throw IoError(FPath, ErrnoText("serial write failed"));
-    if (!WaitFor(FFd, POLLOUT, waitMs, FPath)) return 0;
+    if (!WaitFor(FFile.Get(), POLLOUT, waitMs, FPath)) return 0;
     waitMs = 0;  // one wait only; the caller keeps its own time limit
   }
 }
 
 std::size_t TSerialPort::ReadTimed(std::span<std::uint8_t> data, int timeoutMs) {
-  if (FFd < 0) throw IoError(FPath, "serial port not open");
+  if (!FFile.IsOpen()) throw IoError(FPath, "serial port not open");
   std::size_t got = 0;
   while (got < data.size()) {
-    const ssize_t n = ::read(FFd, data.data() + got, data.size() - got);
+    const ssize_t n = ::read(FFile.Get(), data.data() + got, data.size() - got);
     if (n > 0) {
       got += static_cast<std::size_t>(n);
       continue;  // data arrived: the wait starts again
@@ -195,17 +188,17 @@ std::size_t TSerialPort::ReadTimed(std::span<std::uint8_t> data, int timeoutMs) 
       throw IoError(FPath, ErrnoText("serial read failed"));
     }
     // Nothing yet (a raw line with VMIN 0 reads 0 bytes, or EAGAIN): wait.
-    if (!WaitFor(FFd, POLLIN, timeoutMs, FPath)) break;
-    if (HungUp(FFd)) break;
+    if (!WaitFor(FFile.Get(), POLLIN, timeoutMs, FPath)) break;
+    if (HungUp(FFile.Get())) break;
   }
   return got;
 }
 
 std::size_t TSerialPort::ReadWaiting(std::span<std::uint8_t> data) {
-  if (FFd < 0) throw IoError(FPath, "serial port not open");
+  if (!FFile.IsOpen()) throw IoError(FPath, "serial port not open");
   std::size_t got = 0;
   while (got < data.size()) {
-    const ssize_t n = ::read(FFd, data.data() + got, data.size() - got);
+    const ssize_t n = ::read(FFile.Get(), data.data() + got, data.size() - got);
     if (n > 0) {
       got += static_cast<std::size_t>(n);
     } else if (n < 0 && errno == EINTR) {
@@ -220,15 +213,15 @@ std::size_t TSerialPort::ReadWaiting(std::span<std::uint8_t> data) {
 }
 
 std::size_t TSerialPort::BytesWaiting() const {
-  if (FFd < 0) throw IoError(FPath, "serial port not open");
+  if (!FFile.IsOpen()) throw IoError(FPath, "serial port not open");
   int count = 0;
-  if (::ioctl(FFd, FIONREAD, &count) != 0) throw IoError(FPath, ErrnoText("FIONREAD failed"));
+  if (::ioctl(FFile.Get(), FIONREAD, &count) != 0) throw IoError(FPath, ErrnoText("FIONREAD failed"));
   return count > 0 ? static_cast<std::size_t>(count) : 0;
 }
 
 void TSerialPort::PurgeInput() {
-  if (FFd < 0) throw IoError(FPath, "serial port not open");
-  if (::tcflush(FFd, TCIFLUSH) != 0) throw IoError(FPath, ErrnoText("tcflush failed"));
+  if (!FFile.IsOpen()) throw IoError(FPath, "serial port not open");
+  if (::tcflush(FFile.Get(), TCIFLUSH) != 0) throw IoError(FPath, ErrnoText("tcflush failed"));
 }
 
 }  // namespace surpio::ttydriver

@@ -7,6 +7,8 @@
 #include <span>
 #include <string>
 
+#include "shared/base/file_descriptor.h"
+
 struct termios;
 
 namespace surpio::ttydriver {
@@ -31,7 +33,7 @@ class TSerialPort {
   // that is already open first.
   void Open(const std::string& path);
   void Close() noexcept;
-  [[nodiscard]] bool IsOpen() const noexcept { return FFd >= 0; }
+  [[nodiscard]] bool IsOpen() const noexcept { return FFile.IsOpen(); }
   [[nodiscard]] const std::string& Path() const noexcept { return FPath; }
 
   // Raw line, no flow control (neither software nor hardware). Throws IoError.
@@ -55,7 +57,7 @@ class TSerialPort {
   void PurgeInput();
 
  private:
-  int FFd = -1;
+  shared::TFileDescriptor FFile;
   std::string FPath;
 };
 

@@ -21,6 +21,7 @@
 #include "shared/base/error.h"
 #include "shared/base/integer_text.h"
 #include "shared/base/packed_date.h"
+#include "shared/base/trim.h"
 
 namespace surpio::runtime {
 
@@ -174,12 +175,6 @@ TWideInt ReadBinary(std::string_view text, int digits, bool isSigned) {
   return FromBits(ReadBitDigits(text, body, 1, digits), digits, isSigned);
 }
 
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
-
 // Into the element's type range: a value to write never wraps to its low bits.
 std::int64_t ClampToRange(const TWideInt& wide, bool isSigned, const TItemNumber& typeMin,
                           const TItemNumber& typeMax) {
@@ -233,7 +228,7 @@ bool ValidDate(const TDate& d) {
 // "." and "-", so a text written on another locale reads too), then the
 // locale's short date order.
 std::optional<TDate> ReadDate(std::string_view text, const TFormatSettings& settings) {
-  text = TrimBlanks(text);
+  text = shared::TrimBlanks(text);
   const char localSeparator = settings.DateSeparator.empty() ? '/' : settings.DateSeparator[0];
   if (text.size() == 10 && text[2] == text[5] &&
       (text[2] == localSeparator || text[2] == '/' || text[2] == '.' || text[2] == '-')) {
@@ -281,7 +276,7 @@ struct TTime {
 // Hours, minutes and optional seconds, separated by the locale's time
 // separator (or ":").
 std::optional<TTime> ReadTime(std::string_view text, const TFormatSettings& settings) {
-  text = TrimBlanks(text);
+  text = shared::TrimBlanks(text);
   char separator = settings.TimeSeparator.empty() ? ':' : settings.TimeSeparator[0];
   if (text.find(separator) == std::string_view::npos) separator = ':';
   const auto fields = NumericFields(text, separator);
@@ -479,7 +474,7 @@ std::int64_t TDataItem::FormatTextToInt(std::string_view text) const {
         if (!time) ThrowNoValue(text, "a time");
         wide = {false, shared::EncodePackedTime(time->Hour, time->Minute, time->Second)};
       } else if (FFormat == shared::ifDateTime) {
-        const std::string_view trimmed = TrimBlanks(text);
+        const std::string_view trimmed = shared::TrimBlanks(text);
         const std::size_t blank = trimmed.find_first_of(" \t");
         if (blank == std::string_view::npos) ThrowNoValue(text, "a date and time");
         const auto date = ReadDate(trimmed.substr(0, blank), settings);

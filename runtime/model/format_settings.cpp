@@ -12,6 +12,8 @@
 #include <system_error>
 #include <utility>
 
+#include "shared/base/trim.h"
+
 namespace surpio::runtime {
 
 namespace {
@@ -293,13 +295,11 @@ std::string FloatToStr(double value) {
 std::string FloatToXmlText(double value) { return FloatToTextGeneral(value, 15, "."); }
 
 std::optional<double> TextToFloat(std::string_view text) {
-  std::size_t begin = 0;
-  std::size_t end = text.size();
-  while (begin < end && (text[begin] == ' ' || text[begin] == '\t')) ++begin;
-  while (end > begin && (text[end - 1] == ' ' || text[end - 1] == '\t')) --end;
+  text = shared::TrimBlanks(text);
+  const std::size_t end = text.size();
 
   std::string normal;
-  std::size_t i = begin;
+  std::size_t i = 0;
   bool negative = false;
   if (i < end && (text[i] == '+' || text[i] == '-')) {
     negative = text[i] == '-';

@@ -5,17 +5,18 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <vector>
 
+#include "shared/base/errno_text.h"
 #include "shared/base/error.h"
+#include "shared/base/file_descriptor.h"
 
 namespace surpio::runtime {
 
 namespace {
 
 [[noreturn]] void Fail(const std::string& fileName, const char* what, int error) {
-  throw shared::IoError(fileName, std::string(what) + " (" + std::strerror(error) + ")");
+  throw shared::IoError(fileName, shared::ErrnoText(what, error));
 }
 
 }  // namespace
@@ -26,12 +27,13 @@ void WriteOwnerOnlyFile(const std::string& fileName, std::string_view text) {
   const char suffix[] = ".XXXXXX";
   tempName.insert(tempName.end(), suffix, suffix + sizeof(suffix));  // with the NUL
   // mkstemp creates the file with mode 0600.
-  const int fd = ::mkostemp(tempName.data(), O_CLOEXEC);
-  if (fd < 0) Fail(fileName, "cannot create file", errno);
+  shared::TFileDescriptor file(::mkostemp(tempName.data(), O_CLOEXEC));
+  if (!file.IsOpen()) Fail(fileName, "cannot create file", errno);
+  const int fd = file.Get();
   const std::string temp(tempName.data());
   const auto abandon = [&](const char* what) {
     const int error = errno;
-    ::close(fd);
+    file.Close();
     ::unlink(temp.c_str());
     Fail(fileName, what, error);
   };
@@ -46,7 +48,7 @@ void WriteOwnerOnlyFile(const std::string& fileName, std::string_view text) {
     written += static_cast<std::size_t>(n);
   }
   if (::fsync(fd) != 0) abandon("cannot write file");
-  if (::close(fd) != 0) {
+  if (file.Close() != 0) {
     const int error = errno;
     ::unlink(temp.c_str());
     Fail(fileName, "cannot write file", error);

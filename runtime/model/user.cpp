@@ -8,6 +8,7 @@
 #include "shared/base/ascii_case.h"
 #include "shared/base/error.h"
 #include "shared/base/item_id.h"
+#include "shared/base/trim.h"
 #include "shared/xml/xml.h"
 
 namespace surpio::runtime {
@@ -55,12 +56,6 @@ constexpr TUserPrivileges kTreePrivileges =
     PrivilegeBit(upProjectConfigure) | PrivilegeBit(upApplicationFilesChange) |
     PrivilegeBit(upApplicationFilesView) | PrivilegeBit(upDebugInfoFilesChange) |
     PrivilegeBit(upDebugInfoFilesView);
-
-std::string_view Trimmed(std::string_view text) noexcept {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
 
 // Characters of a UTF-8 text (bytes that start a character).
 std::int32_t CharacterCount(std::string_view text) noexcept {
@@ -117,7 +112,7 @@ TUserPrivileges PrivilegesFromNames(std::string_view names) {
   TUserPrivileges privileges = 0;
   while (!names.empty()) {
     const std::size_t comma = names.find(',');
-    const std::string_view name = Trimmed(names.substr(0, comma));
+    const std::string_view name = shared::TrimBlanks(names.substr(0, comma));
     names = comma == std::string_view::npos ? std::string_view() : names.substr(comma + 1);
     for (const TPrivilegeName& entry : kPrivilegeNames) {
       if (shared::SameTextIgnoreAsciiCase(name, entry.Name)) {

@@ -7,30 +7,25 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 
+#include "shared/base/errno_text.h"
 #include "shared/base/error.h"
+#include "shared/base/file_descriptor.h"
 
 namespace surpio::shared {
 
 namespace {
 
 void ReadUrandom(std::uint8_t* bytes, std::size_t count) {
-  const int fd = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC);
-  if (fd < 0)
-    throw IoError("/dev/urandom",
-                  std::string("cannot open random source: ") + std::strerror(errno));
+  const TFileDescriptor file(::open("/dev/urandom", O_RDONLY | O_CLOEXEC));
+  if (!file.IsOpen()) throw IoError("/dev/urandom", ErrnoText("cannot open random source"));
   std::size_t done = 0;
   while (done < count) {
-    const ssize_t n = ::read(fd, bytes + done, count - done);
+    const ssize_t n = ::read(file.Get(), bytes + done, count - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ::close(fd);
-      throw IoError("/dev/urandom", "cannot read random source");
-    }
+    if (n <= 0) throw IoError("/dev/urandom", "cannot read random source");
     done += static_cast<std::size_t>(n);
   }
-  ::close(fd);
 }
 
 void RandomBytes(std::uint8_t* bytes, std::size_t count) {

@@ -4,6 +4,7 @@
 
 #include "shared/base/integer_text.h"
 #include "shared/base/memory_stream.h"
+#include "shared/base/trim.h"
 
 namespace surpio::shared {
 
@@ -24,7 +25,7 @@ bool HexTextToStream(TMemoryStream& stream, std::string_view text) {
   std::vector<int> digits;
   digits.reserve(text.size());
   for (const char c : text) {
-    if (c == ' ' || c == '\t') continue;
+    if (IsBlank(c)) continue;
     const int d = HexDigitValue(c);
     if (d < 0) return false;
     digits.push_back(d);

@@ -2,12 +2,14 @@
 
 #include <limits>
 
+#include "shared/base/trim.h"
+
 namespace surpio::shared {
 
 std::optional<TIntegerText> ReadIntegerText(std::string_view text) noexcept {
   constexpr auto kMax = std::numeric_limits<std::uint64_t>::max();
   std::size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  while (i < text.size() && IsBlank(text[i])) ++i;
   TIntegerText result;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
     result.Negative = text[i] == '-';

@@ -15,6 +15,7 @@
 #include "shared/base/error.h"
 #include "shared/base/integer_text.h"
 #include "shared/base/scramble_string.h"
+#include "shared/base/trim.h"
 #include "shared/text/pascal_format.h"
 
 namespace surpio::shared {
@@ -35,13 +36,6 @@ bool IsXmlSpace(char c) noexcept {
 bool IsBelow33(char c) noexcept { return static_cast<unsigned char>(c) < 33; }
 
 bool IsNulTabBlank(char c) noexcept { return c == '\0' || c == '\t' || c == ' '; }
-
-template <class Pred>
-std::string_view TrimIf(std::string_view text, Pred pred) {
-  while (!text.empty() && pred(text.front())) text.remove_prefix(1);
-  while (!text.empty() && pred(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 // The trimming of names and texts: the desktop variant drops every control
 // character, the others only NUL, TAB, LF, CR and blank.
@@ -236,7 +230,7 @@ bool ParseDate(TDateCursor& cur, std::int64_t& days) noexcept {
 
 // Reads a float with "." as decimal point; blanks around it are allowed.
 std::optional<double> ParsePlainFloat(std::string_view text) noexcept {
-  text = TrimIf(text, [](char c) { return c == ' ' || c == '\t'; });
+  text = TrimBlanks(text);
   if (!text.empty() && text.front() == '+') {
     text.remove_prefix(1);
     if (!text.empty() && (text.front() == '-' || text.front() == '+')) return std::nullopt;
@@ -916,7 +910,7 @@ double TextToFloat(std::string_view text, double defaultValue) {
 }
 
 std::optional<double> TextToDateTime(std::string_view text) noexcept {
-  text = TrimIf(text, [](char c) { return c == ' ' || c == '\t'; });
+  text = TrimBlanks(text);
   TDateCursor cur(text);
   std::int64_t days = 0;
   std::int64_t ms = 0;

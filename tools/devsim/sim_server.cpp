@@ -8,60 +8,41 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 
+#include "shared/base/errno_text.h"
 #include "shared/base/error.h"
 
 namespace surpio::devsim {
 
-namespace {
-
-std::string ErrnoText(const char* what) {
-  return std::string(what) + " (" + std::strerror(errno) + ")";
-}
-
-}  // namespace
+using shared::ErrnoText;
 
 TSimServer::TSimServer(TSimConfig config) : FDevice(std::move(config)) {
-  FMaster = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (FMaster < 0) throw shared::IoError("", ErrnoText("posix_openpt failed"));
+  // The descriptors close themselves when a step below throws.
+  FMaster.Reset(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+  if (!FMaster.IsOpen()) throw shared::IoError("", ErrnoText("posix_openpt failed"));
+  const int master = FMaster.Get();
   char name[128] = {};
-  if (::grantpt(FMaster) != 0 || ::unlockpt(FMaster) != 0 ||
-      ::ptsname_r(FMaster, name, sizeof name) != 0) {
-    const std::string why = ErrnoText("pseudo-terminal set-up failed");
-    ::close(FMaster);
-    throw shared::IoError("", why);
+  if (::grantpt(master) != 0 || ::unlockpt(master) != 0 ||
+      ::ptsname_r(master, name, sizeof name) != 0) {
+    throw shared::IoError("", ErrnoText("pseudo-terminal set-up failed"));
   }
   FSlavePath = name;
-  FSlave = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  FSlave.Reset(::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC));
   termios tio{};
-  if (FSlave < 0 || ::tcgetattr(FSlave, &tio) != 0) {
-    const std::string why = ErrnoText("cannot open the terminal side");
-    if (FSlave >= 0) ::close(FSlave);
-    ::close(FMaster);
-    throw shared::IoError(FSlavePath, why);
-  }
+  if (!FSlave.IsOpen() || ::tcgetattr(FSlave.Get(), &tio) != 0)
+    throw shared::IoError(FSlavePath, ErrnoText("cannot open the terminal side"));
   // Raw from the start: no echo or line editing before the driver sets it up.
   ::cfmakeraw(&tio);
-  ::tcsetattr(FSlave, TCSANOW, &tio);
-  ::fcntl(FMaster, F_SETFL, ::fcntl(FMaster, F_GETFL) | O_NONBLOCK);
+  ::tcsetattr(FSlave.Get(), TCSANOW, &tio);
+  ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
   int pipeFds[2];
-  if (::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) {
-    ::close(FSlave);
-    ::close(FMaster);
+  if (::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0)
     throw shared::IoError("", ErrnoText("pipe failed"));
-  }
-  FWakeRead = pipeFds[0];
-  FWakeWrite = pipeFds[1];
+  FWakeRead.Reset(pipeFds[0]);
+  FWakeWrite.Reset(pipeFds[1]);
 }
 
-TSimServer::~TSimServer() {
-  Stop();
-  ::close(FWakeRead);
-  ::close(FWakeWrite);
-  ::close(FSlave);
-  ::close(FMaster);
-}
+TSimServer::~TSimServer() { Stop(); }
 
 void TSimServer::Start() {
   if (FThread.joinable()) return;
@@ -82,7 +63,7 @@ void TSimServer::Run() {
 void TSimServer::RequestStop() noexcept {
   FStop = true;
   const char wake = 1;
-  (void)!::write(FWakeWrite, &wake, 1);
+  (void)!::write(FWakeWrite.Get(), &wake, 1);
 }
 
 bool TSimServer::WaitForReplies(std::uint64_t count, int timeoutMs) const {
@@ -97,11 +78,11 @@ bool TSimServer::WaitForReplies(std::uint64_t count, int timeoutMs) const {
 void TSimServer::WriteAll(const std::vector<std::uint8_t>& bytes) {
   std::size_t done = 0;
   while (done < bytes.size() && !FStop) {
-    const ssize_t n = ::write(FMaster, bytes.data() + done, bytes.size() - done);
+    const ssize_t n = ::write(FMaster.Get(), bytes.data() + done, bytes.size() - done);
     if (n > 0) {
       done += static_cast<std::size_t>(n);
     } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-      pollfd pfd{FMaster, POLLOUT, 0};
+      pollfd pfd{FMaster.Get(), POLLOUT, 0};
       ::poll(&pfd, 1, 50);
     } else {
       return;  // the line is gone; the reply is lost like on a real wire
@@ -112,7 +93,7 @@ void TSimServer::WriteAll(const std::vector<std::uint8_t>& bytes) {
 void TSimServer::Serve() {
   std::uint8_t buffer[4096];
   while (!FStop) {
-    pollfd fds[2] = {{FMaster, POLLIN, 0}, {FWakeRead, POLLIN, 0}};
+    pollfd fds[2] = {{FMaster.Get(), POLLIN, 0}, {FWakeRead.Get(), POLLIN, 0}};
     const int timeout = FDevice.HasPartial() ? kPartialTimeoutMs : 1000;
     const int rc = ::poll(fds, 2, timeout);
     if (FStop) break;
@@ -130,7 +111,7 @@ void TSimServer::Serve() {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
       continue;
     }
-    const ssize_t n = ::read(FMaster, buffer, sizeof buffer);
+    const ssize_t n = ::read(FMaster.Get(), buffer, sizeof buffer);
     if (n <= 0) continue;
     for (TSimReply& reply : FDevice.Feed({buffer, static_cast<std::size_t>(n)})) {
       if (reply.DelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(reply.DelayMs));

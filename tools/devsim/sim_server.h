@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "shared/base/file_descriptor.h"
 #include "tools/devsim/sim_device.h"
 
 namespace surpio::devsim {
@@ -46,10 +47,10 @@ class TSimServer {
   void WriteAll(const std::vector<std::uint8_t>& bytes);
 
   TSimDevice FDevice;
-  int FMaster = -1;
-  int FSlave = -1;     // held open so the line never hangs up between users
-  int FWakeRead = -1;  // Stop wakes the poll through this pipe
-  int FWakeWrite = -1;
+  shared::TFileDescriptor FMaster;
+  shared::TFileDescriptor FSlave;     // held open so the line never hangs up between users
+  shared::TFileDescriptor FWakeRead;  // Stop wakes the poll through this pipe
+  shared::TFileDescriptor FWakeWrite;
   std::string FSlavePath;
   std::atomic<bool> FStop{false};
   std::atomic<std::uint64_t> FRepliesSent{0};
