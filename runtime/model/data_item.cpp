@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <string>
 #include <utility>
 
 #include "runtime/model/format_settings.h"
-#include "shared/base/bit_field.h"
 #include "shared/base/error.h"
 #include "shared/base/integer_text.h"
 #include "shared/base/item_id.h"
@@ -38,24 +36,6 @@ bool SameDouble(double a, double b) { return a == b; }  // a NaN equals nothing
 // still take the float 0.4 (Equal alone would round it to 0).
 bool SameBound(const TItemNumber& bound, const TItemNumber& value) {
   return bound.IsInt == value.IsInt && bound.Equal(value);
-}
-
-TItemDataType ClampDataType(int value) {
-  return static_cast<TItemDataType>(
-      std::clamp(value, 0, static_cast<int>(shared::kLastItemDataType)));
-}
-
-TItemUsage ClampUsage(int value) {
-  return static_cast<TItemUsage>(std::clamp(value, 0, static_cast<int>(shared::kLastItemUsage)));
-}
-
-// Characters (UTF-8 code points) of a text.
-std::int32_t CharCount(std::string_view text) {
-  std::int32_t n = 0;
-  for (const char c : text) {
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-  }
-  return n;
 }
 
 }  // namespace
@@ -240,7 +220,7 @@ void TDataItem::SetFullSymbol(const std::string& value) {
 }
 
 void TDataItem::SetUsage(TItemUsage value) {
-  value = ClampUsage(value);
+  value = shared::ClampUsage(value);
   if (value == FUsage) return;
   CaptureUndo();
   FUsage = value;
@@ -248,7 +228,7 @@ void TDataItem::SetUsage(TItemUsage value) {
 }
 
 void TDataItem::SetDataType(TItemDataType value) {
-  value = ClampDataType(value);
+  value = shared::ClampDataType(value);
   if (value == FDataType) return;
   CaptureUndo();
   FDataType = value;
@@ -257,7 +237,7 @@ void TDataItem::SetDataType(TItemDataType value) {
 }
 
 void TDataItem::SetBaseType(TItemDataType value) {
-  value = ClampDataType(value);
+  value = shared::ClampDataType(value);
   if (value == FBaseType) return;
   CaptureUndo();
   FBaseType = value;
@@ -496,11 +476,11 @@ std::string TDataItem::GetFormatName() const { return shared::FormatDisplayName(
 // ---- Choice lists ----------------------------------------------------------------
 
 std::string TDataItem::GetUsageChoiceName(int index) const {
-  return shared::UsageDisplayName(ClampUsage(index));
+  return shared::UsageDisplayName(shared::ClampUsage(index));
 }
 
 void TDataItem::SetUsageChoice(int index) {
-  const TItemUsage usage = ClampUsage(index);
+  const TItemUsage usage = shared::ClampUsage(index);
   if (usage == FUsage) return;
   SetUsage(usage);
 }
@@ -515,12 +495,12 @@ int TDataItem::GetDataTypeChoice() const noexcept {
 
 std::string TDataItem::GetDataTypeChoiceName(int index) const {
   if (FUsage == shared::iuCaption) return {};
-  return shared::DataTypeDisplayName(ClampDataType(index));
+  return shared::DataTypeDisplayName(shared::ClampDataType(index));
 }
 
 void TDataItem::SetDataTypeChoice(int index) {
   if (FUsage == shared::iuCaption) return;
-  const TItemDataType dataType = ClampDataType(index);
+  const TItemDataType dataType = shared::ClampDataType(index);
   if (dataType == FDataType) return;
   SetDataType(dataType);
 }
@@ -551,346 +531,6 @@ void TDataItem::SetFormatChoice(int index) {
   const auto format = static_cast<TItemFormat>(std::clamp<long>(wanted, first, last));
   if (format == FFormat) return;
   SetFormat(format);
-}
-
-// ---- Type facts ----------------------------------------------------------------------
-
-std::int32_t TDataItem::GetElementSize() const {
-  switch (FDataType) {
-    case shared::idtI8:
-    case shared::idtU8:
-      return 1;
-    case shared::idtI16:
-    case shared::idtU16:
-      return 2;
-    case shared::idtI32:
-    case shared::idtU32:
-    case shared::idtF32:
-    case shared::idtOther:
-      return 4;
-    case shared::idtI64:
-    case shared::idtU64:
-    case shared::idtF64:
-      return 8;
-    case shared::idtBitField: {
-      const std::int32_t base =
-          FBaseType == shared::idtU16 ? 2 : (FBaseType == shared::idtU32 ? 4 : 1);
-      const auto field = static_cast<std::int32_t>(
-          shared::BitFieldByteSize(shared::BitPosOf(FAddress), shared::BitWidthOf(FAddress)));
-      return std::max(base, field);
-    }
-    case shared::idtEnumeration:
-      return GetEnumSize();
-  }
-  return 4;
-}
-
-std::int32_t TDataItem::GetTotalSize() const { return GetElementSize() * FCount; }
-
-TItemNumber TDataItem::GetTypeMinimum() const {
-  switch (FDataType) {
-    case shared::idtI8:
-      return TItemNumber::OfInt(-128);
-    case shared::idtI16:
-      return TItemNumber::OfInt(-32768);
-    case shared::idtI32:
-      return TItemNumber::OfInt(std::numeric_limits<std::int32_t>::min());
-    case shared::idtI64:
-      return TItemNumber::OfInt(std::numeric_limits<std::int64_t>::min());
-    case shared::idtF32:
-      return TItemNumber::OfFloat(-3.4e38);
-    case shared::idtF64:
-      return TItemNumber::OfFloat(-1.7e308);
-    case shared::idtEnumeration:
-      // Without aliases the element is one unsigned byte.
-      return TItemNumber::OfInt(FAliases.Empty() ? 0 : GetEnumMinimum());
-    default:
-      return TItemNumber::OfInt(0);
-  }
-}
-
-TItemNumber TDataItem::GetTypeMaximum() const {
-  switch (FDataType) {
-    case shared::idtI8:
-      return TItemNumber::OfInt(127);
-    case shared::idtU8:
-      return TItemNumber::OfInt(255);
-    case shared::idtI16:
-      return TItemNumber::OfInt(32767);
-    case shared::idtU16:
-      return TItemNumber::OfInt(65535);
-    case shared::idtI32:
-      return TItemNumber::OfInt(std::numeric_limits<std::int32_t>::max());
-    case shared::idtU32:
-      return TItemNumber::OfInt(0xFFFFFFFFll);
-    case shared::idtOther:
-      // An untyped element holds only its OtherWidth bytes.
-      return TItemNumber::OfInt((std::int64_t{1} << (8 * GetOtherBytes())) - 1);
-    case shared::idtI64:
-      return TItemNumber::OfInt(std::numeric_limits<std::int64_t>::max());
-    case shared::idtU64:
-      return TItemNumber::OfInt(-1);  // all bits, compared unsigned
-    case shared::idtF32:
-      return TItemNumber::OfFloat(3.4e38);
-    case shared::idtF64:
-      return TItemNumber::OfFloat(1.7e308);
-    case shared::idtBitField: {
-      const int width = shared::BitWidthOf(FAddress);
-      if (width >= 64) return TItemNumber::OfInt(-1);
-      return TItemNumber::OfInt(static_cast<std::int64_t>((std::uint64_t{1} << width) - 1));
-    }
-    case shared::idtEnumeration:
-      return TItemNumber::OfInt(FAliases.Empty() ? 255 : GetEnumMaximum());
-  }
-  return TItemNumber::OfInt(0);
-}
-
-bool TDataItem::GetIsSigned() const {
-  switch (FDataType) {
-    case shared::idtI8:
-    case shared::idtI16:
-    case shared::idtI32:
-    case shared::idtI64:
-    case shared::idtF32:
-    case shared::idtF64:
-      return true;
-    case shared::idtEnumeration:
-      return !FAliases.Empty() && GetEnumMinimum() < 0;
-    default:
-      return false;
-  }
-}
-
-bool TDataItem::GetIsInteger() const noexcept {
-  return FDataType != shared::idtF32 && FDataType != shared::idtF64;
-}
-
-bool TDataItem::GetIsScaled() const noexcept {
-  const double multiplier = static_cast<float>(std::clamp(FMultiplier, -3.4e38, 3.4e38));
-  const double offset = static_cast<float>(std::clamp(FOffset, -3.4e38, 3.4e38));
-  return std::fabs(multiplier - 1.0) > 5e-5 || std::fabs(offset) > 5e-5;
-}
-
-std::int32_t TDataItem::GetEnumSize() const {
-  if (FAliases.Empty()) return 1;
-  const std::int64_t max = GetEnumMaximum();
-  const std::int64_t min = GetEnumMinimum();
-  if (min < 0) {
-    if (min >= -128 && max <= 127) return 1;
-    if (min >= -32768 && max <= 32767) return 2;
-    return 4;
-  }
-  if (max <= 0xFF) return 1;
-  if (max <= 0xFFFF) return 2;
-  return 4;
-}
-
-std::int32_t TDataItem::GetEnumMaximum() const {
-  if (FAliases.Empty()) return -2147483647;
-  std::int32_t result = std::numeric_limits<std::int32_t>::min();
-  for (const TValueAlias& alias : FAliases) result = std::max(result, alias.Value());
-  return result;
-}
-
-std::int32_t TDataItem::GetEnumMinimum() const {
-  if (FAliases.Empty()) return 2147483647;
-  std::int32_t result = std::numeric_limits<std::int32_t>::max();
-  for (const TValueAlias& alias : FAliases) result = std::min(result, alias.Value());
-  return result;
-}
-
-std::int32_t TDataItem::GetOtherWidth() const {
-  if (FPointerSize != 0) return static_cast<std::int32_t>(std::min<std::uint32_t>(FPointerSize, 8));
-  if (const TItemProject* project = GetProject()) {
-    const std::int32_t width = project->GetAddressWidth();
-    if (width != 0) return width;
-  }
-  return 1;
-}
-
-std::int32_t TDataItem::GetBytesPerAddress() const {
-  const TItemProject* project = GetProject();
-  return project != nullptr ? project->GetBytesPerAddress() : 1;
-}
-
-bool TDataItem::GetBigEndian() const {
-  const TItemProject* project = GetProject();
-  return project != nullptr && project->GetBigEndian();
-}
-
-bool TDataItem::GetConnected() const {
-  const TItemProject* project = GetProject();
-  return project != nullptr && project->GetConnected();
-}
-
-bool TDataItem::GetCanRead() const {
-  if (FUsage == shared::iuCaption) return false;
-  const TItemProject* project = GetProject();
-  if (project == nullptr) return false;
-  if (FSymbol.empty()) return true;
-  const TSymbolResolver* debugInfo = project->GetDebugInfo();
-  return FSymbolExists && debugInfo != nullptr && debugInfo->HasTables();
-}
-
-// ---- Symbol resolution -------------------------------------------------------------
-
-bool TDataItem::ResolveSymbol() {
-  bool changed = false;
-
-  if (FDataType == shared::idtBitField) {
-    const int position = std::clamp<int>(shared::BitPosOf(FAddress), 0, 63);
-    const int width = std::clamp<int>(shared::BitWidthOf(FAddress), 1, 64 - position);
-    FAddress = shared::MakeAddress(shared::AddressOf(FAddress), static_cast<std::uint8_t>(position),
-                                   static_cast<std::uint8_t>(width));
-  } else {
-    FAddress = shared::MakeAddress(shared::AddressOf(FAddress), 0, 0);
-  }
-
-  if (FSymbol.empty()) {
-    FSymbolExists = false;
-    if (FRetyped) changed = true;
-    FRetyped = false;
-  } else if (TItemProject* project = GetProject()) {
-    TSymbolResolver* debugInfo = project->GetDebugInfo();
-    if (debugInfo != nullptr && debugInfo->HasTables()) {
-      TValueAliases fresh;
-      TSymbolResolution result;
-      result.Address = FAddress;
-      result.DataType = FSymbolDataType;
-      result.StorageType = FBaseType;
-      result.CompileUnit = FCompileUnit;
-      result.PointerSize = FPointerSize;
-      result.ElementCount = static_cast<std::uint32_t>(std::max(FSymbolArrayCount, 0));
-      const bool ok = debugInfo->ResolveSymbol(GetFullSymbol(), result, &fresh);
-      FSymbolDataType = ClampDataType(result.DataType);
-      FPointerSize = result.PointerSize;
-      FSymbolArrayCount =
-          static_cast<std::int32_t>(std::min<std::uint32_t>(result.ElementCount, kMaxCount));
-
-      const bool aliasesChanged = !FRetyped && !FAliases.IsEqual(fresh);
-      const bool addressChanged =
-          FRetyped ? shared::AddressOf(result.Address) != shared::AddressOf(FAddress)
-                   : !shared::SameAddress(FAddress, result.Address);
-      if (ok != FSymbolExists) changed = true;
-      if (ok && ((!FRetyped && (FDataType != FSymbolDataType || FCount != FSymbolArrayCount)) ||
-                 FCompileUnit != result.CompileUnit || addressChanged || aliasesChanged)) {
-        changed = true;
-      }
-      FSymbolExists = ok;
-      if (ok) {
-        FCompileUnit = result.CompileUnit;
-        if (aliasesChanged) FAliases.Assign(fresh);
-        if (FDataType == FSymbolDataType && shared::SameAddress(FAddress, result.Address) &&
-            FSymbolArrayCount == FCount) {
-          FRetyped = false;
-        }
-        if (FRetyped) {
-          FAddress = shared::MakeAddress(shared::AddressOf(result.Address),
-                                         shared::BitPosOf(FAddress), shared::BitWidthOf(FAddress));
-        } else {
-          FAddress = result.Address;
-          FDataType = FSymbolDataType;
-          FCount = FSymbolArrayCount;
-        }
-      }
-    }
-  }
-  // The bit layout, the type, the count and the aliases may all have moved.
-  FitSampleSizes();
-
-  if (FFormat < shared::FirstFormat(FDataType) || FFormat > shared::LastFormat(FDataType)) {
-    FFormat = shared::FirstFormat(FDataType);
-  }
-
-  const bool isSigned = GetIsSigned();
-  const TItemNumber typeMin = GetTypeMinimum();
-  const TItemNumber typeMax = GetTypeMaximum();
-  FMinimum.Clamp(typeMin, typeMax, isSigned);
-  FMaximum.Clamp(typeMin, typeMax, isSigned);
-  if (FMinimum.Greater(FMaximum, isSigned)) FMaximum = FMinimum;
-  return changed;
-}
-
-// ---- Text width -------------------------------------------------------------------------
-
-std::int32_t TDataItem::GetTextWidth() const {
-  std::int32_t width = 1;
-  bool sign = false;
-  if (FDataType == shared::idtF32) {
-    width = 14;
-  } else if (FDataType == shared::idtF64) {
-    width = 22;
-  } else if (FDataType == shared::idtEnumeration) {
-    width = 12;
-    for (const TValueAlias& alias : FAliases) width = std::max(width, CharCount(alias.Text()));
-  } else {
-    // Rows: 0 8-bit, 1 16-bit, 2 32-bit, 3 64-bit.
-    int row = 0;
-    switch (FDataType) {
-      case shared::idtI8:
-      case shared::idtU8:
-        row = 0;
-        break;
-      case shared::idtI16:
-      case shared::idtU16:
-        row = 1;
-        break;
-      case shared::idtI64:
-      case shared::idtU64:
-        row = 3;
-        break;
-      case shared::idtBitField:
-        row = FBaseType == shared::idtU16 ? 1 : (FBaseType == shared::idtU32 ? 2 : 0);
-        break;
-      default:
-        row = 2;
-    }
-    static constexpr std::int32_t kDec[] = {3, 5, 10, 20};
-    static constexpr std::int32_t kDecScaled[] = {14, 14, 14, 24};
-    static constexpr std::int32_t kHex[] = {4, 6, 10, 18};
-    static constexpr std::int32_t kBin[] = {9, 17, 33, 65};
-    static constexpr std::int32_t kOct[] = {4, 7, 12, 24};
-    static constexpr std::int32_t kAscii[] = {1, 2, 4, 8};
-    const bool time = row == 2;
-    switch (FFormat) {
-      case shared::ifDec:
-        width = GetIsScaled() ? kDecScaled[row] : kDec[row];
-        break;
-      case shared::ifHex:
-        width = kHex[row] - (FCount > 1 ? 2 : 0);
-        break;
-      case shared::ifBin:
-        width = kBin[row];
-        break;
-      case shared::ifOct:
-        width = kOct[row];
-        break;
-      case shared::ifAscii:
-        width = kAscii[row];
-        break;
-      case shared::ifDate:
-        width = time ? 10 : 1;
-        break;
-      case shared::ifTime:
-        width = time ? 8 : 1;
-        break;
-      case shared::ifDateTime:
-        width = time ? 19 : 1;
-        break;
-      case shared::ifHMS:
-        width = time ? 12 : 1;
-        break;
-      default:
-        width = 1;
-    }
-    const bool signedInteger = FDataType == shared::idtI8 || FDataType == shared::idtI16 ||
-                               FDataType == shared::idtI32 || FDataType == shared::idtI64;
-    sign = signedInteger && FFormat != shared::ifHex && FFormat != shared::ifBin &&
-           FFormat != shared::ifAscii;
-  }
-  if (sign) ++width;
-  if (!FUnits.empty()) width += CharCount(FUnits) + 1;
-  return width;
 }
 
 // ---- Change flow ---------------------------------------------------------------------------

@@ -47,6 +47,15 @@ inline constexpr TItemUsage kLastItemUsage = iuValue;
 inline constexpr TItemDataType kLastItemDataType = idtOther;
 inline constexpr TItemFormat kLastItemFormat = ifToggle;
 
+// A number as usage or data type, clamped into the enumeration.
+[[nodiscard]] constexpr TItemUsage ClampUsage(int value) noexcept {
+  return static_cast<TItemUsage>(value < 0 ? 0 : (value > kLastItemUsage ? kLastItemUsage : value));
+}
+[[nodiscard]] constexpr TItemDataType ClampDataType(int value) noexcept {
+  return static_cast<TItemDataType>(
+      value < 0 ? 0 : (value > kLastItemDataType ? kLastItemDataType : value));
+}
+
 [[nodiscard]] std::string UsageToXmlName(TItemUsage usage);
 [[nodiscard]] TItemUsage UsageFromXmlName(std::string_view name) noexcept;
 [[nodiscard]] std::string UsageDisplayName(TItemUsage usage);
