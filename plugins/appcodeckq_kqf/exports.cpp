@@ -86,25 +86,21 @@ SURPIO_EXPORT bool PropSave(void* handle, const char** xml) noexcept {
 SURPIO_EXPORT std::int32_t Decode(void* handle, const char16_t* fileName,
                                   shared::TAppSegments* segments) noexcept {
   if (segments != nullptr) *segments = shared::TAppSegments{0, nullptr};
-  // A bad handle is 3; anything failing inside is 2, so the inner guard
-  // keeps the two apart.
-  return Objects().WithLive<std::int32_t>(handle, shared::kCodecBadHandle, [&](TCodec& codec) {
-    codec.FreeSegments();
-    if (segments == nullptr) return std::int32_t{shared::kCodecError};
-    return shared::Guarded<std::int32_t>(shared::kCodecError, [&] {
-      return codec.Decode(shared::Utf16ToUtf8(fileName), *segments);
-    });
-  });
+  return Objects().WithLive<std::int32_t>(
+      handle, shared::kCodecBadHandle, shared::kCodecError, [&](TCodec& codec) {
+        codec.FreeSegments();
+        if (segments == nullptr) return std::int32_t{shared::kCodecError};
+        return codec.Decode(shared::Utf16ToUtf8(fileName), *segments);
+      });
 }
 
 SURPIO_EXPORT std::int32_t Encode(void* handle, const char16_t* fileName,
                                   const shared::TAppSegments* segments) noexcept {
-  return Objects().WithLive<std::int32_t>(handle, shared::kCodecBadHandle, [&](TCodec& codec) {
-    if (segments == nullptr) return std::int32_t{shared::kCodecError};
-    return shared::Guarded<std::int32_t>(shared::kCodecError, [&] {
-      return codec.Encode(shared::Utf16ToUtf8(fileName), *segments);
-    });
-  });
+  return Objects().WithLive<std::int32_t>(
+      handle, shared::kCodecBadHandle, shared::kCodecError, [&](TCodec& codec) {
+        if (segments == nullptr) return std::int32_t{shared::kCodecError};
+        return codec.Encode(shared::Utf16ToUtf8(fileName), *segments);
+      });
 }
 
 SURPIO_EXPORT bool Test(void* handle, const char16_t* fileName) noexcept {

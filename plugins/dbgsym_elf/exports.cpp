@@ -85,7 +85,7 @@ SURPIO_EXPORT bool SetLogCallback(void* handle, shared::TPluginLogCallback callb
 
 SURPIO_EXPORT std::uint32_t Load(void* handle, const char16_t* fileName) noexcept {
   return Objects().WithLive<std::uint32_t>(
-      handle, shared::kDebugInfoLoadBadHandle,
+      handle, shared::kDebugInfoLoadBadHandle, shared::kDebugInfoLoadException,
       [&](TLoader& loader) { return loader.Load(shared::Utf16ToUtf8(fileName)); });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The edge of a plug-in: no exception leaves an export, and only handles the
-// library handed out are used.
+// The edge of a plug-in: no exception leaves an export, only handles the
+// library handed out are used, and a result code tells a bad handle from a
+// failure that threw.
 
 #include <memory>
 #include <mutex>
@@ -81,25 +82,36 @@ class TPluginObjects {
   }
 
   // fn(object) on the live instance of handle, or on the default object for
-  // a null handle when allowDefault; fallback for any other handle and when
-  // fn throws.
+  // a null handle when allowDefault. Two outcomes stay apart: badHandle for
+  // any other handle, thrown when fn (or the lookup) throws.
   template <typename R, typename Fn>
-  R With(void* handle, bool allowDefault, R fallback, Fn&& fn) noexcept {
-    return Guarded(fallback, [&]() -> R {
+  R With(void* handle, bool allowDefault, R badHandle, R thrown, Fn&& fn) noexcept {
+    return Guarded(thrown, [&]() -> R {
       if (handle == nullptr) {
-        if (!allowDefault) return fallback;
+        if (!allowDefault) return badHandle;
         const std::lock_guard lock(FDefaultLock);
         return fn(FDefault);
       }
       T* instance = FInstances.Find(handle);
-      return instance == nullptr ? fallback : fn(*instance);
+      return instance == nullptr ? badHandle : fn(*instance);
     });
   }
 
-  // Calls that need an instance: a null handle fails.
+  // For exports whose result cannot tell the two apart (a Boolean, a null
+  // handle or text): fallback for both.
+  template <typename R, typename Fn>
+  R With(void* handle, bool allowDefault, R fallback, Fn&& fn) noexcept {
+    return With(handle, allowDefault, fallback, fallback, std::forward<Fn>(fn));
+  }
+
+  // Calls that need an instance: a null handle is a bad handle.
+  template <typename R, typename Fn>
+  R WithLive(void* handle, R badHandle, R thrown, Fn&& fn) noexcept {
+    return With(handle, false, badHandle, thrown, std::forward<Fn>(fn));
+  }
   template <typename R, typename Fn>
   R WithLive(void* handle, R fallback, Fn&& fn) noexcept {
-    return With(handle, false, fallback, std::forward<Fn>(fn));
+    return With(handle, false, fallback, fallback, std::forward<Fn>(fn));
   }
 
  private:
