@@ -11,6 +11,21 @@
 
 namespace surpio::runtime {
 
+namespace {
+
+// Why Add refuses plugin (loaded from path).
+std::string RefusalOf(const plugin_host::TPlugin* plugin, const std::string& path) {
+  if (plugin == nullptr) return "no plug-in object made: " + path;
+  if (!plugin->LibraryLoaded()) return plugin->LoadError();
+  if (!plugin->Loaded()) {
+    return "plug-in kind " + std::to_string(plugin->Kind()) + " does not belong in this list: " +
+           path;
+  }
+  return "plug-in without identifier: " + path;
+}
+
+}  // namespace
+
 TPluginList::TPluginList(plugin_host::TPluginClass pluginClass, bool ownsObjects)
     : FOwnsObjects(ownsObjects), FPluginClass(pluginClass) {
   if (FPluginClass == nullptr)
@@ -26,6 +41,7 @@ TPluginList::~TPluginList() {
 }
 
 int TPluginList::Add(const std::string& fileName) {
+  FLastAddError.clear();
   int index = IndexOfFileName(fileName);
   if (index < 0) index = AddLoaded(fileName);
   if (!FEntries.empty() && FItemIndex < 0) FItemIndex = 0;
@@ -35,7 +51,10 @@ int TPluginList::Add(const std::string& fileName) {
 int TPluginList::AddLoaded(const std::string& fileName) {
   const std::string path = shared::ExpandPathMacros(fileName, "", "", shared::AppFolder());
   std::unique_ptr<plugin_host::TPlugin> plugin = FPluginClass(path);
-  if (!plugin || !plugin->Loaded() || plugin->GetCachedId().empty()) return -1;
+  if (!plugin || !plugin->Loaded() || plugin->GetCachedId().empty()) {
+    FLastAddError = RefusalOf(plugin.get(), path);
+    return -1;
+  }
 
   // A second library with a listed identifier is never kept.
   const int sameId = IndexOfId(plugin->GetCachedId());

@@ -37,8 +37,8 @@ class TPluginList {
   using TNotifyEvent = std::function<void(TPluginList&, TPluginEntry&, TListAction)>;
 
   // An empty list whose Add creates objects through pluginClass (e.g.
-  // &plugin_host::CreatePlugin<plugin_host::TPluginDriver>). A list that does not own its plug-ins hands
-  // each one back from Delete instead of freeing it.
+  // &plugin_host::CreatePlugin<plugin_host::TPluginDriver>). A list that does
+  // not own its plug-ins hands each one back from Delete instead of freeing it.
   TPluginList(plugin_host::TPluginClass pluginClass, bool ownsObjects);
   // Removes every entry with its notification.
   ~TPluginList();
@@ -53,6 +53,10 @@ class TPluginList {
   // has the wrong kind or no identifier; the first entry's index when a listed
   // plug-in has the same identifier (the new library is unloaded again).
   int Add(const std::string& fileName);
+  // Why the last Add gave -1 (the loader's text, a foreign kind or a missing
+  // identifier, with the expanded path), for the message its caller shows;
+  // empty when it gave an index.
+  [[nodiscard]] const std::string& LastAddError() const noexcept { return FLastAddError; }
 
   // First entry with the same (unexpanded) path; "/" and "\" count as the
   // same separator, letter case counts. -1 when none.
@@ -93,6 +97,7 @@ class TPluginList {
   bool FOwnsObjects;
   plugin_host::TPluginClass FPluginClass;
   int FItemIndex = -1;
+  std::string FLastAddError;
 };
 
 }  // namespace surpio::runtime

@@ -35,12 +35,14 @@ bool IsLoaded(const std::string& path) {
   return true;
 }
 
-// Each kind's list takes its own kind and refuses every other library.
+// Each kind's list takes its own kind and refuses every other library, and
+// keeps why (with the path) for its caller's message.
 struct AddCase {
   std::string_view Name;
   TPluginClass Class;
   std::string_view Fixture;
   int Index;
+  std::string_view Reason = {};
 };
 
 class PluginListAdd : public ::testing::TestWithParam<AddCase> {};
@@ -53,6 +55,10 @@ TEST_P(PluginListAdd, GivesIndexOrMinusOne) {
   EXPECT_EQ(list.ItemIndex(), c.Index < 0 ? -1 : 0);
   if (c.Index < 0) {
     EXPECT_FALSE(IsLoaded(FixturePath(c.Fixture)));
+    EXPECT_NE(list.LastAddError().find(c.Reason), std::string::npos) << list.LastAddError();
+    EXPECT_NE(list.LastAddError().find(FixturePath(c.Fixture)), std::string::npos);
+  } else {
+    EXPECT_EQ(list.LastAddError(), "");
   }
 }
 
@@ -62,12 +68,18 @@ INSTANTIATE_TEST_SUITE_P(
                       AddCase{"protocol", &CreatePlugin<TPluginProtocol>, "protocol", 0},
                       AddCase{"codec", &CreatePlugin<TPluginAppCodec>, "codec", 0},
                       AddCase{"loader", &CreatePlugin<TPluginDebugInfo>, "loader", 0},
-                      AddCase{"protocolInDriverList", &CreatePlugin<TPluginDriver>, "protocol", -1},
-                      AddCase{"loaderInCodecList", &CreatePlugin<TPluginAppCodec>, "loader", -1},
-                      AddCase{"oddKind", &CreatePlugin<TPluginProtocol>, "wrong_kind", -1},
-                      AddCase{"noFlags", &CreatePlugin<TPluginDriver>, "no_flags", -1},
-                      AddCase{"noId", &CreatePlugin<TPluginDriver>, "driver_no_id", -1},
-                      AddCase{"missingFile", &CreatePlugin<TPluginDriver>, "does_not_exist", -1}),
+                      AddCase{"protocolInDriverList", &CreatePlugin<TPluginDriver>, "protocol", -1,
+                              "plug-in kind 2 does not belong"},
+                      AddCase{"loaderInCodecList", &CreatePlugin<TPluginAppCodec>, "loader", -1,
+                              "plug-in kind 4 does not belong"},
+                      AddCase{"oddKind", &CreatePlugin<TPluginProtocol>, "wrong_kind", -1,
+                              "plug-in kind 9 does not belong"},
+                      AddCase{"noFlags", &CreatePlugin<TPluginDriver>, "no_flags", -1,
+                              "plug-in kind 0 does not belong"},
+                      AddCase{"noId", &CreatePlugin<TPluginDriver>, "driver_no_id", -1,
+                              "without identifier"},
+                      AddCase{"missingFile", &CreatePlugin<TPluginDriver>, "does_not_exist", -1,
+                              "No such file"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(PluginList, SameFileTwiceLoadsNothing) {
