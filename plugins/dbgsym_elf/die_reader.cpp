@@ -163,7 +163,7 @@ TAttributeValue TDieReader::ReadValue(std::uint32_t form, bool wanted) {
       (void)cur.U64();
       break;
     default:
-      throw TLoadFailed(msg::InvalidTagFormat(form));
+      throw LoadRefusedError(msg::InvalidTagFormat(form));
   }
   CheckCursor("attribute value");
   return value;
@@ -173,10 +173,11 @@ std::uint32_t TDieReader::ActualForm(std::uint32_t form) {
   // An indirect form names the real one in the data; a chain of them is
   // followed a few steps only.
   for (int hops = 0; form == dw::kFormIndirect; ++hops) {
-    if (hops == 4) throw TLoadFailed(msg::InvalidTagFormat(form));
+    if (hops == 4) throw LoadRefusedError(msg::InvalidTagFormat(form));
     const std::uint64_t real = FCursor.ULeb128();
     CheckCursor("indirect form");
-    if (real == dw::kFormString || real == dw::kFormStrp) throw TLoadFailed(msg::kIndirectStrings);
+    if (real == dw::kFormString || real == dw::kFormStrp)
+      throw LoadRefusedError(msg::kIndirectStrings);
     form = static_cast<std::uint32_t>(std::min<std::uint64_t>(real, UINT32_MAX));
   }
   return form;
@@ -212,7 +213,7 @@ void TDieReader::SkipChildren() {
       continue;
     }
     const TAbbrev* child = FAbbrevs.Find(code);
-    if (child == nullptr) throw TLoadFailed(msg::InvalidEntryCode(code));
+    if (child == nullptr) throw LoadRefusedError(msg::InvalidEntryCode(code));
     SkipAttributes(*child);
     if (child->HasChildren) {
       if (++depth > kMaxNesting)

@@ -110,7 +110,7 @@ class TDieReader {
   // The next abbreviation code. Throws shared::FormatError at the unit's end.
   [[nodiscard]] std::uint64_t ReadCode();
 
-  // The values of the DIE's attributes. Throws TLoadFailed for an unknown
+  // The values of the DIE's attributes. Throws LoadRefusedError for an unknown
   // form or a string form behind DW_FORM_indirect, shared::FormatError when
   // a value runs past the unit or points outside its section.
   [[nodiscard]] TDieAttributes ReadAttributes(const TAbbrev& abbrev);
@@ -119,7 +119,7 @@ class TDieReader {
   // Skips the DIE's attributes and, when it has children, its whole subtree.
   void SkipDie(const TAbbrev& abbrev);
   // Skips the children of a DIE whose attributes were read, up to and
-  // including the 0 that ends them. Throws TLoadFailed for a code without an
+  // including the 0 that ends them. Throws LoadRefusedError for a code without an
   // abbreviation.
   void SkipChildren();
 

@@ -51,12 +51,12 @@ bool TDwarfReader::ReadUnit(std::size_t start, TRecordLists& lists) {
   TByteCursor header(info, FBigEndian, start);
   const std::uint32_t unitLength = header.U32();
   if (!header.Ok()) throw shared::FormatError(start, "compile unit header cut short");
-  if (unitLength >= kFirstReservedLength) throw TLoadFailed(msg::kNo32Bit);
+  if (unitLength >= kFirstReservedLength) throw LoadRefusedError(msg::kNo32Bit);
   const std::uint16_t version = header.U16();
   if (!header.Ok()) throw shared::FormatError(start, "compile unit header cut short");
   // Later versions lay out the header and the forms differently: refuse them
   // rather than misread them.
-  if (version < 2 || version > 4) throw TLoadFailed(msg::UnsupportedVersion(version, start));
+  if (version < 2 || version > 4) throw LoadRefusedError(msg::UnsupportedVersion(version, start));
   TUnitContext unit;
   unit.Offset = start;
   unit.Version = version;

@@ -30,7 +30,7 @@ class TDwarfReader {
       : FSections(sections), FBigEndian(bigEndian), FLog(log), FBudget(budget) {}
 
   // Reads every unit into lists. Some faults only stop the walk (logged at
-  // level 2; lists keep what was read). Throws TLoadFailed when the file is
+  // level 2; lists keep what was read). Throws LoadRefusedError when the file is
   // refused (a 64-bit unit, a DWARF version other than 2 to 4, an unknown
   // form, an invalid location expression, a broken subtree) and
   // shared::FormatError when data points outside its section.

@@ -23,13 +23,13 @@ bool Inside(std::uint64_t offset, std::uint64_t size, std::size_t total) {
 TElfImage::TElfImage(std::span<const std::uint8_t> image, const TLoadLog& log) : FImage(image) {
   if (image.size() < 4 || image[0] != 0x7F || image[1] != 'E' || image[2] != 'L' ||
       image[3] != 'F') {
-    throw TLoadFailed("");
+    throw LoadRefusedError("");
   }
   if (image.size() > 5 && image[5] == 2) {
     FBigEndian = true;
     log.Warning(msg::kBigEndian);
   }
-  if (image.size() <= 4 || image[4] != 1) throw TLoadFailed(msg::kNo32Bit);
+  if (image.size() <= 4 || image[4] != 1) throw LoadRefusedError(msg::kNo32Bit);
   if (image.size() < kElf32HeaderSize)
     throw shared::FormatError(image.size(), "ELF header cut short");
 
@@ -93,7 +93,7 @@ std::optional<std::span<const std::uint8_t>> TElfImage::FindSection(std::string_
   if (!Inside(found->Offset, found->Size, FImage.size())) {
     throw shared::FormatError(found->Offset, "section " + std::string(name) + " outside the file");
   }
-  if ((found->Flags & kShfCompressed) != 0) throw TLoadFailed(msg::kCompressed);
+  if ((found->Flags & kShfCompressed) != 0) throw LoadRefusedError(msg::kCompressed);
   return FImage.subspan(found->Offset, found->Size);
 }
 

@@ -16,7 +16,7 @@ namespace surpio::dbgsym {
 
 class TElfImage {
  public:
-  // image must outlive the object. Throws TLoadFailed with an empty message
+  // image must outlive the object. Throws LoadRefusedError with an empty message
   // for a file that is no ELF file, with msg::kNo32Bit for another ELF class;
   // logs msg::kBigEndian for a big-endian file. Throws shared::FormatError
   // when the section header table or its name table lies outside the image.
@@ -26,7 +26,7 @@ class TElfImage {
 
   // The contents of the last section called name; nullopt when there is
   // none. Throws shared::FormatError when that section lies outside the
-  // image, TLoadFailed(msg::kCompressed) when it is compressed.
+  // image, LoadRefusedError(msg::kCompressed) when it is compressed.
   [[nodiscard]] std::optional<std::span<const std::uint8_t>> FindSection(
       std::string_view name) const;
 

@@ -1,5 +1,5 @@
 #pragma once
-// Messages of a load and the two ways a load ends early: TLoadFailed (the
+// Messages of a load and the two ways a load ends early: LoadRefusedError (the
 // file is refused; result 4) after its message went to the log, and
 // shared::FormatError from a bounds check (also 4, logged by the loader).
 
@@ -54,9 +54,9 @@ class TLoadLog {
 
 // The file is refused. The message (empty for "not an ELF file") is logged by
 // whoever catches it, at level 1.
-class TLoadFailed : public shared::Error {
+class LoadRefusedError : public shared::Error {
  public:
-  explicit TLoadFailed(std::string_view message) : shared::Error(std::string(message)) {}
+  explicit LoadRefusedError(std::string_view message) : shared::Error(std::string(message)) {}
 };
 
 }  // namespace surpio::dbgsym

@@ -90,7 +90,7 @@ std::uint32_t TLoader::Read(std::span<const std::uint8_t> image, const TLoadLog&
     TDwarfReader(sections, elf.BigEndian(), log).Read(lists);
     FTables = TTableBuilder(lists, FSettings.symbol_type, elf.BigEndian()).Build();
     return shared::kDebugInfoLoadOk;
-  } catch (const TLoadFailed& e) {
+  } catch (const LoadRefusedError& e) {
     if (*e.what() != '\0') log.Error(e.what());
     return shared::kDebugInfoLoadFormatError;
   } catch (const shared::FormatError& e) {

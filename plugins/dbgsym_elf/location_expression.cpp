@@ -75,7 +75,7 @@ constexpr std::uint8_t kOpBitPiece = 0x9D;
 constexpr std::uint8_t kOpImplicitValue = 0x9E;
 constexpr std::uint8_t kOpStackValue = 0x9F;
 
-[[noreturn]] void Invalid() { throw TLoadFailed(msg::kInvalidStackOp); }
+[[noreturn]] void Invalid() { throw LoadRefusedError(msg::kInvalidStackOp); }
 
 class TMachine {
  public:

@@ -25,8 +25,9 @@ class TLocationExpression {
   // that holds only initial when given (a member's structure base). nullopt
   // when the value is no memory address (registers, frame offsets, pieces,
   // stack values, implicit values) or the stack ends empty. Throws
-  // TLoadFailed(msg::kInvalidStackOp) for an invalid or unsupported operation, a stack underflow,
-  // an operand that runs past the expression or a step or stack bound.
+  // LoadRefusedError(msg::kInvalidStackOp) for an invalid or unsupported
+  // operation, a stack underflow, an operand that runs past the expression or
+  // a step or stack bound.
   [[nodiscard]] std::optional<std::uint64_t> Evaluate(std::span<const std::uint8_t> expression,
                                                       std::optional<std::uint64_t> initial) const;
 

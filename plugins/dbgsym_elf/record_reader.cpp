@@ -46,7 +46,7 @@ void TRecordReader::ForEachChild(const TAbbrev& parent, Fn&& child) {
     if (code == 0) return;
     const TAbbrev* abbrev = FReader.Abbrevs().Find(code);
     // A code without an abbreviation leaves the rest of the unit unreadable.
-    if (abbrev == nullptr) throw TLoadFailed(msg::InvalidEntryCode(code));
+    if (abbrev == nullptr) throw LoadRefusedError(msg::InvalidEntryCode(code));
     child(key, *abbrev);
   }
 }

@@ -22,7 +22,7 @@ class TRecordReader {
 
   // Reads the DIE whose code was just read (key: the code's offset), its
   // attributes and children. The tag must be Wanted. Throws as TDieReader,
-  // and TLoadFailed(msg::kInvalidStackOp) for a location expression that
+  // and LoadRefusedError(msg::kInvalidStackOp) for a location expression that
   // cannot be evaluated.
   void Read(std::uint64_t key, const TAbbrev& abbrev);
 

@@ -69,7 +69,7 @@ bool TDebugInfoWrapper::LoadFromBytes(std::span<const std::uint8_t> blob) {
   std::vector<std::uint8_t> payload;
   try {
     payload = UnpackDebugInfoBlob(blob);
-  } catch (const TDebugInfoBlobError& e) {
+  } catch (const DebugInfoBlobError& e) {
     switch (e.Fault()) {
       case TDebugInfoBlobFault::Size:
         Report(1, res::Text(res::serrdebuginfosize));

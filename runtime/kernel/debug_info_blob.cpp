@@ -170,26 +170,26 @@ class TDebugInfoPayloadParser {
 std::vector<std::uint8_t> UnpackDebugInfoBlob(std::span<const std::uint8_t> blob,
                                               std::size_t maxPayload) {
   if (blob.size() < kDebugInfoBlobHeaderSize || shared::LoadLe(blob, 4) != blob.size()) {
-    throw TDebugInfoBlobError(TDebugInfoBlobFault::Size,
-                              "debug information size differs from its length");
+    throw DebugInfoBlobError(TDebugInfoBlobFault::Size,
+                             "debug information size differs from its length");
   }
   const auto stored = static_cast<std::uint16_t>(shared::LoadLe(blob.subspan(4), 2));
   const auto packed = blob.subspan(kDebugInfoBlobHeaderSize);
   if (shared::Crc16Of(packed, kDebugInfoBlobCrcPolynomial, 0) != stored) {
-    throw TDebugInfoBlobError(TDebugInfoBlobFault::Crc, "debug information CRC differs");
+    throw DebugInfoBlobError(TDebugInfoBlobFault::Crc, "debug information CRC differs");
   }
   std::vector<std::uint8_t> payload;
   try {
     payload = shared::Unpack(packed, shared::kPackLzma);
   } catch (const shared::Error& e) {
-    throw TDebugInfoBlobError(TDebugInfoBlobFault::Integrity, e.what());
+    throw DebugInfoBlobError(TDebugInfoBlobFault::Integrity, e.what());
   }
   if (payload.empty())
-    throw TDebugInfoBlobError(TDebugInfoBlobFault::Empty, "debug information is empty");
+    throw DebugInfoBlobError(TDebugInfoBlobFault::Empty, "debug information is empty");
   if (payload.size() > maxPayload) {
-    throw TDebugInfoBlobError(TDebugInfoBlobFault::Integrity,
-                              "debug information unpacks to " + std::to_string(payload.size()) +
-                                  " bytes, more than the limit of " + std::to_string(maxPayload));
+    throw DebugInfoBlobError(TDebugInfoBlobFault::Integrity,
+                             "debug information unpacks to " + std::to_string(payload.size()) +
+                                 " bytes, more than the limit of " + std::to_string(maxPayload));
   }
   return payload;
 }

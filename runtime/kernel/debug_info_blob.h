@@ -43,9 +43,9 @@ enum class TDebugInfoBlobFault : std::uint8_t {
   Empty,      // it unpacks to nothing
 };
 
-class TDebugInfoBlobError : public shared::FormatError {
+class DebugInfoBlobError : public shared::FormatError {
  public:
-  TDebugInfoBlobError(TDebugInfoBlobFault fault, const std::string& what)
+  DebugInfoBlobError(TDebugInfoBlobFault fault, const std::string& what)
       : FormatError(what), FFault(fault) {}
   [[nodiscard]] TDebugInfoBlobFault Fault() const noexcept { return FFault; }
 
@@ -64,7 +64,7 @@ inline constexpr std::size_t kMaxDebugInfoPayloadSize = std::size_t{64} << 20;
 
 // Checks size and CRC and unpacks the payload, refusing one above maxPayload
 // (the unpacking itself never goes beyond the pack methods' kMaxUnpackedSize).
-// Throws TDebugInfoBlobError.
+// Throws DebugInfoBlobError.
 [[nodiscard]] std::vector<std::uint8_t> UnpackDebugInfoBlob(
     std::span<const std::uint8_t> blob, std::size_t maxPayload = kMaxDebugInfoPayloadSize);
 

@@ -1,6 +1,13 @@
 #pragma once
 // The project's exception hierarchy. Inside a deliverable failures are
 // exceptions; they stop at the extern "C" edge.
+//
+// Naming rule for exception classes: each derives from Error (directly or
+// through one of the kinds below), carries no "T" prefix (that marks the
+// system's object classes) and is named for what failed, ending in "Error":
+// DebugInfoBlobError is the FormatError of a device's debug-information blob,
+// LoadRefusedError the loader's refusal of a file. InvalidArgument keeps the
+// standard library's name for a refused argument.
 
 #include <cstdint>
 #include <stdexcept>

@@ -107,7 +107,7 @@ TEST(ExpressionFaults, InvalidOperationsAndBoundsThrow) {
     try {
       (void)machine.Evaluate(expression, std::nullopt);
       ADD_FAILURE() << name << " did not throw";
-    } catch (const TLoadFailed& e) {
+    } catch (const LoadRefusedError& e) {
       EXPECT_STREQ(e.what(), "Invalid DWARF stack operation") << name;
     }
   }

@@ -292,7 +292,7 @@ TEST(DebugInfoBlob, BlobBytesFromTheWriterUnpackWithItsChecks) {
   try {
     (void)UnpackDebugInfoBlob(blob, payload.size() - 1);
     ADD_FAILURE() << "no error";
-  } catch (const TDebugInfoBlobError& e) {
+  } catch (const DebugInfoBlobError& e) {
     EXPECT_EQ(e.Fault(), TDebugInfoBlobFault::Integrity);
   }
   EXPECT_EQ(UnpackDebugInfoBlob(blob, payload.size()), payload);
@@ -300,7 +300,7 @@ TEST(DebugInfoBlob, BlobBytesFromTheWriterUnpackWithItsChecks) {
   try {
     (void)UnpackDebugInfoBlob(BlobAnnouncing(shared::kMaxUnpackedSize + 1));
     ADD_FAILURE() << "no error";
-  } catch (const TDebugInfoBlobError& e) {
+  } catch (const DebugInfoBlobError& e) {
     EXPECT_EQ(e.Fault(), TDebugInfoBlobFault::Integrity);
     EXPECT_NE(std::string(e.what()).find("more than the limit"), std::string::npos) << e.what();
   }
