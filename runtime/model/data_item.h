@@ -411,7 +411,7 @@ class TDataItem : public TBaseObject {
   // buffer does not hold it whole.
   [[nodiscard]] std::optional<std::size_t> ElementStart(std::size_t bufferSize, int i) const;
   // The decimal separator of value texts: the locale's, "." in the XML form.
-  [[nodiscard]] std::string_view TextDecimalSeparator() const;
+  [[nodiscard]] std::string TextDecimalSeparator() const;
   [[nodiscard]] std::string ScaledText(int precision, double x, std::string_view separator) const;
   [[nodiscard]] std::string NumberText(const TItemNumber& number, std::string_view separator) const;
   [[nodiscard]] std::string IntegerToText(const TItemNumber& number,

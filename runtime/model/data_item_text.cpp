@@ -290,9 +290,9 @@ std::optional<TTime> ReadTime(std::string_view text, const TFormatSettings& sett
 
 // ---- Number to text -------------------------------------------------------------------
 
-std::string_view TDataItem::TextDecimalSeparator() const {
+std::string TDataItem::TextDecimalSeparator() const {
   // The XML form reads back on every locale.
-  return FXmlFlag ? std::string_view(".") : std::string_view(FormatSettings().DecimalSeparator);
+  return FXmlFlag ? std::string(".") : FormatSettings().DecimalSeparator;
 }
 
 std::string TDataItem::ScaledToText(int precision, double x) const {
@@ -338,7 +338,7 @@ std::string TDataItem::IntegerToText(const TItemNumber& number, std::string_view
   const auto bits = static_cast<std::uint64_t>(value);
   const int size = GetElementSize();
   const bool isSigned = GetIsSigned();
-  const TFormatSettings& settings = FormatSettings();
+  const TFormatSettings settings = FormatSettings();
 
   switch (FFormat) {
     case shared::ifDec: {
@@ -421,7 +421,7 @@ double TDataItem::TextToNumber(std::string_view text) const {
 std::int64_t TDataItem::FormatTextToInt(std::string_view text) const {
   const bool isSigned = GetIsSigned();
   const int size = GetElementSize();
-  const TFormatSettings& settings = FormatSettings();
+  const TFormatSettings settings = FormatSettings();
   TWideInt wide;
 
   switch (FFormat) {

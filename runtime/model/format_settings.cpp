@@ -9,9 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <mutex>
 #include <system_error>
 #include <utility>
 
+#include "runtime/model/host_thread.h"
 #include "shared/base/trim.h"
 
 namespace surpio::runtime {
@@ -110,13 +112,19 @@ TDateOrder DateOrderOf(const std::string& pattern) {
   return TDateOrder::kDayMonthYear;
 }
 
-TFormatSettings& CurrentSettings() {
-  static TFormatSettings settings = FormatSettingsFromLocale("");
-  return settings;
+// The settings and the lock that keeps a reader's copy whole.
+struct TCurrentSettings {
+  std::mutex Lock;
+  TFormatSettings Settings = FormatSettingsFromLocale("");
+};
+
+TCurrentSettings& Current() {
+  static TCurrentSettings current;
+  return current;
 }
 
 // The locale is read while the runtime loads, not at the first conversion.
-[[maybe_unused]] const bool kReadAtLoad = (CurrentSettings(), true);
+[[maybe_unused]] const bool kReadAtLoad = (Current(), true);
 
 // A finite, non-negative number as decimal digits: value = 0.Digits x 10^Exponent.
 // Digits has no leading zero; it is empty for zero.
@@ -238,9 +246,18 @@ TFormatSettings FormatSettingsFromLocale(const char* localeName) {
   return settings;
 }
 
-const TFormatSettings& FormatSettings() { return CurrentSettings(); }
+TFormatSettings FormatSettings() {
+  TCurrentSettings& current = Current();
+  const std::lock_guard lock(current.Lock);
+  return current.Settings;
+}
 
-void SetFormatSettings(TFormatSettings settings) { CurrentSettings() = std::move(settings); }
+void SetFormatSettings(TFormatSettings settings) {
+  RequireHostThread("the format settings");
+  TCurrentSettings& current = Current();
+  const std::lock_guard lock(current.Lock);
+  current.Settings = std::move(settings);
+}
 
 TScopedFormatSettings::TScopedFormatSettings(TFormatSettings settings) : FSaved(FormatSettings()) {
   SetFormatSettings(std::move(settings));

@@ -2,8 +2,12 @@
 // The locale settings with which the runtime turns numbers, dates and times
 // into text and back, and the number texts built on them.
 //
-// The settings come from the operating system's locale once, when the runtime
-// is loaded; tests replace them with TScopedFormatSettings.
+// The runtime's settings are process-wide. They come from the operating
+// system's locale once, when the runtime is loaded, and only the host thread
+// (host_thread.h) changes them afterwards, between its calls into the
+// runtime; tests replace them with TScopedFormatSettings. Any thread, the
+// communication threads included, may read them: FormatSettings() hands out
+// a copy taken under a lock, so a reader never sees half of a change.
 
 #include <cstdint>
 #include <optional>
@@ -35,13 +39,14 @@ struct TFormatSettings {
                                                          std::string_view dateFormat,
                                                          std::string_view timeFormat);
 
-// The runtime's settings (read from the environment's locale on first use,
-// which is while the runtime loads). Valid until the next SetFormatSettings.
-[[nodiscard]] const TFormatSettings& FormatSettings();
+// A copy of the runtime's settings (read from the environment's locale while
+// the runtime loads). Any thread.
+[[nodiscard]] TFormatSettings FormatSettings();
+// Replaces them. Host thread only: throws HostThreadError on any other.
 void SetFormatSettings(TFormatSettings settings);
 
 // Puts settings in place for the life of the object and restores the
-// previous ones after it (tests).
+// previous ones after it (tests; host thread only, as SetFormatSettings).
 class TScopedFormatSettings {
  public:
   explicit TScopedFormatSettings(TFormatSettings settings);

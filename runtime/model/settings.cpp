@@ -1,5 +1,6 @@
 #include "runtime/model/settings.h"
 
+#include "runtime/model/host_thread.h"
 #include "runtime/model/owner_only_file.h"
 #include "shared/xml/xml.h"
 
@@ -54,6 +55,7 @@ void TSettings::SaveToFile(const std::string& fileName) const {
 }
 
 TSettings& GlobalSettings() {
+  RequireHostThread("the global settings");
   static TSettings settings;
   return settings;
 }

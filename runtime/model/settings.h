@@ -66,6 +66,11 @@ class TSettings {
 
 // The runtime's one instance, made on first use and kept until the library
 // is unloaded. Its profiles are the template of every new project.
+//
+// Thread rule: process-wide and unguarded, so only the host thread
+// (host_thread.h) reads or changes it; the communication threads never touch
+// it (a project copies its profiles when the host makes it). Throws
+// HostThreadError on any other thread.
 [[nodiscard]] TSettings& GlobalSettings();
 
 }  // namespace surpio::runtime

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
+
+#include "runtime/model/host_thread.h"
 
 namespace surpio::runtime {
 namespace {
@@ -166,6 +171,62 @@ TEST(LocaleSettings, ScopedSettingsRestore) {
     EXPECT_EQ(FloatToStr(1.5), "1,5");
     EXPECT_EQ(FloatToXmlText(1.5), "1.5");
   }
+  EXPECT_EQ(FormatSettings().DecimalSeparator, before.DecimalSeparator);
+}
+
+// The settings are process-wide: worker threads read them while the host
+// thread may change them. Every read is one whole set, never a mix.
+TEST(LocaleSettings, ReadersOnOtherThreadsSeeWholeSettings) {
+  TFormatSettings dotted;
+  dotted.DecimalSeparator = ".";
+  dotted.DateSeparator = "/";
+  dotted.ShortDateOrder = TDateOrder::kMonthDayYear;
+  TFormatSettings comma;
+  comma.DecimalSeparator = ",";
+  comma.DateSeparator = ".";
+  comma.ShortDateOrder = TDateOrder::kDayMonthYear;
+  const TScopedFormatSettings scope(dotted);
+
+  std::atomic<bool> stop{false};
+  std::atomic<int> mixed{0};
+  std::vector<std::thread> readers;
+  for (int r = 0; r < 3; ++r) {
+    readers.emplace_back([&] {
+      while (!stop) {
+        const TFormatSettings seen = FormatSettings();
+        const bool isDotted = seen.DecimalSeparator == "." && seen.DateSeparator == "/" &&
+                              seen.ShortDateOrder == TDateOrder::kMonthDayYear;
+        const bool isComma = seen.DecimalSeparator == "," && seen.DateSeparator == "." &&
+                             seen.ShortDateOrder == TDateOrder::kDayMonthYear;
+        if (!isDotted && !isComma) ++mixed;
+        // Conversions on a worker read the same settings.
+        const std::string text = FloatToStr(1.5);
+        if (text != "1.5" && text != "1,5") ++mixed;
+      }
+    });
+  }
+  for (int i = 0; i < 2000; ++i) SetFormatSettings(i % 2 == 0 ? comma : dotted);
+  stop = true;
+  for (std::thread& reader : readers) reader.join();
+  EXPECT_EQ(mixed, 0);
+}
+
+TEST(LocaleSettings, OnlyTheHostThreadChangesThem) {
+  const TFormatSettings before = FormatSettings();
+  TFormatSettings comma;
+  comma.DecimalSeparator = ",";
+  bool refused = false;
+  std::thread worker([&] {
+    EXPECT_FALSE(OnHostThread());
+    try {
+      SetFormatSettings(comma);
+    } catch (const HostThreadError&) {
+      refused = true;
+    }
+  });
+  worker.join();
+  EXPECT_TRUE(refused);
+  EXPECT_TRUE(OnHostThread());
   EXPECT_EQ(FormatSettings().DecimalSeparator, before.DecimalSeparator);
 }
 

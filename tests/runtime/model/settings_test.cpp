@@ -9,8 +9,10 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "runtime/model/host_thread.h"
 #include "shared/base/error.h"
 #include "tests/runtime/model/records_test_util.h"
 
@@ -159,6 +161,23 @@ TEST_F(Settings, DamagedDocumentsNeverCrash) {
     TSettings copy;
     ASSERT_NO_THROW(copy.ComProfiles().AssignSystem(loaded.ComProfiles(), -1)) << damaged;
   }
+}
+
+// The one instance is the host thread's alone: another thread is refused
+// instead of racing on it.
+TEST(GlobalSettings, BelongToTheHostThread) {
+  TSettings& settings = GlobalSettings();
+  EXPECT_EQ(&GlobalSettings(), &settings);
+  bool refused = false;
+  std::thread worker([&] {
+    try {
+      static_cast<void>(GlobalSettings());
+    } catch (const HostThreadError&) {
+      refused = true;
+    }
+  });
+  worker.join();
+  EXPECT_TRUE(refused);
 }
 
 }  // namespace
