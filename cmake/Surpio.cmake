@@ -10,10 +10,17 @@ target_compile_options(surpio_options INTERFACE
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   target_compile_options(surpio_options INTERFACE $<$<COMPILE_LANGUAGE:CXX>:-Wno-restrict>)
 endif()
+if(SURPIO_SANITIZE AND SURPIO_TSAN)
+  message(FATAL_ERROR "SURPIO_SANITIZE and SURPIO_TSAN need separate builds")
+endif()
 if(SURPIO_SANITIZE)
   target_compile_options(surpio_options INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(surpio_options INTERFACE -fsanitize=address,undefined)
+endif()
+if(SURPIO_TSAN)
+  target_compile_options(surpio_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(surpio_options INTERFACE -fsanitize=thread)
 endif()
 
 # A static library built into several deliverables (and so position independent).
@@ -53,8 +60,11 @@ endfunction()
 
 # A GoogleTest executable, registered with CTest as one test: one process per
 # executable keeps the sanitizer start-up cost and shared fixtures to one run.
+# THREADED marks a test of code that runs on several threads: it carries the
+# CTest label "threaded" and joins surpio_threaded_tests, the target that the
+# ThreadSanitizer build builds and runs.
 function(surpio_test name)
-  cmake_parse_arguments(ARG "" "WORKING_DIRECTORY" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADED" "WORKING_DIRECTORY" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE surpio_options GTest::gtest GTest::gtest_main ${ARG_LIBS})
@@ -66,6 +76,20 @@ function(surpio_test name)
   endif()
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${ARG_WORKING_DIRECTORY})
   set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+  if(ARG_THREADED)
+    set_tests_properties(${name} PROPERTIES LABELS threaded)
+    set_property(GLOBAL APPEND PROPERTY SURPIO_THREADED_TESTS ${name})
+  endif()
+endfunction()
+
+# surpio_threaded_tests: every THREADED test with what it loads or runs (its
+# own dependencies). Call once, after every test is defined.
+function(surpio_threaded_tests_target)
+  get_property(tests GLOBAL PROPERTY SURPIO_THREADED_TESTS)
+  add_custom_target(surpio_threaded_tests)
+  if(tests)
+    add_dependencies(surpio_threaded_tests ${tests})
+  endif()
 endfunction()
 
 # The layers below the runtime (shared sources, plug-ins, test tooling) never
