@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/tools/sim_frames.h"
+#include "tests/tools/devsim_harness.h"
 #include "tools/devsim/sim_firmware.h"
 
 namespace surpio::devsim {

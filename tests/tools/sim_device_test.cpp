@@ -9,7 +9,7 @@
 #include "shared/base/crc16.h"
 #include "shared/base/error.h"
 #include "shared/target_info/target_system.h"
-#include "tests/tools/sim_frames.h"
+#include "tests/tools/devsim_harness.h"
 #include "tools/devsim/sim_options.h"
 
 namespace surpio::devsim {

@@ -6,25 +6,18 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "shared/base/crc16.h"
 #include "shared/base/error.h"
+#include "tests/tools/devsim_harness.h"
 #include "tools/devsim/sim_live_values.h"
 
 namespace surpio::devsim {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using namespace test;
 
 std::string Fixture(const std::string& name) {
   return std::string(SURPIO_TEST_DATA_DIR) + "/dbgsym/" + name;
-}
-
-Bytes FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 TEST(SimFirmware, MemoryIsLaidOutFromTheSections) {

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <string>
 
-#include "tests/tools/sim_frames.h"
+#include "tests/tools/devsim_harness.h"
 #include "tools/devsim/sim_firmware.h"
 
 namespace surpio::devsim {

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <tuple>
@@ -15,17 +13,13 @@
 #include "plugins/dbgsym_elf/loader.h"
 #include "shared/base/date_time.h"
 #include "shared/base/packed_date.h"
+#include "tests/tools/devsim_harness.h"
 #include "tools/devsim/sim_firmware.h"
 
 namespace surpio::devsim {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using namespace test;
 
 TEST(TeskModel, StartValues) {
   const TSimFirmware firmware(SURPIO_FIRMWARE_MODEL);

@@ -1,12 +1,16 @@
 #pragma once
 // Request frames and reply checks for talking to a TSimDevice in-process,
-// with the desktop's CRC settings (0x1021 from 0x8000) and 4 address bytes.
+// with the desktop's CRC settings (0x1021 from 0x8000) and 4 address bytes;
+// whole files for the image tests.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "shared/base/crc16.h"
@@ -63,6 +67,12 @@ inline shared::TTargetSystem InfoOf(TSimDevice& device) {
   shared::TTargetSystem info;
   if (reply.size() > 6) info.Parse(std::span(reply).subspan(4, reply.size() - 6));
   return info;
+}
+
+// A whole file; empty when it cannot be read.
+inline Bytes FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace surpio::devsim::test
