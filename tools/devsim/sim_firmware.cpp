@@ -9,36 +9,20 @@
 #include "runtime/kernel/debug_info_view.h"
 #include "runtime/kernel/symbol_path_resolver.h"
 #include "shared/base/error.h"
+#include "shared/plugin/debug_info_tables.h"
 #include "shared/plugin/utf16.h"
 #include "tools/dbgblob/debug_info_blob_writer.h"
 
 namespace surpio::devsim {
 namespace {
 
-// Bytes of one value and its signedness, for the integer data types.
+// Bytes of one value and its signedness, for the integer data types: they
+// are the base type kinds 1 (signed 8-bit) to 8 (unsigned 64-bit) less one.
 bool IntegerLayout(shared::TItemDataType type, std::uint32_t& size, bool& isSigned) {
-  switch (type) {
-    case shared::idtI8:
-    case shared::idtU8:
-      size = 1;
-      break;
-    case shared::idtI16:
-    case shared::idtU16:
-      size = 2;
-      break;
-    case shared::idtI32:
-    case shared::idtU32:
-      size = 4;
-      break;
-    case shared::idtI64:
-    case shared::idtU64:
-      size = 8;
-      break;
-    default:
-      return false;
-  }
-  isSigned = type == shared::idtI8 || type == shared::idtI16 || type == shared::idtI32 ||
-             type == shared::idtI64;
+  if (type > shared::idtU64) return false;
+  const std::uint32_t kind = static_cast<std::uint32_t>(type) + 1;
+  size = shared::DebugBaseTypeSize(kind);
+  isSigned = kind % 2 == 1;
   return true;
 }
 
