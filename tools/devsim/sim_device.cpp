@@ -88,11 +88,11 @@ shared::TTargetSystem TSimConfig::DefaultInfo() {
   info.DeviceCommandWord = kDevCmdRead | kDevCmdWrite | kDevCmdDownload | kDevCmdUpload;
   info.Features = kDevFeatAppRunning | kDevFeatTerminal | kDevFeatBootLoader;
   info.BaseAddress = 0x20000000;
-  // 2 MiB of application flash, clear of RAM and of where 32-bit ELF images
-  // put their sections (0x08048000 on).
+  // Application flash for a 1 MiB image and some, clear of RAM and of where
+  // 32-bit ELF images put their sections (0x08048000 on).
   info.AppStartAddress = 0x00010000;
-  info.AppEndAddress = 0x0020FFFF;
-  info.DebugInfoAddress = 0x00210000;
+  info.AppEndAddress = 0x0011FFFF;
+  info.DebugInfoAddress = 0x00120000;
   info.DebugInfoSize = 0;
   info.DebugInfoCRC = 0;
   info.SubsystemCount = 1;
@@ -104,7 +104,8 @@ std::vector<TSimRegion> TSimConfig::DefaultMemory() {
 }
 
 TSimDevice::TSimDevice(TSimConfig config) : FConfig(std::move(config)) {
-  for (const TSimRegion& region : FConfig.Memory) FMemory.AddRegion(region.Base, region.Bytes);
+  for (TSimRegion& region : FConfig.Memory) FMemory.AddRegion(region.Base, std::move(region.Bytes));
+  FConfig.Memory.clear();
   shared::TTargetSystem& info = FConfig.Info;
   if (info.AppStartAddress <= info.AppEndAddress && info.AppEndAddress != 0) {
     // Erased flash reads 0xFF until a download writes it.
@@ -196,6 +197,12 @@ void TSimDevice::ScheduleFault(std::uint64_t requestNumber, TFault fault) {
 void TSimDevice::SetSilence(std::optional<TSilence> silence) {
   const std::lock_guard lock(FLock);
   FConfig.Silence = silence;
+}
+
+void TSimDevice::SetBootLoader(bool bootLoader) {
+  const std::lock_guard lock(FLock);
+  FBootLoader = bootLoader;
+  FLoggedIn = false;
 }
 
 void TSimDevice::AddBehaviour(std::unique_ptr<TSimBehaviour> behaviour) {

@@ -136,6 +136,10 @@ class TSimDevice {
   // Replaces the silent stretch (nullopt: none); see TSilence for the counting.
   void SetSilence(std::optional<TSilence> silence);
 
+  // Runs the boot loader or the application as the reset commands would
+  // (logging out), without traffic on the line.
+  void SetBootLoader(bool bootLoader);
+
   // Attaches a behaviour and lets it put its start values in place.
   void AddBehaviour(std::unique_ptr<TSimBehaviour> behaviour);
   // Moves device time on by ticks (besides the wall-clock ticks of TickMs).
