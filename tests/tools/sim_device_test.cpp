@@ -312,6 +312,7 @@ TEST(SimOptions, ParsesAndRejects) {
         {"devsim", "--silence", "melt:3"},
         {"devsim", "--silence", "3+0"},
         {"devsim", "--baud", "fast"},
+        {"devsim", "--tick-ms", "0"},
         {"devsim", "--tesk", "--live", "=4"}}) {
     EXPECT_THROW((void)ParseOptions(static_cast<int>(bad.size()), bad.data()),
                  shared::InvalidArgument)

@@ -97,18 +97,22 @@ TEST_F(TeskBehaviour, EachTickMovesClockCounterAndPowers) {
 
   // Over three minutes every phase and the sum take both signs and change
   // from one tick to the next.
-  std::array<std::int64_t, 4> low{}, high{};
-  std::int64_t last = Get("meas.c@sPhase[0].lPower");
+  const std::array<TSimVariable, 4> powers{
+      Var("meas.c@sPhase[0].lPower"), Var("meas.c@sPhase[1].lPower"),
+      Var("meas.c@sPhase[2].lPower"), Var("meas.c@sMeas.lPowerSum")};
+  std::array<std::int64_t, 4> low{}, high{}, last{};
   for (int tick = 0; tick < 180; ++tick) {
     Device->Advance(1);
-    for (int p = 0; p < 4; ++p) {
-      const std::int64_t value = p < 3 ? Get("meas.c@sPhase[" + std::to_string(p) + "].lPower")
-                                       : Get("meas.c@sMeas.lPowerSum");
+    for (std::size_t p = 0; p < powers.size(); ++p) {
+      const std::int64_t value =
+          Device->WithMemory([&](TSimMemory& m) { return powers[p].Get(m); });
       low[p] = std::min(low[p], value);
       high[p] = std::max(high[p], value);
+      if (p < 3) {
+        EXPECT_NE(value, last[p]) << "phase " << p << " tick " << tick;
+      }
+      last[p] = value;
     }
-    EXPECT_NE(Get("meas.c@sPhase[0].lPower"), last) << tick;
-    last = Get("meas.c@sPhase[0].lPower");
   }
   for (int p = 0; p < 4; ++p) {
     EXPECT_LT(low[p], 0) << p;

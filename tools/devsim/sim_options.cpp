@@ -93,6 +93,7 @@ TSimOptions ParseOptions(int argc, const char* const* argv) {
       options.LiveValues.push_back(ParseLive(value()));
     } else if (option == "--tick-ms") {
       c.TickMs = static_cast<int>(Number(option, value(), 3600000));
+      if (c.TickMs == 0) throw shared::InvalidArgument("--tick-ms must be 1 or more");
     } else if (option == "--baud") {
       const std::string baud = value();
       c.LineBaud = baud == "line";

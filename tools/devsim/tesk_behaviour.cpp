@@ -23,6 +23,8 @@ struct TSwing {
 };
 constexpr std::array<TSwing, TTeskBehaviour::kPhases> kSwings = {
     {{320, -80, 60, 0.0}, {250, 60, 45, 1.0}, {400, -30, 90, 2.0}}};
+// Steepest step of the swings above: 250 * 2 pi / 45, under 35.
+constexpr std::int32_t kNoise = 20;
 
 struct TDateParts {
   std::int64_t Year;
@@ -100,9 +102,10 @@ TTeskBehaviour::TTeskBehaviour(const TSimFirmware& firmware) {
 std::int32_t TTeskBehaviour::PhasePower(int phase, std::uint64_t tick) noexcept {
   const TSwing& s = kSwings[static_cast<std::size_t>(phase)];
   const double angle = 2 * std::numbers::pi * static_cast<double>(tick % 3600) / s.Period + s.Shift;
-  // A small ripple keeps the value moving at the top and bottom of the swing.
-  const double ripple = static_cast<double>((tick * 7 + static_cast<unsigned>(phase) * 3) % 11) - 5;
-  return static_cast<std::int32_t>(std::lround(s.Offset + s.Amplitude * std::sin(angle) + ripple));
+  // Measurement noise alternating each tick, larger than half the swing's
+  // steepest step, so the value never stays the same from one tick to the next.
+  const std::int32_t noise = (tick + static_cast<unsigned>(phase)) % 2 == 0 ? -kNoise : kNoise;
+  return static_cast<std::int32_t>(std::lround(s.Offset + s.Amplitude * std::sin(angle))) + noise;
 }
 
 void TTeskBehaviour::Advance(TSimMemory& memory, std::uint64_t ticks) {
