@@ -184,6 +184,7 @@ class TSimDevice {
   void CatchUp();
   void AdvanceLocked(std::uint64_t ticks);
 
+  // Guards every field below; behaviours are called with it held.
   mutable std::mutex FLock;
   TSimConfig FConfig;
   TSimMemory FMemory;
