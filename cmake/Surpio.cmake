@@ -135,3 +135,24 @@ function(surpio_check_layering)
     endwhile()
   endforeach()
 endfunction()
+
+# Sets out_var to whether the C compiler builds 32-bit freestanding images; the
+# firmware fixtures and the firmware model are rebuilt from source only then.
+# Probed once per configure run.
+function(surpio_check_m32 out_var)
+  get_property(probed GLOBAL PROPERTY SURPIO_M32_WORKS SET)
+  if(NOT probed)
+    set(probe ${CMAKE_BINARY_DIR}/probe_m32)
+    file(WRITE ${probe}.c "void _start(void) {}\n")
+    execute_process(
+      COMMAND ${CMAKE_C_COMPILER} -m32 -ffreestanding -nostdlib -static ${probe}.c -o ${probe}.elf
+      RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET)
+    if(result EQUAL 0)
+      set_property(GLOBAL PROPERTY SURPIO_M32_WORKS ON)
+    else()
+      set_property(GLOBAL PROPERTY SURPIO_M32_WORKS OFF)
+    endif()
+  endif()
+  get_property(works GLOBAL PROPERTY SURPIO_M32_WORKS)
+  set(${out_var} ${works} PARENT_SCOPE)
+endfunction()

@@ -11,7 +11,9 @@ namespace {
 constexpr std::size_t kElf32HeaderSize = 52;
 // The fields read from a section header end with sh_size at 20.
 constexpr std::uint32_t kMinSectionHeaderSize = 24;
+constexpr std::uint32_t kShfAlloc = 0x2;
 constexpr std::uint32_t kShfCompressed = 0x800;
+constexpr std::uint32_t kShtNoBits = 8;
 
 // True when [offset, offset + size) lies inside a span of total bytes.
 bool Inside(std::uint64_t offset, std::uint64_t size, std::size_t total) {
@@ -49,7 +51,7 @@ TElfImage::TElfImage(std::span<const std::uint8_t> image, const TLoadLog& log) :
   if (shstrndx >= shnum) throw shared::FormatError(50, "section name table index out of range");
 
   struct TRaw {
-    std::uint32_t Name, Flags, Offset, Size;
+    std::uint32_t Name, Type, Flags, Address, Offset, Size;
   };
   std::vector<TRaw> raw;
   raw.reserve(shnum);
@@ -58,9 +60,9 @@ TElfImage::TElfImage(std::span<const std::uint8_t> image, const TLoadLog& log) :
     TByteCursor cur(image, FBigEndian, at);
     TRaw section{};
     section.Name = cur.U32();
-    cur.Skip(4);
+    section.Type = cur.U32();
     section.Flags = cur.U32();
-    cur.Skip(4);
+    section.Address = cur.U32();
     section.Offset = cur.U32();
     section.Size = cur.U32();
     if (!cur.Ok()) throw shared::FormatError(at, "section header cut short");
@@ -80,7 +82,8 @@ TElfImage::TElfImage(std::span<const std::uint8_t> image, const TLoadLog& log) :
     const std::string_view name = cur.CString();
     if (!cur.Ok())
       throw shared::FormatError(names.Offset + section.Name, "section name not terminated");
-    FSections.push_back({name, section.Flags, section.Offset, section.Size});
+    FSections.push_back(
+        {name, section.Type, section.Flags, section.Address, section.Offset, section.Size});
   }
 }
 
@@ -90,11 +93,28 @@ std::optional<std::span<const std::uint8_t>> TElfImage::FindSection(std::string_
     if (section.Name == name) found = &section;
   }
   if (found == nullptr) return std::nullopt;
-  if (!Inside(found->Offset, found->Size, FImage.size())) {
-    throw shared::FormatError(found->Offset, "section " + std::string(name) + " outside the file");
-  }
+  const auto contents = Contents(*found);
   if ((found->Flags & kShfCompressed) != 0) throw LoadRefusedError(msg::kCompressed);
-  return FImage.subspan(found->Offset, found->Size);
+  return contents;
+}
+
+std::span<const std::uint8_t> TElfImage::Contents(const TSection& section) const {
+  if (!Inside(section.Offset, section.Size, FImage.size())) {
+    throw shared::FormatError(section.Offset,
+                              "section " + std::string(section.Name) + " outside the file");
+  }
+  return FImage.subspan(section.Offset, section.Size);
+}
+
+std::vector<TElfImage::TAllocatedSection> TElfImage::AllocatedSections() const {
+  std::vector<TAllocatedSection> sections;
+  for (const TSection& section : FSections) {
+    if ((section.Flags & kShfAlloc) == 0 || section.Size == 0) continue;
+    TAllocatedSection allocated{section.Name, section.Address, section.Size, {}};
+    if (section.Type != kShtNoBits) allocated.Bytes = Contents(section);
+    sections.push_back(allocated);
+  }
+  return sections;
 }
 
 }  // namespace surpio::dbgsym

@@ -3,10 +3,11 @@
 #include <algorithm>
 
 #include "runtime/api/message_table.h"
-#include "runtime/kernel/debug_info_view.h"
-#include "shared/plugin_host/plugin_debug_info.h"
-#include "runtime/kernel/symbol_path_resolver.h"
+#include "runtime/model/value_alias.h"
 #include "shared/base/item_id.h"
+#include "shared/debug_info/debug_info_view.h"
+#include "shared/debug_info/symbol_path_resolver.h"
+#include "shared/plugin_host/plugin_debug_info.h"
 #include "shared/plugin/utf16.h"
 
 namespace surpio::runtime {
@@ -161,22 +162,33 @@ std::int32_t TDebugInfoWrapper::BytesPerAddress() const noexcept {
 
 std::uint32_t TDebugInfoWrapper::ElementSize(std::uint32_t kind,
                                              std::uint32_t index) const noexcept {
-  return TDebugInfoView(FTables, BytesPerAddress()).ElementSize(kind, index);
+  return shared::TDebugInfoView(FTables, BytesPerAddress()).ElementSize(kind, index);
 }
 
 std::uint32_t TDebugInfoWrapper::DimensionStride(std::uint32_t arrayIndex,
                                                  std::uint32_t dimension) const noexcept {
-  const TDebugInfoView view(FTables, BytesPerAddress());
+  const shared::TDebugInfoView view(FTables, BytesPerAddress());
   const auto array = view.Array(arrayIndex);
   return array ? view.DimensionStride(*array, dimension) : 0;
 }
 
 bool TDebugInfoWrapper::ResolveSymbol(std::string_view fullSymbol, TSymbolResolution& result,
                                       TValueAliases* aliases) {
-  const TDebugInfoView view(FTables, BytesPerAddress());
-  TSymbolPathResolver resolver(view);
-  const bool ok = resolver.Resolve(fullSymbol, result, aliases);
+  const shared::TDebugInfoView view(FTables, BytesPerAddress());
+  shared::TSymbolPathResolver resolver(view);
+  result.EnumIndex.reset();
+  const bool ok = resolver.Resolve(fullSymbol, result);
   FLastResolveFailure = resolver.Failure();
+  if (ok && result.EnumIndex && aliases != nullptr) {
+    const auto e = view.Enum(*result.EnumIndex);
+    aliases->Clear();
+    for (std::uint32_t k = 0; e && k < e->EnumeratorCount; ++k) {
+      const auto enumerator = view.Enumerator(*e, k);
+      if (!enumerator) break;
+      aliases->Add(std::make_unique<TValueAlias>(static_cast<std::int32_t>(enumerator->Value),
+                                                 enumerator->Name == nullptr ? "" : enumerator->Name));
+    }
+  }
   if (!ok && !FLastResolveFailure.empty()) Report(2, FLastResolveFailure);
   return ok;
 }

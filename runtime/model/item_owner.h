@@ -11,28 +11,15 @@
 
 #include "shared/base/address_value.h"
 #include "shared/base/item_names.h"
+#include "shared/debug_info/symbol_path_resolver.h"
 
 namespace surpio::runtime {
 
 class TDataItem;
 class TValueAliases;
 
-// What a symbol resolved to. The caller fills it before the call; whatever a
-// resolution does not set keeps the caller's value.
-struct TSymbolResolution {
-  // Address, bit position and bit width (position and width 0 but for a bit field).
-  shared::TAddressValue Address = 0;
-  shared::TItemDataType DataType = shared::idtI16;
-  // Bit fields: the data type of the field's storage.
-  shared::TItemDataType StorageType = shared::idtU8;
-  // The unit's name as the tables store it.
-  std::string CompileUnit;
-  // Set when the walk ends on a pointer.
-  std::uint32_t PointerSize = 0;
-  // Set to 1 when a resolution starts; for an array that is not fully
-  // indexed, the product of the remaining dimensions' counts.
-  std::uint32_t ElementCount = 1;
-};
+// What a symbol resolved to (the debug-information walk fills it).
+using TSymbolResolution = shared::TSymbolResolution;
 
 // The debug information of a project: resolves full symbols
 // ("unit@path.member[2]:1") through its tables.

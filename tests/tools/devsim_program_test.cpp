@@ -10,7 +10,11 @@
 #include <unistd.h>
 
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "tests/tools/devsim_harness.h"
+#include "tools/devsim/sim_firmware.h"
 
 namespace surpio::devsim {
 namespace {
@@ -86,16 +90,22 @@ Bytes Exchange(int fd, const Bytes& request, int timeoutMs) {
   return reply;
 }
 
-TEST(DevsimProgram, ServesThePseudoTerminalAndStopsOnSigterm) {
-  TDevsimProcess process({"--fault", "drop@2", "--name", "Bench unit"});
+// The terminal the program printed, opened raw; -1 on failure.
+int OpenLine(TDevsimProcess& process) {
   const std::string path = process.ReadLine(5000);
-  ASSERT_EQ(path.rfind("/dev/pts/", 0), 0u) << path;
+  EXPECT_EQ(path.rfind("/dev/pts/", 0), 0u) << path;
   const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY);
-  ASSERT_GE(fd, 0);
   termios tio{};
-  ASSERT_EQ(::tcgetattr(fd, &tio), 0);
+  if (fd < 0 || ::tcgetattr(fd, &tio) != 0) return -1;
   ::cfmakeraw(&tio);
   ::tcsetattr(fd, TCSANOW, &tio);
+  return fd;
+}
+
+TEST(DevsimProgram, ServesThePseudoTerminalAndStopsOnSigterm) {
+  TDevsimProcess process({"--fault", "drop@2", "--name", "Bench unit"});
+  const int fd = OpenLine(process);
+  ASSERT_GE(fd, 0);
 
   const Bytes first = Exchange(fd, {0xF0}, 2000);
   ASSERT_GT(first.size(), 5u);
@@ -107,10 +117,39 @@ TEST(DevsimProgram, ServesThePseudoTerminalAndStopsOnSigterm) {
   EXPECT_EQ(process.Stop(SIGTERM), 0);
 }
 
+TEST(DevsimProgram, ServesTheFirmwareModelWithItsBehaviour) {
+  // The model the program finds beside itself.
+  const TSimFirmware firmware(std::string(SURPIO_BIN_DIR) + "/tesk_model.elf");
+  const std::uint32_t frc = firmware.Variable("../src/system.c@lFRC").Address;
+  TDevsimProcess process({"--tesk", "--tick-ms", "20"});
+  const int fd = OpenLine(process);
+  ASSERT_GE(fd, 0);
+  const Bytes info = Exchange(fd, {0xF0}, 2000);
+  EXPECT_NE(std::string(info.begin(), info.end()).find("Surpio Tesk"), std::string::npos);
+  EXPECT_EQ(Exchange(fd, test::ReadRequest(frc, 4), 2000), Bytes{0x15});  // log-in first
+  EXPECT_EQ(
+      Exchange(fd,
+               test::WithCrc({0xF3, 12, 0, 'k', 'q', 's', '0', '1', 0, 't', 'q', 'm', '4', '7', 0}),
+               2000),
+      Bytes{0xB3});
+  const Bytes first = Exchange(fd, test::ReadRequest(frc, 4), 2000);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const Bytes second = Exchange(fd, test::ReadRequest(frc, 4), 2000);
+  ASSERT_EQ(first.size(), 7u);
+  ASSERT_EQ(second.size(), 7u);
+  EXPECT_NE(first, second);
+  ::close(fd);
+  EXPECT_EQ(process.Stop(SIGTERM), 0);
+}
+
 TEST(DevsimProgram, RejectsBadOptions) {
   TDevsimProcess process({"--fault", "explode@1"});
   EXPECT_EQ(process.ReadLine(5000), "");
   EXPECT_EQ(process.Stop(0), 2);
+  // A firmware file that is missing stops the program before it serves.
+  TDevsimProcess missing({"--firmware", "/nonexistent/firmware.elf"});
+  EXPECT_EQ(missing.ReadLine(5000), "");
+  EXPECT_EQ(missing.Stop(0), 1);
 }
 
 }  // namespace

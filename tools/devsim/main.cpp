@@ -8,10 +8,17 @@
 #include <unistd.h>
 
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <string>
 
+#include "shared/base/folders.h"
+#include "shared/base/paths.h"
+#include "tools/devsim/sim_firmware.h"
+#include "tools/devsim/sim_live_values.h"
 #include "tools/devsim/sim_options.h"
 #include "tools/devsim/sim_server.h"
+#include "tools/devsim/tesk_behaviour.h"
 
 namespace {
 
@@ -34,8 +41,26 @@ int main(int argc, char** argv) {
     return 0;
   }
   try {
-    surpio::devsim::TSimServer server(options.Config);
+    using namespace surpio::devsim;
+    std::string firmwarePath = options.FirmwarePath;
+    if (firmwarePath.empty() && options.Tesk)
+      firmwarePath =
+          surpio::shared::ExtractDir(surpio::shared::ExecutablePath()) + "tesk_model.elf";
+    std::optional<TSimFirmware> firmware;
+    if (!firmwarePath.empty()) {
+      firmware.emplace(firmwarePath);
+      options.Config.Memory = firmware->Memory();
+      options.Config.DebugInfoBlob = firmware->DebugInfoBlob();
+    }
+    TSimServer server(options.Config);
     for (const auto& [number, fault] : options.Faults) server.Device().ScheduleFault(number, fault);
+    if (options.Tesk) server.Device().AddBehaviour(std::make_unique<TTeskBehaviour>(*firmware));
+    if (!options.LiveValues.empty()) {
+      auto live = std::make_unique<TSimLiveValues>();
+      for (const auto& [symbol, step] : options.LiveValues)
+        live->Add(firmware->Variable(symbol), step);
+      server.Device().AddBehaviour(std::move(live));
+    }
     struct sigaction action {};
     action.sa_handler = OnSignal;
     sigaction(SIGTERM, &action, nullptr);

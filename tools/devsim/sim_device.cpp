@@ -41,7 +41,31 @@ std::size_t U16At(std::span<const std::uint8_t> bytes, std::size_t offset) noexc
   return static_cast<std::size_t>(shared::LoadLe(bytes.subspan(offset), 2));
 }
 
+// Requests are counted per command; the two info forms count as one.
+std::uint8_t CountedAs(std::uint8_t command) noexcept {
+  return command == kInfoAddressed ? kInfo : command;
+}
+
+// [address, address + length) lies inside [first, last].
+bool Within(std::uint32_t address, std::size_t length, std::uint32_t first,
+            std::uint32_t last) noexcept {
+  const std::uint64_t end = std::uint64_t{address} + length;
+  return first <= last && address >= first && end <= std::uint64_t{last} + 1;
+}
+
 }  // namespace
+
+std::optional<std::uint8_t> CommandFromName(std::string_view name) noexcept {
+  if (name == "info") return kInfo;
+  if (name == "read") return kRead;
+  if (name == "write") return kWrite;
+  if (name == "login") return kLogin;
+  if (name == "reset") return kReset;
+  if (name == "upload") return kUpload;
+  if (name == "terminal") return kTerminal;
+  if (name == "download") return kDownload;
+  return std::nullopt;
+}
 
 std::optional<TFault> FaultFromName(std::string_view name) noexcept {
   if (name == "drop") return TFault::Drop;
@@ -64,19 +88,37 @@ shared::TTargetSystem TSimConfig::DefaultInfo() {
   info.DeviceCommandWord = kDevCmdRead | kDevCmdWrite | kDevCmdDownload | kDevCmdUpload;
   info.Features = kDevFeatAppRunning | kDevFeatTerminal | kDevFeatBootLoader;
   info.BaseAddress = 0x20000000;
-  info.AppStartAddress = 0x08004000;
-  info.AppEndAddress = 0x0803FFFF;
-  info.DebugInfoAddress = 0x08040000;
+  // Application flash for a 1 MiB image and some, clear of RAM and of where
+  // 32-bit ELF images put their sections (0x08048000 on).
+  info.AppStartAddress = 0x00010000;
+  info.AppEndAddress = 0x0011FFFF;
+  info.DebugInfoAddress = 0x00120000;
   info.DebugInfoSize = 0;
   info.DebugInfoCRC = 0;
   info.SubsystemCount = 1;
   return info;
 }
 
+std::vector<TSimRegion> TSimConfig::DefaultMemory() {
+  return {TSimRegion{0x20000000, std::vector<std::uint8_t>(0x10000, 0)}};
+}
+
 TSimDevice::TSimDevice(TSimConfig config) : FConfig(std::move(config)) {
-  // A RAM area and a flash area the firmware download writes into.
-  FMemory.AddRegion(0x20000000, 0x10000);
-  FMemory.AddRegion(0x08000000, 0x48000, 0xFF);
+  for (TSimRegion& region : FConfig.Memory) FMemory.AddRegion(region.Base, std::move(region.Bytes));
+  FConfig.Memory.clear();
+  shared::TTargetSystem& info = FConfig.Info;
+  if (info.AppStartAddress <= info.AppEndAddress && info.AppEndAddress != 0) {
+    // Erased flash reads 0xFF until a download writes it.
+    FMemory.AddRegion(info.AppStartAddress,
+                      std::size_t{info.AppEndAddress} - info.AppStartAddress + 1, 0xFF);
+  }
+  if (!FConfig.DebugInfoBlob.empty()) {
+    const auto& blob = FConfig.DebugInfoBlob;
+    FMemory.AddRegion(info.DebugInfoAddress, blob);
+    info.DebugInfoSize = static_cast<std::uint32_t>(blob.size());
+    // The blob's own CRC-16 (of the packed bytes) names it in the record.
+    info.DebugInfoCRC = blob.size() >= 6 ? static_cast<std::uint32_t>(U16At(blob, 4)) : 0;
+  }
 }
 
 std::size_t TSimDevice::RequestLength() const {
@@ -110,6 +152,7 @@ std::size_t TSimDevice::RequestLength() const {
 
 std::vector<TSimReply> TSimDevice::Feed(std::span<const std::uint8_t> bytes) {
   const std::lock_guard lock(FLock);
+  CatchUp();
   FInput.insert(FInput.end(), bytes.begin(), bytes.end());
   std::vector<TSimReply> replies;
   while (!FInput.empty()) {
@@ -151,9 +194,53 @@ void TSimDevice::ScheduleFault(std::uint64_t requestNumber, TFault fault) {
   FScheduled[requestNumber] = fault;
 }
 
+void TSimDevice::SetSilence(std::optional<TSilence> silence) {
+  const std::lock_guard lock(FLock);
+  FConfig.Silence = silence;
+}
+
+void TSimDevice::SetBootLoader(bool bootLoader) {
+  const std::lock_guard lock(FLock);
+  FBootLoader = bootLoader;
+  FLoggedIn = false;
+}
+
+void TSimDevice::AddBehaviour(std::unique_ptr<TSimBehaviour> behaviour) {
+  const std::lock_guard lock(FLock);
+  behaviour->Advance(FMemory, 0);
+  FBehaviours.push_back(std::move(behaviour));
+}
+
+void TSimDevice::Advance(std::uint64_t ticks) {
+  const std::lock_guard lock(FLock);
+  AdvanceLocked(ticks);
+}
+
+void TSimDevice::AdvanceLocked(std::uint64_t ticks) {
+  if (ticks == 0) return;
+  for (const auto& behaviour : FBehaviours) behaviour->Advance(FMemory, ticks);
+}
+
+void TSimDevice::CatchUp() {
+  if (FConfig.TickMs <= 0) return;
+  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - FStarted);
+  const auto due =
+      static_cast<std::uint64_t>(elapsed.count()) / static_cast<std::uint64_t>(FConfig.TickMs);
+  // Values are read only through requests, so time need only be brought up
+  // to date when one comes.
+  if (due > FWallTicks) AdvanceLocked(due - FWallTicks);
+  FWallTicks = std::max(FWallTicks, due);
+}
+
 std::uint64_t TSimDevice::Requests() const {
   const std::lock_guard lock(FLock);
   return FRequests;
+}
+
+std::uint64_t TSimDevice::Requests(std::uint8_t command) const {
+  const std::lock_guard lock(FLock);
+  return FCommandRequests[CountedAs(command)];
 }
 
 int TSimDevice::Resets() const {
@@ -206,7 +293,16 @@ std::vector<std::uint8_t> TSimDevice::InfoRecord() const {
   shared::TTargetSystem info;
   info.CopyInfo(FConfig.Info);
   info.DeviceCommandWord = FConfig.Info.DeviceCommandWord;
-  if (FBootLoader) info.Features &= ~kDevFeatAppRunning;
+  if (FBootLoader) {
+    // The boot loader is a program of its own: its name, no application
+    // running, and no debug information of the application.
+    info.Features &= ~kDevFeatAppRunning;
+    info.Name = FConfig.BootLoaderName;
+    info.Description.clear();
+    info.DebugInfoAddress = 0;
+    info.DebugInfoSize = 0;
+    info.DebugInfoCRC = 0;
+  }
   if (FConfig.DeviceAddressByte) info.Features |= kDevFeatDeviceAddress;
   if (FConfig.LoginRequired) info.Features |= kDevFeatLogin;
   std::vector<std::uint8_t> record = info.WriteRecord();
@@ -218,6 +314,7 @@ TSimReply TSimDevice::Answer(std::span<const std::uint8_t> request) {
   ++FRequests;
   FLastRequest.assign(request.begin(), request.end());
   const std::uint8_t cmd = request[0];
+  ++FCommandRequests[CountedAs(cmd)];
   const std::uint8_t code = static_cast<std::uint8_t>(cmd - kReplyOffset);
   const std::vector<std::uint8_t> refused{kRefused};
   TSimReply reply;
@@ -226,8 +323,9 @@ TSimReply TSimDevice::Answer(std::span<const std::uint8_t> request) {
   const std::size_t dev =
       (FConfig.DeviceAddressByte && cmd != kInfo) || cmd == kInfoAddressed ? 1 : 0;
   const bool mine = dev == 0 || request[1] == FConfig.DeviceAddress;
-  // A corrupt request or one for another device gets no answer at all.
-  if ((checked && !CrcOk(request)) || !mine) {
+  // A corrupt request, one for another device or one lost in a silent
+  // stretch gets no answer at all.
+  if ((checked && !CrcOk(request)) || !mine || Silent(cmd)) {
     ApplyFault(reply, code);
     reply.Bytes.clear();
     return reply;
@@ -243,16 +341,21 @@ TSimReply TSimDevice::Answer(std::span<const std::uint8_t> request) {
     case kRead:
     case kUpload: {
       const std::size_t length = U16At(request, at);
+      const std::uint32_t address = Address(request.subspan(at + 2));
       const auto data =
-          allowed ? FMemory.Read(Address(request.subspan(at + 2)), length) : std::nullopt;
+          allowed && MayRead(cmd, address, length) ? FMemory.Read(address, length) : std::nullopt;
       reply.Bytes = data ? Framed(code, *data, false) : refused;
       break;
     }
     case kWrite:
     case kDownload: {
       const std::size_t length = U16At(request, at);
+      const std::uint32_t address = Address(request.subspan(at + 2));
       const auto data = request.subspan(at + 2 + FConfig.AddressRange, length);
-      const bool ok = allowed && FMemory.Write(Address(request.subspan(at + 2)), data);
+      const bool ok = allowed && MayWrite(cmd, address, length) && FMemory.Write(address, data);
+      if (ok && cmd == kWrite) {
+        for (const auto& behaviour : FBehaviours) behaviour->Written(FMemory, address, length);
+      }
       reply.Bytes = ok ? std::vector<std::uint8_t>{code} : refused;
       break;
     }
@@ -297,6 +400,42 @@ TSimReply TSimDevice::Answer(std::span<const std::uint8_t> request) {
   }
   ApplyFault(reply, code);
   return reply;
+}
+
+bool TSimDevice::Silent(std::uint8_t command) const {
+  if (!FConfig.Silence) return false;
+  const TSilence& silence = *FConfig.Silence;
+  std::uint64_t number = FRequests;
+  if (silence.Command != 0) {
+    // Only the counted command falls silent; the rest of the traffic goes on.
+    if (CountedAs(command) != CountedAs(silence.Command)) return false;
+    number = FCommandRequests[CountedAs(command)];
+  }
+  return number >= silence.From && (silence.Count == 0 || number - silence.From < silence.Count);
+}
+
+bool TSimDevice::MayRead(std::uint8_t command, std::uint32_t address, std::size_t length) const {
+  if (!FBootLoader) return true;
+  // The boot loader uploads its flash (the image and the debug information);
+  // the application's memory is not there to read.
+  return command == kUpload && (InFlash(address, length) || InDebugInfo(address, length));
+}
+
+bool TSimDevice::MayWrite(std::uint8_t command, std::uint32_t address, std::size_t length) const {
+  // Only the boot loader programs flash, and only the application's part of it.
+  if (command == kDownload) return FBootLoader && InFlash(address, length);
+  return !FBootLoader;
+}
+
+bool TSimDevice::InFlash(std::uint32_t address, std::size_t length) const {
+  return Within(address, length, FConfig.Info.AppStartAddress, FConfig.Info.AppEndAddress);
+}
+
+bool TSimDevice::InDebugInfo(std::uint32_t address, std::size_t length) const {
+  const auto& blob = FConfig.DebugInfoBlob;
+  return !blob.empty() &&
+         Within(address, length, FConfig.Info.DebugInfoAddress,
+                FConfig.Info.DebugInfoAddress + static_cast<std::uint32_t>(blob.size() - 1));
 }
 
 void TSimDevice::ApplyFault(TSimReply& reply, std::uint8_t expectedCode) {

@@ -11,6 +11,10 @@ void TSimMemory::AddRegion(std::uint32_t base, std::size_t size, std::uint8_t fi
 }
 
 void TSimMemory::AddRegion(std::uint32_t base, std::span<const std::uint8_t> bytes) {
+  AddRegion(base, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+}
+
+void TSimMemory::AddRegion(std::uint32_t base, std::vector<std::uint8_t>&& bytes) {
   const std::uint64_t end = std::uint64_t{base} + bytes.size();
   if (end > 0x100000000ull) throw shared::InvalidArgument("memory region wraps past 4 GiB");
   FRegions.erase(base);
@@ -18,7 +22,7 @@ void TSimMemory::AddRegion(std::uint32_t base, std::span<const std::uint8_t> byt
     const std::uint64_t otherEnd = std::uint64_t{otherBase} + data.size();
     if (base < otherEnd && otherBase < end) throw shared::InvalidArgument("memory regions overlap");
   }
-  FRegions.emplace(base, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+  FRegions.emplace(base, std::move(bytes));
 }
 
 template <typename Self>

@@ -17,6 +17,8 @@ class TSimMemory {
   void AddRegion(std::uint32_t base, std::size_t size, std::uint8_t fill = 0);
   // Maps a copy of bytes at base (an image section, a blob).
   void AddRegion(std::uint32_t base, std::span<const std::uint8_t> bytes);
+  // Maps the bytes themselves at base.
+  void AddRegion(std::uint32_t base, std::vector<std::uint8_t>&& bytes);
 
   // Copies length bytes from address; nullopt unless they are all mapped in one region.
   [[nodiscard]] std::optional<std::vector<std::uint8_t>> Read(std::uint32_t address,

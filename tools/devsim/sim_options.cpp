@@ -22,11 +22,61 @@ std::uint64_t Number(std::string_view option, const std::string& text, std::uint
   return value;
 }
 
+// "[CMD:]N[+K]".
+TSilence ParseSilence(const std::string& spec) {
+  TSilence silence;
+  std::string numbers = spec;
+  if (const auto colon = spec.find(':'); colon != std::string::npos) {
+    const auto command = CommandFromName(std::string_view(spec).substr(0, colon));
+    if (!command) throw shared::InvalidArgument("bad --silence command: " + spec);
+    silence.Command = *command;
+    numbers = spec.substr(colon + 1);
+  }
+  const auto plus = numbers.find('+');
+  silence.From = Number("--silence", numbers.substr(0, plus), UINT64_MAX);
+  if (plus != std::string::npos) {
+    silence.Count = Number("--silence", numbers.substr(plus + 1), UINT64_MAX);
+    if (silence.Count == 0) throw shared::InvalidArgument("--silence needs K of at least 1");
+  }
+  if (silence.From == 0) throw shared::InvalidArgument("--silence counts from 1");
+  return silence;
+}
+
+// "SYMBOL[=STEP]", STEP a signed number.
+std::pair<std::string, std::int64_t> ParseLive(const std::string& spec) {
+  const auto equals = spec.rfind('=');
+  const std::string symbol = spec.substr(0, equals);
+  if (symbol.empty()) throw shared::InvalidArgument("bad --live: " + spec);
+  if (equals == std::string::npos) return {symbol, 1};
+  const std::string step = spec.substr(equals + 1);
+  const bool negative = !step.empty() && step[0] == '-';
+  const auto magnitude = Number("--live", negative ? step.substr(1) : step, INT64_MAX);
+  return {symbol,
+          negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude)};
+}
+
 }  // namespace
+
+void ApplyTeskDefaults(TSimConfig& config) {
+  shared::TTargetSystem& info = config.Info;
+  info.Name = "Surpio Tesk EA3";
+  info.Description = "Simulated Surpio Tesk";
+  info.VerMajor = 2;
+  info.VerMinor = 0;
+  info.VerText = "STKEA30020B1";
+  config.LoginRequired = true;
+}
 
 TSimOptions ParseOptions(int argc, const char* const* argv) {
   TSimOptions options;
   TSimConfig& c = options.Config;
+  // --tesk sets defaults, so options anywhere on the line can change them.
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--tesk") {
+      options.Tesk = true;
+      ApplyTeskDefaults(c);
+    }
+  }
   for (int i = 1; i < argc; ++i) {
     const std::string_view option = argv[i];
     const auto value = [&]() -> std::string {
@@ -35,6 +85,21 @@ TSimOptions ParseOptions(int argc, const char* const* argv) {
     };
     if (option == "--help") {
       options.Help = true;
+    } else if (option == "--tesk") {
+      // applied above
+    } else if (option == "--firmware") {
+      options.FirmwarePath = value();
+    } else if (option == "--live") {
+      options.LiveValues.push_back(ParseLive(value()));
+    } else if (option == "--tick-ms") {
+      c.TickMs = static_cast<int>(Number(option, value(), 3600000));
+      if (c.TickMs == 0) throw shared::InvalidArgument("--tick-ms must be 1 or more");
+    } else if (option == "--baud") {
+      const std::string baud = value();
+      c.LineBaud = baud == "line";
+      c.Baud = c.LineBaud ? 0 : static_cast<std::uint32_t>(Number(option, baud, 4000000));
+    } else if (option == "--silence") {
+      c.Silence = ParseSilence(value());
     } else if (option == "--crc-poly") {
       c.CrcPolynomial = static_cast<std::uint16_t>(Number(option, value(), 0xFFFF));
     } else if (option == "--crc-start") {
@@ -71,6 +136,8 @@ TSimOptions ParseOptions(int argc, const char* const* argv) {
       throw shared::InvalidArgument("unknown option " + std::string(option));
     }
   }
+  if (!options.LiveValues.empty() && options.FirmwarePath.empty() && !options.Tesk)
+    throw shared::InvalidArgument("--live needs --firmware or --tesk");
   return options;
 }
 

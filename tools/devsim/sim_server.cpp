@@ -6,17 +6,20 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 
 #include "shared/base/errno_text.h"
 #include "shared/base/error.h"
+#include "tools/devsim/line_speed.h"
 
 namespace surpio::devsim {
 
 using shared::ErrnoText;
 
-TSimServer::TSimServer(TSimConfig config) : FDevice(std::move(config)) {
+TSimServer::TSimServer(TSimConfig config)
+    : FDevice(config), FBaud(config.Baud), FLineBaud(config.LineBaud) {
   // The descriptors close themselves when a step below throws.
   FMaster.Reset(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
   if (!FMaster.IsOpen()) throw shared::IoError("", ErrnoText("posix_openpt failed"));
@@ -75,7 +78,28 @@ bool TSimServer::WaitForReplies(std::uint64_t count, int timeoutMs) const {
   return true;
 }
 
-void TSimServer::WriteAll(const std::vector<std::uint8_t>& bytes) {
+std::chrono::nanoseconds TSimServer::ByteTime() const noexcept {
+  const std::uint32_t baud = FLineBaud ? LineSpeed(FSlave.Get()) : FBaud;
+  if (baud == 0) return std::chrono::nanoseconds{0};
+  return std::chrono::nanoseconds{std::int64_t{10} * 1000000000 / baud};
+}
+
+void TSimServer::WritePaced(std::span<const std::uint8_t> bytes,
+                            std::chrono::nanoseconds byteTime) {
+  const TClock::time_point start = std::max({TClock::now(), FInputDoneAt, FOutputFreeAt});
+  // Slices of about a millisecond keep the wake-ups few at any speed.
+  const std::size_t slice =
+      std::max<std::size_t>(1, static_cast<std::size_t>(std::chrono::milliseconds{1} / byteTime));
+  for (std::size_t done = 0; done < bytes.size() && !FStop;) {
+    const std::size_t n = std::min(slice, bytes.size() - done);
+    std::this_thread::sleep_until(start + byteTime * static_cast<std::int64_t>(done + n));
+    WriteAll(bytes.subspan(done, n));
+    done += n;
+  }
+  FOutputFreeAt = start + byteTime * static_cast<std::int64_t>(bytes.size());
+}
+
+void TSimServer::WriteAll(std::span<const std::uint8_t> bytes) {
   std::size_t done = 0;
   while (done < bytes.size() && !FStop) {
     const ssize_t n = ::write(FMaster.Get(), bytes.data() + done, bytes.size() - done);
@@ -113,9 +137,18 @@ void TSimServer::Serve() {
     }
     const ssize_t n = ::read(FMaster.Get(), buffer, sizeof buffer);
     if (n <= 0) continue;
+    const auto byteTime = ByteTime();
+    if (byteTime.count() > 0) {
+      // The host's bytes reach a real device one byte time apart.
+      FInputDoneAt = std::max(TClock::now(), FInputDoneAt) + byteTime * n;
+    }
     for (TSimReply& reply : FDevice.Feed({buffer, static_cast<std::size_t>(n)})) {
       if (reply.DelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(reply.DelayMs));
-      WriteAll(reply.Bytes);
+      if (byteTime.count() > 0) {
+        WritePaced(reply.Bytes, byteTime);
+      } else {
+        WriteAll(reply.Bytes);
+      }
       ++FRepliesSent;
     }
   }

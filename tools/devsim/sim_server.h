@@ -1,11 +1,15 @@
 #pragma once
 // Puts a TSimDevice behind a pseudo-terminal: the driver opens SlavePath() as
 // its serial port, the server answers on the master side, on its own thread or
-// in the caller's (Run).
+// in the caller's (Run). At a line speed it paces the traffic as a real line
+// would: a reply starts once the request's bytes would have arrived, and each
+// byte takes 10 bit times.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <thread>
 
@@ -43,10 +47,22 @@ class TSimServer {
   static constexpr int kPartialTimeoutMs = 200;
 
  private:
+  using TClock = std::chrono::steady_clock;
+
   void Serve();
-  void WriteAll(const std::vector<std::uint8_t>& bytes);
+  void WriteAll(std::span<const std::uint8_t> bytes);
+  // Writes each slice of bytes when its last byte would have crossed the line.
+  void WritePaced(std::span<const std::uint8_t> bytes, std::chrono::nanoseconds byteTime);
+  // One byte's time on the line; 0 when unpaced.
+  [[nodiscard]] std::chrono::nanoseconds ByteTime() const noexcept;
 
   TSimDevice FDevice;
+  const std::uint32_t FBaud;
+  const bool FLineBaud;
+  // Serving thread only: when the last request byte seen would have arrived,
+  // and when the line out is free again.
+  TClock::time_point FInputDoneAt{};
+  TClock::time_point FOutputFreeAt{};
   shared::TFileDescriptor FMaster;
   shared::TFileDescriptor FSlave;     // held open so the line never hangs up between users
   shared::TFileDescriptor FWakeRead;  // Stop wakes the poll through this pipe

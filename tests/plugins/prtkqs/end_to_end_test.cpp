@@ -23,7 +23,7 @@ using Bytes = std::vector<std::uint8_t>;
 using devsim::TFault;
 
 constexpr std::uint32_t kRam = 0x20000000;
-constexpr std::uint32_t kFlash = 0x08004000;
+const std::uint32_t kFlash = devsim::TSimConfig::DefaultInfo().AppStartAddress;
 
 class EndToEnd : public ::testing::Test {
  protected:
@@ -176,6 +176,7 @@ TEST_F(EndToEnd, WriteWithoutWait) {
 
 TEST_F(EndToEnd, DownloadAndUpload) {
   const Bytes image = Pattern(1000, 0x40);
+  ASSERT_TRUE(BootMode(Handle, 0));  // only the boot loader takes downloads
   ASSERT_TRUE(Download(Handle, 0, kFlash, image.data(), 1000));
   Bytes back(1000);
   ASSERT_TRUE(Upload(Handle, 0, kFlash, back.data(), 1000));
@@ -189,9 +190,9 @@ TEST_F(EndToEnd, UnmappedAddressIsABadResponse) {
 }
 
 TEST_F(EndToEnd, LoginResetAndBootMode) {
-  EXPECT_FALSE(Login(Handle, 0, "service", "wrong"));
+  EXPECT_FALSE(Login(Handle, 0, "kqs01", "wrong"));
   EXPECT_TRUE(Logged(2, "Protocol error: Bad response while performing \"login\" command!"));
-  ASSERT_TRUE(Login(Handle, 0, "service", "tesk-sim-pw"));
+  ASSERT_TRUE(Login(Handle, 0, "kqs01", "tqm47"));
   EXPECT_TRUE(Server->Device().LoggedIn());
 
   ASSERT_TRUE(BootMode(Handle, 0));
@@ -216,7 +217,7 @@ TEST_F(EndToEnd, TargetInformation) {
   EXPECT_EQ(target.Description, "Simulated power controller");
   EXPECT_EQ(target.VerText, "2.14");
   EXPECT_EQ(target.VerTextBL, "BL 1.3");
-  EXPECT_EQ(target.AppStartAddress, 0x08004000u);
+  EXPECT_EQ(target.AppStartAddress, kFlash);
   EXPECT_EQ(target.BaseAddress, 0x20000000u);
   // read, write, download, upload; application running, terminal, boot loader
   EXPECT_EQ(target.Features, 0x800u | 0x200 | 0x400 | 0x8000 | 0x10000 | 0x1 | 0x2000 | 0x1000);
@@ -312,13 +313,18 @@ TEST_F(EndToEnd, FaultsOnOtherCommands) {
                     &replyLength);
   };
   const Bytes one{1};
-  const auto download = [this, &one]() { return Download(Handle, 0, kFlash, one.data(), 1); };
+  const auto download = [this, &one]() {
+    Server->Device().SetBootLoader(true);
+    const bool ok = Download(Handle, 0, kFlash, one.data(), 1);
+    Server->Device().SetBootLoader(false);
+    return ok;
+  };
   const auto upload = [this]() {
     Bytes back(300);
     return Upload(Handle, 0, kFlash, back.data(), 300);
   };
   const auto write = [this, &one]() { return DataWrite(Handle, 0, kRam, one.data(), 1, 1); };
-  const auto login = [this]() { return Login(Handle, 0, "service", "tesk-sim-pw"); };
+  const auto login = [this]() { return Login(Handle, 0, "kqs01", "tqm47"); };
   const auto reset = [this]() { return Reset(Handle, 0); };
   const auto bootMode = [this]() { return BootMode(Handle, 0); };
   const Case cases[] = {

@@ -7,7 +7,7 @@
 // Bit fields (gdb cannot take their address) follow ptype/o: wCode at byte 11
 // bit 1 of TPhase is bit 9 of the 2-byte unit at byte 10.
 
-#include "runtime/kernel/symbol_path_resolver.h"
+#include "shared/debug_info/symbol_path_resolver.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,11 @@
 namespace surpio::runtime::test {
 namespace {
 
+using shared::ComposeSymbolText;
+using shared::SplitSymbolText;
+using shared::TDebugInfoView;
 using shared::TItemDataType;
+using shared::TSymbolPathResolver;
 
 struct TResolveCase {
   std::string Symbol;
@@ -330,10 +334,10 @@ TEST(SymbolPath, DamagedTablesEndTheWalk) {
   const TDebugInfoView view(&tables, 1);
   TSymbolPathResolver resolver(view);
   TSymbolResolution result;
-  EXPECT_FALSE(resolver.Resolve("aLoop[1]", result, nullptr));
-  EXPECT_TRUE(resolver.Resolve("aLoop", result, nullptr));
+  EXPECT_FALSE(resolver.Resolve("aLoop[1]", result));
+  EXPECT_TRUE(resolver.Resolve("aLoop", result));
   EXPECT_EQ(result.DataType, shared::idtOther);
-  EXPECT_TRUE(resolver.Resolve("aBeyond", result, nullptr));  // index beyond the array table
+  EXPECT_TRUE(resolver.Resolve("aBeyond", result));  // index beyond the array table
   EXPECT_EQ(result.DataType, shared::idtOther);
   EXPECT_EQ(view.ElementSize(shared::kDebugTypeArray, 0), 0u);
   EXPECT_EQ(view.ElementSize(shared::kDebugTypeBitField, 0), 0u);
@@ -347,8 +351,8 @@ TEST(SymbolPath, DamagedTablesEndTheWalk) {
   tables.Structs = &nest;
   std::string path = "sNest";
   for (int i = 0; i < 100000; ++i) path += ".a";
-  EXPECT_FALSE(resolver.Resolve(path, result, nullptr));
-  EXPECT_TRUE(resolver.Resolve("sNest.a.a.a", result, nullptr));
+  EXPECT_FALSE(resolver.Resolve(path, result));
+  EXPECT_TRUE(resolver.Resolve("sNest.a.a.a", result));
   EXPECT_EQ(shared::AddressOf(result.Address), 0x30Cu);
 }
 

@@ -1,11 +1,10 @@
-#include "runtime/kernel/symbol_path_resolver.h"
+#include "shared/debug_info/symbol_path_resolver.h"
 
 #include <optional>
 
-#include "runtime/model/value_alias.h"
 #include "shared/base/integer_text.h"
 
-namespace surpio::runtime {
+namespace surpio::shared {
 namespace {
 
 // Separators of a path; a token ends at the first of them.
@@ -42,18 +41,18 @@ TToken FirstToken(std::string_view path) {
   return {path.substr(0, at), path[at], path.substr(at + 1)};
 }
 
-shared::TItemDataType DataTypeOfKind(std::uint32_t kind) {
-  if (kind >= shared::kDebugTypeI8 && kind <= shared::kDebugTypeF64) {
-    return static_cast<shared::TItemDataType>(kind - 1);
+TItemDataType DataTypeOfKind(std::uint32_t kind) {
+  if (kind >= kDebugTypeI8 && kind <= kDebugTypeF64) {
+    return static_cast<TItemDataType>(kind - 1);
   }
-  return shared::idtOther;
+  return idtOther;
 }
 
 // The elements an array holds from dimension d on (a 3 x 4 array holds 12,
 // and 4 from dimension 1), so that an item covers the whole (sub-)array as
 // gdb's sizeof does; nullopt beyond the dimensions or 32 bits.
 std::optional<std::uint32_t> ElementsFrom(const TDebugInfoView& view,
-                                          const shared::TDebugInfoArray& array, std::uint32_t d) {
+                                          const TDebugInfoArray& array, std::uint32_t d) {
   std::optional<std::uint32_t> count = view.Dimension(array, d);
   for (std::uint32_t later = d + 1; count && later < array.DimensionCount; ++later) {
     const std::uint64_t product = std::uint64_t{*count} * view.Dimension(array, later).value_or(0);
@@ -64,8 +63,8 @@ std::optional<std::uint32_t> ElementsFrom(const TDebugInfoView& view,
 }
 
 bool IsStructKind(std::uint32_t kind) {
-  return kind == shared::kDebugTypeStruct || kind == shared::kDebugTypeUnion ||
-         kind == shared::kDebugTypeClass;
+  return kind == kDebugTypeStruct || kind == kDebugTypeUnion ||
+         kind == kDebugTypeClass;
 }
 
 }  // namespace
@@ -88,16 +87,15 @@ void SplitSymbolText(std::string_view text, std::string& compileUnit, std::strin
 
 // What a successful walk found; copied into the caller's result only then.
 struct TSymbolPathResolver::TWalk {
-  shared::TAddressValue Address = 0;
-  shared::TItemDataType DataType = shared::idtOther;
-  std::optional<shared::TItemDataType> StorageType;
+  TAddressValue Address = 0;
+  TItemDataType DataType = idtOther;
+  std::optional<TItemDataType> StorageType;
   std::optional<std::uint32_t> PointerSize;
   std::optional<std::uint32_t> ElementCount;
-  std::optional<std::uint32_t> Enum;  // index of the enumeration for the aliases
+  std::optional<std::uint32_t> Enum;  // index of the enumeration
 };
 
-bool TSymbolPathResolver::Resolve(std::string_view fullSymbol, TSymbolResolution& result,
-                                  TValueAliases* aliases) {
+bool TSymbolPathResolver::Resolve(std::string_view fullSymbol, TSymbolResolution& result) {
   FFailure.clear();
   if (fullSymbol.empty() || !FView.Held()) return false;
   result.ElementCount = 1;
@@ -129,17 +127,7 @@ bool TSymbolPathResolver::Resolve(std::string_view fullSymbol, TSymbolResolution
         if (walk.PointerSize) result.PointerSize = *walk.PointerSize;
         if (walk.ElementCount) result.ElementCount = *walk.ElementCount;
         result.CompileUnit = unit->Name == nullptr ? std::string() : std::string(unit->Name);
-        if (walk.Enum && aliases != nullptr) {
-          const auto e = FView.Enum(*walk.Enum);
-          aliases->Clear();
-          for (std::uint32_t k = 0; e && k < e->EnumeratorCount; ++k) {
-            const auto enumerator = FView.Enumerator(*e, k);
-            if (!enumerator) break;
-            aliases->Add(
-                std::make_unique<TValueAlias>(static_cast<std::int32_t>(enumerator->Value),
-                                              enumerator->Name == nullptr ? "" : enumerator->Name));
-          }
-        }
+        result.EnumIndex = walk.Enum;
         return true;
       }
       if (failure.empty()) failure = FFailure;
@@ -156,21 +144,21 @@ bool TSymbolPathResolver::Walk(std::uint32_t kind, std::uint32_t index, std::uin
     case kMember:
       if (!IsStructKind(kind)) return false;
       if (rest.empty()) {
-        out.Address = shared::MakeAddress(offset, 0, 0);
-        out.DataType = shared::idtOther;
+        out.Address = MakeAddress(offset, 0, 0);
+        out.DataType = idtOther;
         return true;
       }
       return MemberStep(index, offset, rest, out);
     case kIndex:
-      if (kind != shared::kDebugTypeArray) return false;
+      if (kind != kDebugTypeArray) return false;
       return ArrayStep(index, offset, rest, out);
     case kBitField: {
-      if (kind != shared::kDebugTypeBitField) return false;
+      if (kind != kDebugTypeBitField) return false;
       const auto field = FView.BitField(index);
       if (!field) return false;
-      out.Address = shared::MakeAddress(offset, static_cast<std::uint8_t>(field->BitPosition),
+      out.Address = MakeAddress(offset, static_cast<std::uint8_t>(field->BitPosition),
                                         static_cast<std::uint8_t>(field->BitWidth));
-      out.DataType = shared::idtBitField;
+      out.DataType = idtBitField;
       out.StorageType = DataTypeOfKind(field->StorageKind);
       return true;
     }
@@ -181,26 +169,26 @@ bool TSymbolPathResolver::Walk(std::uint32_t kind, std::uint32_t index, std::uin
 
 bool TSymbolPathResolver::End(std::uint32_t kind, std::uint32_t index, std::uint32_t offset,
                               std::uint32_t level, TWalk& out) {
-  out.Address = shared::MakeAddress(offset, 0, 0);
-  if (kind == shared::kDebugTypeEnum && FView.Enum(index)) {
-    out.DataType = shared::idtEnumeration;
+  out.Address = MakeAddress(offset, 0, 0);
+  if (kind == kDebugTypeEnum && FView.Enum(index)) {
+    out.DataType = idtEnumeration;
     out.Enum = index;
     return true;
   }
-  if (kind == shared::kDebugTypeArray) {
+  if (kind == kDebugTypeArray) {
     if (const auto array = FView.Array(index)) {
       const auto count = ElementsFrom(FView, *array, level);
       if (FView.ElementSize(array->ElementKind, array->ElementIndex) > 0 && count) {
         out.DataType = DataTypeOfKind(array->ElementKind);
         out.ElementCount = *count;
       } else {
-        out.DataType = shared::idtOther;
+        out.DataType = idtOther;
       }
       return true;
     }
   }
   out.DataType = DataTypeOfKind(kind);
-  if (kind == shared::kDebugTypePointer) {
+  if (kind == kDebugTypePointer) {
     if (const auto pointer = FView.Pointer(index)) out.PointerSize = pointer->Size;
   }
   return true;
@@ -230,7 +218,7 @@ bool TSymbolPathResolver::ArrayStep(std::uint32_t arrayIndex, std::uint32_t offs
   for (std::uint32_t d = 0; d == indexed && d < array->DimensionCount; ++d) {
     const std::size_t close = rest.find(']');
     if (close == std::string_view::npos || close == 0) break;  // no index given
-    const auto value = shared::TextToInt32(rest.substr(0, close));
+    const auto value = TextToInt32(rest.substr(0, close));
     const std::uint32_t count = FView.Dimension(*array, d).value_or(0);
     if (!value || *value < 0 || static_cast<std::uint32_t>(*value) >= count) {
       // An index outside the array names nothing in it.
@@ -250,17 +238,17 @@ bool TSymbolPathResolver::ArrayStep(std::uint32_t arrayIndex, std::uint32_t offs
   const std::uint32_t kind = array->ElementKind;
   if (indexed < array->DimensionCount) {
     // Not every dimension indexed: the array from dimension `indexed` on.
-    if (kind == shared::kDebugTypeStruct || kind == shared::kDebugTypeBitField) return false;
-    return End(shared::kDebugTypeArray, arrayIndex, offset, indexed, out);
+    if (kind == kDebugTypeStruct || kind == kDebugTypeBitField) return false;
+    return End(kDebugTypeArray, arrayIndex, offset, indexed, out);
   }
   // Every dimension indexed: go on into the element; the members of union
   // and class elements are followed like those of structures.
   if (IsStructKind(kind))
     return Walk(kind, array->ElementIndex, offset, kMember, rest, indexed, out);
-  if (kind == shared::kDebugTypeArray) return ArrayStep(array->ElementIndex, offset, rest, out);
-  if (kind == shared::kDebugTypeBitField)
+  if (kind == kDebugTypeArray) return ArrayStep(array->ElementIndex, offset, rest, out);
+  if (kind == kDebugTypeBitField)
     return Walk(kind, array->ElementIndex, offset, kBitField, rest, indexed, out);
   return End(kind, array->ElementIndex, offset, indexed, out);
 }
 
-}  // namespace surpio::runtime
+}  // namespace surpio::shared

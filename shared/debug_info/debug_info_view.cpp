@@ -1,6 +1,6 @@
-#include "runtime/kernel/debug_info_view.h"
+#include "shared/debug_info/debug_info_view.h"
 
-namespace surpio::runtime {
+namespace surpio::shared {
 namespace {
 
 constexpr std::uint64_t kMaxSize = UINT32_MAX;
@@ -18,55 +18,55 @@ std::uint32_t TDebugInfoView::UnitCount() const noexcept {
   return FTables != nullptr && FTables->Units != nullptr ? FTables->UnitCount : 0;
 }
 
-std::optional<shared::TDebugInfoUnit> TDebugInfoView::Unit(std::uint32_t index) const noexcept {
+std::optional<TDebugInfoUnit> TDebugInfoView::Unit(std::uint32_t index) const noexcept {
   if (FTables == nullptr) return std::nullopt;
   return At(FTables->Units, FTables->UnitCount, index);
 }
 
-std::optional<shared::TDebugInfoSymbol> TDebugInfoView::Symbol(const shared::TDebugInfoUnit& unit,
+std::optional<TDebugInfoSymbol> TDebugInfoView::Symbol(const TDebugInfoUnit& unit,
                                                                std::uint32_t index) const noexcept {
   return At(unit.Symbols, unit.SymbolCount, index);
 }
 
-std::optional<shared::TDebugInfoStruct> TDebugInfoView::Struct(std::uint32_t index) const noexcept {
+std::optional<TDebugInfoStruct> TDebugInfoView::Struct(std::uint32_t index) const noexcept {
   if (FTables == nullptr) return std::nullopt;
   return At(FTables->Structs, FTables->StructCount, index);
 }
 
-std::optional<shared::TDebugInfoMember> TDebugInfoView::Member(const shared::TDebugInfoStruct& s,
+std::optional<TDebugInfoMember> TDebugInfoView::Member(const TDebugInfoStruct& s,
                                                                std::uint32_t index) const noexcept {
   return At(s.Members, s.MemberCount, index);
 }
 
-std::optional<shared::TDebugInfoArray> TDebugInfoView::Array(std::uint32_t index) const noexcept {
+std::optional<TDebugInfoArray> TDebugInfoView::Array(std::uint32_t index) const noexcept {
   if (FTables == nullptr) return std::nullopt;
   return At(FTables->Arrays, FTables->ArrayCount, index);
 }
 
-std::optional<std::uint32_t> TDebugInfoView::Dimension(const shared::TDebugInfoArray& array,
+std::optional<std::uint32_t> TDebugInfoView::Dimension(const TDebugInfoArray& array,
                                                        std::uint32_t d) const noexcept {
   return At(array.Dimensions, array.DimensionCount, d);
 }
 
-std::optional<shared::TDebugInfoBitField> TDebugInfoView::BitField(
+std::optional<TDebugInfoBitField> TDebugInfoView::BitField(
     std::uint32_t index) const noexcept {
   if (FTables == nullptr) return std::nullopt;
   return At(FTables->BitFields, FTables->BitFieldCount, index);
 }
 
-std::optional<shared::TDebugInfoPointer> TDebugInfoView::Pointer(
+std::optional<TDebugInfoPointer> TDebugInfoView::Pointer(
     std::uint32_t index) const noexcept {
   if (FTables == nullptr) return std::nullopt;
   return At(FTables->Pointers, FTables->PointerCount, index);
 }
 
-std::optional<shared::TDebugInfoEnum> TDebugInfoView::Enum(std::uint32_t index) const noexcept {
+std::optional<TDebugInfoEnum> TDebugInfoView::Enum(std::uint32_t index) const noexcept {
   if (FTables == nullptr) return std::nullopt;
   return At(FTables->Enums, FTables->EnumCount, index);
 }
 
-std::optional<shared::TDebugInfoEnumerator> TDebugInfoView::Enumerator(
-    const shared::TDebugInfoEnum& e, std::uint32_t index) const noexcept {
+std::optional<TDebugInfoEnumerator> TDebugInfoView::Enumerator(
+    const TDebugInfoEnum& e, std::uint32_t index) const noexcept {
   return At(e.Enumerators, e.EnumeratorCount, index);
 }
 
@@ -75,13 +75,13 @@ std::uint32_t TDebugInfoView::ElementSize(std::uint32_t kind, std::uint32_t inde
   return size > kMaxSize ? 0 : static_cast<std::uint32_t>(size);
 }
 
-std::uint32_t TDebugInfoView::DimensionStride(const shared::TDebugInfoArray& array,
+std::uint32_t TDebugInfoView::DimensionStride(const TDebugInfoArray& array,
                                               std::uint32_t d) const noexcept {
   const std::uint64_t stride = Stride(array, d, 0);
   return stride > kMaxSize ? 0 : static_cast<std::uint32_t>(stride);
 }
 
-std::uint64_t TDebugInfoView::Stride(const shared::TDebugInfoArray& array, std::uint32_t d,
+std::uint64_t TDebugInfoView::Stride(const TDebugInfoArray& array, std::uint32_t d,
                                      int depth) const noexcept {
   if (d >= array.DimensionCount || array.Dimensions == nullptr) return 0;
   std::uint64_t stride = Size(array.ElementKind, array.ElementIndex, depth + 1);
@@ -95,18 +95,18 @@ std::uint64_t TDebugInfoView::Stride(const shared::TDebugInfoArray& array, std::
 std::uint64_t TDebugInfoView::Size(std::uint32_t kind, std::uint32_t index,
                                    int depth) const noexcept {
   if (FTables == nullptr || depth > kMaxDepth) return 0;
-  if (const std::uint32_t base = shared::DebugBaseTypeSize(kind); base != 0) {
+  if (const std::uint32_t base = DebugBaseTypeSize(kind); base != 0) {
     // A target with 16-bit addresses counts its sizes in words.
     return FBytesPerAddress == 2 && base > 1 ? base / 2 : base;
   }
   switch (kind) {
-    case shared::kDebugTypeStruct:
-    case shared::kDebugTypeUnion:
-    case shared::kDebugTypeClass: {
+    case kDebugTypeStruct:
+    case kDebugTypeUnion:
+    case kDebugTypeClass: {
       const auto s = Struct(index);
       return s ? s->ByteSize : 0;
     }
-    case shared::kDebugTypeArray: {
+    case kDebugTypeArray: {
       // The whole array: arrays of array types step by their whole rows.
       const auto array = Array(index);
       if (!array) return 0;
@@ -115,15 +115,15 @@ std::uint64_t TDebugInfoView::Size(std::uint32_t kind, std::uint32_t index,
       const std::uint64_t size = Stride(*array, 0, depth) * *outer;
       return size > kMaxSize ? kMaxSize + 1 : size;
     }
-    case shared::kDebugTypeBitField: {
+    case kDebugTypeBitField: {
       const auto field = BitField(index);
       return field ? Size(field->StorageKind, 0, depth + 1) : 0;
     }
-    case shared::kDebugTypePointer: {
+    case kDebugTypePointer: {
       const auto pointer = Pointer(index);
       return pointer ? pointer->Size : 0;
     }
-    case shared::kDebugTypeEnum: {
+    case kDebugTypeEnum: {
       const auto e = Enum(index);
       return e ? e->ByteSize : 0;
     }
@@ -132,4 +132,4 @@ std::uint64_t TDebugInfoView::Size(std::uint32_t kind, std::uint32_t index,
   }
 }
 
-}  // namespace surpio::runtime
+}  // namespace surpio::shared

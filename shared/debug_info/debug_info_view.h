@@ -9,7 +9,7 @@
 
 #include "shared/plugin/debug_info_tables.h"
 
-namespace surpio::runtime {
+namespace surpio::shared {
 
 class TDebugInfoView {
  public:
@@ -18,29 +18,29 @@ class TDebugInfoView {
 
   // tables may be null (no tables held); it must outlive the view.
   // bytesPerAddress: the tables' bytes per target address unit (1 or 2 matter).
-  TDebugInfoView(const shared::TDebugInfoTables* tables, std::int32_t bytesPerAddress) noexcept
+  TDebugInfoView(const TDebugInfoTables* tables, std::int32_t bytesPerAddress) noexcept
       : FTables(tables), FBytesPerAddress(bytesPerAddress) {}
 
   [[nodiscard]] bool Held() const noexcept { return FTables != nullptr; }
 
   [[nodiscard]] std::uint32_t UnitCount() const noexcept;
-  [[nodiscard]] std::optional<shared::TDebugInfoUnit> Unit(std::uint32_t index) const noexcept;
-  [[nodiscard]] std::optional<shared::TDebugInfoSymbol> Symbol(const shared::TDebugInfoUnit& unit,
+  [[nodiscard]] std::optional<TDebugInfoUnit> Unit(std::uint32_t index) const noexcept;
+  [[nodiscard]] std::optional<TDebugInfoSymbol> Symbol(const TDebugInfoUnit& unit,
                                                                std::uint32_t index) const noexcept;
-  [[nodiscard]] std::optional<shared::TDebugInfoStruct> Struct(std::uint32_t index) const noexcept;
-  [[nodiscard]] std::optional<shared::TDebugInfoMember> Member(const shared::TDebugInfoStruct& s,
+  [[nodiscard]] std::optional<TDebugInfoStruct> Struct(std::uint32_t index) const noexcept;
+  [[nodiscard]] std::optional<TDebugInfoMember> Member(const TDebugInfoStruct& s,
                                                                std::uint32_t index) const noexcept;
-  [[nodiscard]] std::optional<shared::TDebugInfoArray> Array(std::uint32_t index) const noexcept;
+  [[nodiscard]] std::optional<TDebugInfoArray> Array(std::uint32_t index) const noexcept;
   // Element count of dimension d; nullopt beyond the dimensions.
-  [[nodiscard]] std::optional<std::uint32_t> Dimension(const shared::TDebugInfoArray& array,
+  [[nodiscard]] std::optional<std::uint32_t> Dimension(const TDebugInfoArray& array,
                                                        std::uint32_t d) const noexcept;
-  [[nodiscard]] std::optional<shared::TDebugInfoBitField> BitField(
+  [[nodiscard]] std::optional<TDebugInfoBitField> BitField(
       std::uint32_t index) const noexcept;
-  [[nodiscard]] std::optional<shared::TDebugInfoPointer> Pointer(
+  [[nodiscard]] std::optional<TDebugInfoPointer> Pointer(
       std::uint32_t index) const noexcept;
-  [[nodiscard]] std::optional<shared::TDebugInfoEnum> Enum(std::uint32_t index) const noexcept;
-  [[nodiscard]] std::optional<shared::TDebugInfoEnumerator> Enumerator(
-      const shared::TDebugInfoEnum& e, std::uint32_t index) const noexcept;
+  [[nodiscard]] std::optional<TDebugInfoEnum> Enum(std::uint32_t index) const noexcept;
+  [[nodiscard]] std::optional<TDebugInfoEnumerator> Enumerator(
+      const TDebugInfoEnum& e, std::uint32_t index) const noexcept;
 
   // Size of one value of the type in address units: base types by their
   // width (halved where an address unit holds two bytes), structures,
@@ -51,17 +51,17 @@ class TDebugInfoView {
   [[nodiscard]] std::uint32_t ElementSize(std::uint32_t kind, std::uint32_t index) const noexcept;
   // Address units between consecutive indices of dimension d: the element
   // size times the counts of all later dimensions. 0 when d is no dimension.
-  [[nodiscard]] std::uint32_t DimensionStride(const shared::TDebugInfoArray& array,
+  [[nodiscard]] std::uint32_t DimensionStride(const TDebugInfoArray& array,
                                               std::uint32_t d) const noexcept;
 
  private:
   [[nodiscard]] std::uint64_t Size(std::uint32_t kind, std::uint32_t index,
                                    int depth) const noexcept;
-  [[nodiscard]] std::uint64_t Stride(const shared::TDebugInfoArray& array, std::uint32_t d,
+  [[nodiscard]] std::uint64_t Stride(const TDebugInfoArray& array, std::uint32_t d,
                                      int depth) const noexcept;
 
-  const shared::TDebugInfoTables* FTables;
+  const TDebugInfoTables* FTables;
   std::int32_t FBytesPerAddress;
 };
 
-}  // namespace surpio::runtime
+}  // namespace surpio::shared

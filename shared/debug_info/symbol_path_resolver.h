@@ -1,18 +1,38 @@
 #pragma once
 // Walks a full symbol ("unit@variable.member[2][1]:1") through debug-
 // information tables to the item's address, bit field, data type, element
-// count, pointer size and enumeration aliases.
+// count, pointer size and enumeration.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "runtime/kernel/debug_info_view.h"
-#include "runtime/model/item_owner.h"
+#include "shared/base/address_value.h"
+#include "shared/base/item_names.h"
+#include "shared/debug_info/debug_info_view.h"
 
-namespace surpio::runtime {
+namespace surpio::shared {
 
-class TValueAliases;
+// What a symbol resolved to. The caller fills it before the call; whatever a
+// resolution does not set keeps the caller's value.
+struct TSymbolResolution {
+  // Address, bit position and bit width (position and width 0 but for a bit field).
+  TAddressValue Address = 0;
+  TItemDataType DataType = idtI16;
+  // Bit fields: the data type of the field's storage.
+  TItemDataType StorageType = idtU8;
+  // The unit's name as the tables store it.
+  std::string CompileUnit;
+  // Set when the walk ends on a pointer.
+  std::uint32_t PointerSize = 0;
+  // Set to 1 when a resolution starts; for an array that is not fully
+  // indexed, the product of the remaining dimensions' counts.
+  std::uint32_t ElementCount = 1;
+  // Set when the walk ends on an enumeration: its index in the tables.
+  std::optional<std::uint32_t> EnumIndex;
+};
+
 
 // "unit@path"; the path alone when the unit is empty.
 [[nodiscard]] std::string ComposeSymbolText(std::string_view compileUnit, std::string_view path);
@@ -27,11 +47,11 @@ class TSymbolPathResolver {
   // Resolves fullSymbol. Unit, variable and member names compare without
   // regard to ASCII letter case; a symbol without a unit searches every
   // unit, and the first variable whose walk succeeds wins. On success fills
-  // result (and, for an enumeration, replaces the aliases when given). On
+  // result (for an enumeration also EnumIndex). On
   // failure leaves result as it was, except ElementCount, which becomes 1
   // once the symbol is not empty and tables are held; Failure() then tells
   // why when an array index was at fault (empty otherwise).
-  bool Resolve(std::string_view fullSymbol, TSymbolResolution& result, TValueAliases* aliases);
+  bool Resolve(std::string_view fullSymbol, TSymbolResolution& result);
 
   // Why the last Resolve failed, when it was for a reason worth telling.
   [[nodiscard]] const std::string& Failure() const noexcept { return FFailure; }
@@ -58,4 +78,4 @@ class TSymbolPathResolver {
   std::string FSymbol;
 };
 
-}  // namespace surpio::runtime
+}  // namespace surpio::shared

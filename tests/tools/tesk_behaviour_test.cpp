@@ -1,0 +1,182 @@
+// The firmware model at work in the simulated device: clock, powers, counter
+// and input-check samples move with device time; the store, clear and
+// clock-setting requests a host writes are carried out.
+
+#include "tools/devsim/tesk_behaviour.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "tests/tools/devsim_harness.h"
+#include "tools/devsim/sim_firmware.h"
+
+namespace surpio::devsim {
+namespace {
+
+using namespace test;
+
+struct TClockValue {
+  int Year, Month, Day, Hour, Min, Sec, DayOfWeek;
+  bool operator==(const TClockValue&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const TClockValue& c) {
+  return out << c.Year << "-" << c.Month << "-" << c.Day << " " << c.Hour << ":" << c.Min << ":"
+             << c.Sec << " dow " << c.DayOfWeek;
+}
+
+class TeskBehaviour : public ::testing::Test {
+ protected:
+  TeskBehaviour() {
+    TSimConfig config;
+    config.TickMs = 0;  // time moves only by Advance
+    config.Memory = Firmware.Memory();
+    Device = std::make_unique<TSimDevice>(config);
+    Device->AddBehaviour(std::make_unique<TTeskBehaviour>(Firmware));
+  }
+
+  TSimVariable Var(const std::string& path) const {
+    const auto at = path.find('@');
+    return Firmware.Variable(at == std::string::npos ? path : "../src/" + path);
+  }
+  std::int64_t Get(const std::string& path, std::uint32_t index = 0) {
+    const TSimVariable v = Var(path);
+    return Device->WithMemory([&](TSimMemory& m) { return v.Get(m, index); });
+  }
+  void Set(const std::string& path, std::int64_t value) {
+    const TSimVariable v = Var(path);
+    Device->WithMemory([&](TSimMemory& m) { v.Set(m, value); });
+  }
+  // A data write as the host sends it: the whole storage unit of a bit
+  // field, with the other bits as they are.
+  void HostWrite(const std::string& path, std::int64_t value) {
+    const TSimVariable v = Var(path);
+    TSimMemory scratch;
+    scratch.AddRegion(v.Address, *Device->WithMemory([&](TSimMemory& m) {
+      return m.Read(v.Address, v.ElementSize);
+    }));
+    v.Set(scratch, value);
+    const Bytes data = *scratch.Read(v.Address, v.ElementSize);
+    ASSERT_EQ(Only(Device->Feed(WriteRequest(v.Address, data))), Bytes{0xB2}) << path;
+  }
+  TClockValue Clock() {
+    const auto f = [&](const char* field) {
+      return static_cast<int>(Get(std::string("clock.c@sClock.") + field));
+    };
+    return {f("wYear"), f("bMonth"), f("bDay"), f("bHour"), f("bMin"), f("bSec"), f("bDayOfWeek")};
+  }
+  void SetClock(const std::string& name, const TClockValue& c) {
+    const std::string prefix = "clock.c@" + name + ".";
+    Set(prefix + "wYear", c.Year);
+    Set(prefix + "bMonth", c.Month);
+    Set(prefix + "bDay", c.Day);
+    Set(prefix + "bHour", c.Hour);
+    Set(prefix + "bMin", c.Min);
+    Set(prefix + "bSec", c.Sec);
+  }
+
+  const TSimFirmware Firmware{SURPIO_FIRMWARE_MODEL};
+  std::unique_ptr<TSimDevice> Device;
+};
+
+TEST_F(TeskBehaviour, EachTickMovesClockCounterAndPowers) {
+  EXPECT_EQ(Clock(), (TClockValue{2024, 6, 21, 12, 0, 0, 4}));
+  EXPECT_EQ(Get("system.c@lFRC"), 0);
+  Device->Advance(1);
+  EXPECT_EQ(Clock(), (TClockValue{2024, 6, 21, 12, 0, 1, 4}));
+  EXPECT_EQ(Get("system.c@lFRC"), 1);
+  std::int64_t sum = 0;
+  for (int p = 0; p < 3; ++p) {
+    const std::int64_t power = Get("meas.c@sPhase[" + std::to_string(p) + "].lPower");
+    EXPECT_EQ(power, TTeskBehaviour::PhasePower(p, 1)) << p;
+    sum += power;
+  }
+  EXPECT_EQ(Get("meas.c@sMeas.lPowerSum"), sum);
+
+  // Over three minutes every phase and the sum take both signs and change
+  // from one tick to the next.
+  const std::array<TSimVariable, 4> powers{
+      Var("meas.c@sPhase[0].lPower"), Var("meas.c@sPhase[1].lPower"),
+      Var("meas.c@sPhase[2].lPower"), Var("meas.c@sMeas.lPowerSum")};
+  std::array<std::int64_t, 4> low{}, high{}, last{};
+  for (int tick = 0; tick < 180; ++tick) {
+    Device->Advance(1);
+    for (std::size_t p = 0; p < powers.size(); ++p) {
+      const std::int64_t value =
+          Device->WithMemory([&](TSimMemory& m) { return powers[p].Get(m); });
+      low[p] = std::min(low[p], value);
+      high[p] = std::max(high[p], value);
+      if (p < 3) {
+        EXPECT_NE(value, last[p]) << "phase " << p << " tick " << tick;
+      }
+      last[p] = value;
+    }
+  }
+  for (int p = 0; p < 4; ++p) {
+    EXPECT_LT(low[p], 0) << p;
+    EXPECT_GT(high[p], 0) << p;
+  }
+  EXPECT_EQ(Get("system.c@lFRC"), 181);
+  EXPECT_NE(Get("meas.c@sInCheck[3].awCSamples", 59), 0);
+}
+
+struct TClockCase {
+  TClockValue From;
+  std::uint64_t Seconds;
+  TClockValue To;
+};
+
+TEST_F(TeskBehaviour, TheClockKeepsTheCalendar) {
+  for (const TClockCase& c : {
+           TClockCase{{2024, 2, 28, 23, 59, 59, 0}, 1, {2024, 2, 29, 0, 0, 0, 3}},
+           TClockCase{{2023, 12, 31, 23, 59, 59, 0}, 2, {2024, 1, 1, 0, 0, 1, 0}},
+           TClockCase{{2024, 6, 21, 12, 0, 0, 0}, 10 * 86400, {2024, 7, 1, 12, 0, 0, 0}},
+           TClockCase{{2100, 2, 29, 0, 0, 0, 0}, 1, {2099, 2, 28, 0, 0, 1, 5}},
+           // Fields a host left out of range are brought into it first.
+           TClockCase{{2024, 13, 40, 25, 61, 61, 0}, 1, {2025, 1, 1, 0, 0, 0, 2}},
+       }) {
+    SetClock("sClock", c.From);
+    Device->Advance(c.Seconds);
+    EXPECT_EQ(Clock(), c.To) << c.From;
+  }
+}
+
+TEST_F(TeskBehaviour, CarriesOutTheHostsRequests) {
+  // Setting the clock: the set fields and the request, in either order.
+  SetClock("sClockSet", {2025, 3, 4, 5, 6, 7, 0});
+  HostWrite("clock.c@sTime.bSync", 1);
+  EXPECT_EQ(Clock(), (TClockValue{2025, 3, 4, 5, 6, 7, 1}));
+  HostWrite("clock.c@sClockSet.bHour", 9);
+  EXPECT_EQ(Clock().Hour, 9);
+  HostWrite("clock.c@sTime.bSync", 0);
+  HostWrite("clock.c@sClockSet.bHour", 10);
+  EXPECT_EQ(Clock().Hour, 9);
+  HostWrite("clock.c@sClockSet.bMonth", 2);
+  HostWrite("clock.c@sClockSet.bDay", 30);
+  HostWrite("clock.c@sTime.bSync", 1);  // 30 February: not taken
+  EXPECT_EQ(Clock().Month, 3);
+
+  // Emptying the error log.
+  EXPECT_NE(Get("errlog.c@alErrDates", 0), 0);
+  EXPECT_EQ(Get("errlog.c@abErrCodes", 1), 3);
+  HostWrite("errlog.c@bClearErrLog", 1);
+  for (std::uint32_t i = 0; i < 20; ++i) {
+    EXPECT_EQ(Get("errlog.c@alErrDates", i), 0);
+    EXPECT_EQ(Get("errlog.c@abErrCodes", i), 0);
+  }
+  EXPECT_EQ(Get("errlog.c@bClearErrLog"), 0);
+
+  // Storing the settings ends the pause of the regulation and the reset request.
+  HostWrite("system.c@sEEPROM.bDisableReg:1", 1);
+  HostWrite("system.c@bReset", 2);
+  EXPECT_EQ(Get("system.c@sEEPROM.bDisableReg:1"), 1);
+  HostWrite("system.c@sEEPROM.bWriteConfig:1", 1);
+  EXPECT_EQ(Get("system.c@sEEPROM.bDisableReg:1"), 0);
+  EXPECT_EQ(Get("system.c@sEEPROM.bWriteConfig:1"), 0);
+  EXPECT_EQ(Get("system.c@bReset"), 0);
+}
+
+}  // namespace
+}  // namespace surpio::devsim

@@ -1,0 +1,171 @@
+#include "tools/devsim/tesk_behaviour.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "shared/base/date_time.h"
+#include "tools/devsim/sim_firmware.h"
+
+namespace surpio::devsim {
+namespace {
+
+constexpr std::int64_t kSecondsPerDay = 86400;
+
+// Each phase swings around its own offset with its own period, so the three
+// and their sum take both signs at different times.
+struct TSwing {
+  double Amplitude;  // 10 W
+  double Offset;
+  double Period;  // ticks
+  double Shift;   // radians
+};
+constexpr std::array<TSwing, TTeskBehaviour::kPhases> kSwings = {
+    {{320, -80, 60, 0.0}, {250, 60, 45, 1.0}, {400, -30, 90, 2.0}}};
+// Steepest step of the swings above: 250 * 2 pi / 45, under 35.
+constexpr std::int32_t kNoise = 20;
+
+struct TDateParts {
+  std::int64_t Year;
+  int Month, Day, Hour, Min, Sec;
+};
+
+TDateParts Read(const TSimMemory& memory, const auto& fields) {
+  return {fields.Year.Get(memory),
+          static_cast<int>(fields.Month.Get(memory)),
+          static_cast<int>(fields.Day.Get(memory)),
+          static_cast<int>(fields.Hour.Get(memory)),
+          static_cast<int>(fields.Min.Get(memory)),
+          static_cast<int>(fields.Sec.Get(memory))};
+}
+
+bool Valid(const TDateParts& t) {
+  return t.Year >= 2000 && t.Year <= 2099 && t.Month >= 1 && t.Month <= 12 && t.Day >= 1 &&
+         t.Day <= shared::DaysInMonth(t.Year, t.Month) && t.Hour >= 0 && t.Hour < 24 &&
+         t.Min >= 0 && t.Min < 60 && t.Sec >= 0 && t.Sec < 60;
+}
+
+// The firmware keeps its clock in range; whatever a host wrote is brought into it.
+TDateParts Clamped(TDateParts t) {
+  t.Year = std::clamp<std::int64_t>(t.Year, 2000, 2099);
+  t.Month = std::clamp(t.Month, 1, 12);
+  t.Day = std::clamp(t.Day, 1, shared::DaysInMonth(t.Year, t.Month));
+  t.Hour = std::clamp(t.Hour, 0, 23);
+  t.Min = std::clamp(t.Min, 0, 59);
+  t.Sec = std::clamp(t.Sec, 0, 59);
+  return t;
+}
+
+void Write(TSimMemory& memory, const auto& fields, std::int64_t days, std::int64_t secondOfDay) {
+  std::int64_t year = 0;
+  int month = 0;
+  int day = 0;
+  shared::DaysToDate(days, year, month, day);
+  fields.Year.Set(memory, year);
+  fields.Month.Set(memory, month);
+  fields.Day.Set(memory, day);
+  fields.Hour.Set(memory, secondOfDay / 3600);
+  fields.Min.Set(memory, secondOfDay / 60 % 60);
+  fields.Sec.Set(memory, secondOfDay % 60);
+  // Day 0 (1899-12-30) was a Saturday; the device counts from Monday = 0.
+  fields.DayOfWeek.Set(memory, ((days % 7) + 7 + 5) % 7);
+}
+
+}  // namespace
+
+TTeskBehaviour::TTeskBehaviour(const TSimFirmware& firmware) {
+  const auto find = [&](const std::string& symbol) { return firmware.Variable(symbol); };
+  const auto clock = [&](const std::string& name) {
+    const std::string prefix = "../src/clock.c@" + name + ".";
+    return TClockFields{find(prefix + "wYear"),     find(prefix + "bMonth"), find(prefix + "bDay"),
+                        find(prefix + "bHour"),     find(prefix + "bMin"),   find(prefix + "bSec"),
+                        find(prefix + "bDayOfWeek")};
+  };
+  FFRC = find("../src/system.c@lFRC");
+  for (int p = 0; p < kPhases; ++p)
+    FPower[p] = find("../src/meas.c@sPhase[" + std::to_string(p) + "].lPower");
+  FPowerSum = find("../src/meas.c@sMeas.lPowerSum");
+  for (int i = 0; i < kInputs; ++i)
+    FSamples[i] = find("../src/meas.c@sInCheck[" + std::to_string(i) + "].awCSamples");
+  FClock = clock("sClock");
+  FClockSet = clock("sClockSet");
+  FTimeSync = find("../src/clock.c@sTime.bSync");
+  FErrDates = find("../src/errlog.c@alErrDates");
+  FErrCodes = find("../src/errlog.c@abErrCodes");
+  FClearErrLog = find("../src/errlog.c@bClearErrLog");
+  FDisableReg = find("../src/system.c@sEEPROM.bDisableReg:1");
+  FWriteConfig = find("../src/system.c@sEEPROM.bWriteConfig:1");
+  FReset = find("../src/system.c@bReset");
+}
+
+std::int32_t TTeskBehaviour::PhasePower(int phase, std::uint64_t tick) noexcept {
+  const TSwing& s = kSwings[static_cast<std::size_t>(phase)];
+  const double angle = 2 * std::numbers::pi * static_cast<double>(tick % 3600) / s.Period + s.Shift;
+  // Measurement noise alternating each tick, larger than half the swing's
+  // steepest step, so the value never stays the same from one tick to the next.
+  const std::int32_t noise = (tick + static_cast<unsigned>(phase)) % 2 == 0 ? -kNoise : kNoise;
+  return static_cast<std::int32_t>(std::lround(s.Offset + s.Amplitude * std::sin(angle))) + noise;
+}
+
+void TTeskBehaviour::Advance(TSimMemory& memory, std::uint64_t ticks) {
+  FTick += ticks;
+  FFRC.Set(memory, FFRC.Get(memory) + static_cast<std::int64_t>(ticks));
+  if (ticks != 0) MoveClock(memory, static_cast<std::int64_t>(ticks));
+
+  std::int64_t sum = 0;
+  for (int p = 0; p < kPhases; ++p) {
+    const std::int32_t power = PhasePower(p, FTick);
+    FPower[p].Set(memory, power);
+    sum += power;
+  }
+  FPowerSum.Set(memory, sum);
+
+  // Input-check samples: a sine around mid-scale per input, moving on each tick.
+  for (int i = 0; i < kInputs; ++i) {
+    const double amplitude = 600 + 200 * i;
+    for (std::uint32_t j = 0; j < FSamples[i].Count; ++j) {
+      const double angle = 2 * std::numbers::pi * (j + FTick % 60) / 20.0 + i;
+      FSamples[i].Set(memory, std::lround(2048 + amplitude * std::sin(angle)), j);
+    }
+  }
+}
+
+void TTeskBehaviour::MoveClock(TSimMemory& memory, std::int64_t seconds) const {
+  const TDateParts t = Clamped(Read(memory, FClock));
+  std::int64_t days = shared::DateToDays(t.Year, t.Month, t.Day);
+  std::int64_t second = t.Hour * 3600 + t.Min * 60 + t.Sec + seconds;
+  days += second / kSecondsPerDay;
+  Write(memory, FClock, days, second % kSecondsPerDay);
+}
+
+void TTeskBehaviour::SetClockFromRequest(TSimMemory& memory) const {
+  const TDateParts t = Read(memory, FClockSet);
+  if (!Valid(t)) return;  // a request half written; the rest follows
+  Write(memory, FClock, shared::DateToDays(t.Year, t.Month, t.Day),
+        t.Hour * 3600 + t.Min * 60 + t.Sec);
+}
+
+void TTeskBehaviour::Written(TSimMemory& memory, std::uint32_t address, std::size_t length) {
+  const auto touched = [&](const TSimVariable& v) { return v.Overlaps(address, length); };
+  const auto setTouched = touched(FClockSet.Year) || touched(FClockSet.Month) ||
+                          touched(FClockSet.Day) || touched(FClockSet.Hour) ||
+                          touched(FClockSet.Min) || touched(FClockSet.Sec);
+  // The set fields and the request may come in either order (one write per
+  // item, or blocks in address order): the clock follows while it is asked to.
+  if ((touched(FTimeSync) || setTouched) && FTimeSync.Get(memory) != 0) SetClockFromRequest(memory);
+
+  if (touched(FClearErrLog) && FClearErrLog.Get(memory) != 0) {
+    for (std::uint32_t i = 0; i < FErrDates.Count; ++i) FErrDates.Set(memory, 0, i);
+    for (std::uint32_t i = 0; i < FErrCodes.Count; ++i) FErrCodes.Set(memory, 0, i);
+    FClearErrLog.Set(memory, 0);
+  }
+  if (touched(FWriteConfig) && FWriteConfig.Get(memory) != 0) {
+    // Settings stored: regulation resumes; a requested reset is done.
+    FWriteConfig.Set(memory, 0);
+    FDisableReg.Set(memory, 0);
+    FReset.Set(memory, 0);
+  }
+}
+
+}  // namespace surpio::devsim

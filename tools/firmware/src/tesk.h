@@ -1,0 +1,126 @@
+/* Globals of the power controller that the PC program reads and writes.
+   Powers are in units of 10 W (0.01 kW), voltages in 0.1 V. Each unit
+   defines the globals of its area; settings pages and statistics add theirs
+   to the same units. */
+#ifndef TESK_H
+#define TESK_H
+
+#include "types.h"
+
+/* ---- system.c: identity, counters and store requests ---- */
+struct TDevice {
+  uint32 lDKVersion;    /* interface version of the variables below */
+  char acFWVersion[16]; /* firmware type and version text */
+  uint32 lSerialNumber;
+};
+
+struct TEEPROM {
+  uint8 bDisableReg : 1;  /* stop regulating while the PC writes settings */
+  uint8 bWriteConfig : 1; /* store the settings and regulate again */
+};
+
+extern struct TDevice sDevice;
+extern uint32 lFRC; /* free-running counter, one step a second */
+extern struct TEEPROM sEEPROM;
+extern uint8 bReset; /* reset after storing the settings when not 0 */
+
+/* ---- meas.c: measurement and status ---- */
+struct TPhase {
+  int32 lPower; /* signed: negative while the phase feeds the grid */
+};
+
+struct TMeas {
+  int32 lPowerSum; /* sum of the three phases */
+  int16 iV1;       /* DC source voltage */
+};
+
+struct TStatusFlags {
+  uint32 bErrImpulsesL1 : 1;
+  uint32 bErrDC_Overload : 1;
+  uint32 bErrWeavio : 1;
+  uint32 bInfLowTarif : 1;
+  uint32 bInfDuomix : 1;
+  uint32 bInfTestActive : 1;
+  uint32 bInfIsDST : 1;
+};
+
+#define IN_CHECK_SAMPLES 60
+struct TInCheck {
+  uint16 awCSamples[IN_CHECK_SAMPLES]; /* last samples of a measuring input */
+};
+
+#define PHASES 3
+#define INPUTS 4
+extern struct TPhase sPhase[PHASES];
+extern struct TMeas sMeas;
+extern struct TStatusFlags sFlags;
+extern struct TInCheck sInCheck[INPUTS];
+
+/* ---- clock.c: device clock, time settings and sun ---- */
+struct TClock {
+  uint8 bSec;
+  uint8 bMin;
+  uint8 bHour;
+  uint8 bDay;
+  uint8 bMonth;
+  uint8 bDayOfWeek; /* 0 Monday .. 6 Sunday */
+  uint16 wYear;
+};
+
+struct TTimeSettings {
+  uint8 bUseDST;
+  uint8 bIsDST;
+  uint8 bSync; /* take the clock from sClockSet when written */
+  uint8 bZone; /* index of the time zone */
+};
+
+struct TSun {
+  uint8 bRiseHour;
+  uint8 bRiseMin;
+  int16 iLatitude;  /* degrees, negative south */
+  int16 iLongitude; /* degrees, negative west */
+};
+
+extern struct TClock sClock;
+extern struct TClock sClockSet;
+extern struct TTimeSettings sTime;
+extern struct TSun sSun;
+
+/* ---- config.c: regulation and surplus (DX) settings ---- */
+struct TControl {
+  int32 lPowerOffset;
+  uint16 wTestTimeLimit; /* minutes */
+  uint8 bRegMode;        /* 0 each phase, 1 sum of the phases */
+  uint8 bPWMFreq;        /* index of the output frequency */
+  uint8 bTestNonBlocking;
+  char acDescription[16];
+};
+
+struct TDX {
+  uint32 lDelayTime; /* seconds */
+  int32 lProductionLimit;
+  uint32 lTimeDX_Production; /* seconds of production counted */
+  uint8 bResetType;          /* 0 at sunrise, 1 at a fixed time */
+  uint8 bResetHour;
+  uint8 bResetMin;
+};
+
+extern struct TControl sCtrl;
+extern struct TDX sDX;
+
+/* ---- errlog.c: error log ---- */
+#define ERROR_LOG_ENTRIES 20
+extern TPackedDate alErrDates[ERROR_LOG_ENTRIES];
+extern uint8 abErrCodes[ERROR_LOG_ENTRIES];
+extern uint8 bClearErrLog; /* empty the log when not 0 */
+
+/* ---- stat.c: statistics ---- */
+#define STAT_KINDS 3 /* consumption, surplus, production */
+#define STAT_TARIFFS 2
+/* Measuring input counted per phase, kind and tariff; 0 none. */
+extern uint8 abStatAssign[PHASES][STAT_KINDS][STAT_TARIFFS];
+
+/* ---- weavio.c: external network ---- */
+extern uint8 bNetPresent; /* 0 none, 1 gateway, 2 router */
+
+#endif
