@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "shared/base/error.h"
 
@@ -33,6 +34,17 @@ inline constexpr std::string_view kCompressed = "Compressed debug sections are n
                                           std::uint64_t expected);
 [[nodiscard]] std::string InvalidTagFormat(std::uint64_t form);
 [[nodiscard]] std::string UnsupportedVersion(std::uint32_t version, std::uint64_t unitOffset);
+
+// A compile unit stepped over for its DWARF version.
+struct TSkippedUnit {
+  std::uint64_t Offset;
+  std::uint32_t Version;
+};
+// How many units were stepped over and which (the first few by version and
+// offset).
+[[nodiscard]] std::string SkippedUnits(const std::vector<TSkippedUnit>& units);
+[[nodiscard]] std::string UnitPastSection(std::uint64_t unitOffset, std::uint64_t length,
+                                          std::uint64_t available);
 [[nodiscard]] std::string Malformed(std::string_view what);
 }  // namespace msg
 
