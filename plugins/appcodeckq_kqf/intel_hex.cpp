@@ -85,10 +85,10 @@ class TReader {
     if (Pending() == 0) return;
     ++FRuns;
     if (FRuns > kFreeRuns && FRuns > FDataBytes / kBytesPerRun) {
-      throw shared::FormatError("Intel HEX text holds " + std::to_string(FRuns) +
-                                " separate runs for " + std::to_string(FDataBytes) +
-                                " data bytes so far, more than " + std::to_string(kFreeRuns) +
-                                " runs or one per " + std::to_string(kBytesPerRun) + " bytes");
+      throw shared::FormatError(
+          "Intel HEX text holds " + std::to_string(FRuns) + " separate runs for " +
+          std::to_string(FDataBytes) + " data bytes so far; at most " + std::to_string(kFreeRuns) +
+          " runs, or one per " + std::to_string(kBytesPerRun) + " data bytes, are accepted");
     }
     while (Pending() > 0) FlushSegment();
   }

@@ -36,10 +36,10 @@ inline constexpr std::int32_t kMaxRecordSize = 128;
 // Segment size used when the configured one is below 1 (which could never
 // close a segment).
 inline constexpr std::int32_t kFallbackSegmentSize = 16;
-// Budget of runs (data between gaps and extended address records, each
-// ending in a segment shorter than the segment size): kFreeRuns, and one
-// more per kBytesPerRun data bytes. Real images hold a handful of runs; a
-// text of one-byte records at scattered or repeated addresses would
+// Budget of runs (data between gaps and extended address records; each may
+// end in a segment shorter than the segment size): kFreeRuns, or one per
+// kBytesPerRun data bytes when that is more. Real images hold a handful of
+// runs; a text of one-byte records at scattered or repeated addresses would
 // otherwise make a 20-byte record and a block for every byte it holds.
 inline constexpr std::size_t kFreeRuns = 4096;
 inline constexpr std::size_t kBytesPerRun = 16;
