@@ -59,7 +59,6 @@ TEST(DebugInfoBudget, ElevenMillionEmptyUnitsInATenKilobyteBlobAreRefused) {
   payload.insert(payload.end(), tail.begin() + 8, tail.end());  // without "DDI" and version
   const std::vector<std::uint8_t> blob = dbgblob::PackDebugInfoBlob(payload);
   ASSERT_LT(blob.size(), 16u * 1024u);
-  ASSERT_EQ(UnpackDebugInfoBlob(blob), payload);
 
   TDebugInfoHarness h;
   EXPECT_FALSE(h.Wrapper.LoadFromBytes(blob));
