@@ -43,11 +43,11 @@ void TDwarfReader::Read(TRecordLists& lists) {
     TByteCursor length(FSections.Info, FBigEndian, position);
     position += 4 + std::size_t{length.U32()};
   }
-  if (!FSkipped.empty()) {
+  if (FSkippedCount > 0) {
     if (FReadUnits == 0) {
       throw TLoadFailed(msg::UnsupportedVersion(FSkipped.front().Version, FSkipped.front().Offset));
     }
-    FLog.Warning(msg::SkippedUnits(FSkipped));
+    FLog.Warning(msg::SkippedUnits(FSkippedCount, FSkipped));
   }
   lists.SortByKey();
 }
@@ -64,7 +64,8 @@ bool TDwarfReader::ReadUnit(std::size_t start, TRecordLists& lists) {
   // is stepped over whole rather than misread. C libraries built for DWARF 5
   // sit beside applications built for DWARF 4 in one image.
   if (version < 2 || version > 4) {
-    FSkipped.push_back({start, version});
+    // Only the first few are named, so many tiny units cost no memory.
+    if (FSkippedCount++ < msg::kSkippedUnitsNamed) FSkipped.push_back({start, version});
     if (std::uint64_t{start} + 4 + unitLength > info.size()) {
       FLog.Warning(msg::UnitPastSection(start, unitLength, info.size() - start - 4));
       return false;

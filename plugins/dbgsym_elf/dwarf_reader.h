@@ -51,7 +51,8 @@ class TDwarfReader {
   std::map<std::uint64_t, std::unique_ptr<TAbbrevTable>> FAbbrevCache;
   std::size_t FAbbrevBytes = 0;  // read so far, over all tables
   std::size_t FReadUnits = 0;    // of versions 2 to 4
-  std::vector<msg::TSkippedUnit> FSkipped;
+  std::size_t FSkippedCount = 0;
+  std::vector<msg::TSkippedUnit> FSkipped;  // the first kSkippedUnitsNamed
 };
 
 }  // namespace surpio::dbgsym

@@ -23,17 +23,15 @@ std::string UnsupportedVersion(std::uint32_t version, std::uint64_t unitOffset) 
          " is not supported; DWARF 2, 3 and 4 are (build with -gdwarf-4)";
 }
 
-std::string SkippedUnits(const std::vector<TSkippedUnit>& units) {
-  constexpr std::size_t kListed = 8;
-  std::string text = "Skipped " + std::to_string(units.size()) + " compile unit" +
-                     (units.size() == 1 ? "" : "s") +
-                     " of a DWARF version this loader does not read (";
-  for (std::size_t i = 0; i < units.size() && i < kListed; ++i) {
+std::string SkippedUnits(std::size_t count, const std::vector<TSkippedUnit>& named) {
+  std::string text = "Skipped " + std::to_string(count) + " compile unit" +
+                     (count == 1 ? "" : "s") + " of a DWARF version this loader does not read (";
+  for (std::size_t i = 0; i < named.size(); ++i) {
     if (i > 0) text += ", ";
-    text += "version " + std::to_string(units[i].Version) + " at offset " +
-            std::to_string(units[i].Offset);
+    text += "version " + std::to_string(named[i].Version) + " at offset " +
+            std::to_string(named[i].Offset);
   }
-  if (units.size() > kListed) text += ", and " + std::to_string(units.size() - kListed) + " more";
+  if (count > named.size()) text += ", and " + std::to_string(count - named.size()) + " more";
   return text + "); DWARF 2, 3 and 4 are read";
 }
 

@@ -3,6 +3,7 @@
 // file is refused; result 4) after its message went to the log, and
 // shared::FormatError from a bounds check (also 4, logged by the loader).
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -40,9 +41,10 @@ struct TSkippedUnit {
   std::uint64_t Offset;
   std::uint32_t Version;
 };
-// How many units were stepped over and which (the first few by version and
-// offset).
-[[nodiscard]] std::string SkippedUnits(const std::vector<TSkippedUnit>& units);
+inline constexpr std::size_t kSkippedUnitsNamed = 8;
+// How many units were stepped over (count) and which: named holds the first
+// kSkippedUnitsNamed of them, by version and offset.
+[[nodiscard]] std::string SkippedUnits(std::size_t count, const std::vector<TSkippedUnit>& named);
 [[nodiscard]] std::string UnitPastSection(std::uint64_t unitOffset, std::uint64_t length,
                                           std::uint64_t available);
 [[nodiscard]] std::string Malformed(std::string_view what);
