@@ -8,6 +8,7 @@ packages=(
   libgtest-dev googletest
   liblzma-dev zlib1g-dev libzip-dev libsodium-dev
   xz-utils srecord binutils
+  clang libclang-rt-dev
 )
 
 missing=()

@@ -22,3 +22,15 @@ cmake -S "$root" -B "$tsan" -G Ninja \
 cmake --build "$tsan" --parallel --target surpio_threaded_tests
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 ctest --test-dir "$tsan" --output-on-failure --parallel "$(nproc)" --timeout 300 -L threaded
+
+# ---- Fuzz targets ----------------------------------------------------------
+# Built apart with clang and libFuzzer (only the targets and the libraries
+# they link), then each run briefly from its seeds: enough to catch a target
+# that no longer builds or a parser that breaks on well-formed input.
+# SURPIO_FUZZ_SECONDS=0 leaves them out; scripts/fuzz.sh runs them longer.
+fuzz_seconds=${SURPIO_FUZZ_SECONDS:-4}
+if [ "$fuzz_seconds" != 0 ]; then
+  fuzz_jobs=$(nproc)
+  [ "$fuzz_jobs" -gt 3 ] && fuzz_jobs=3
+  "$root/scripts/fuzz.sh" -j "$fuzz_jobs" "$fuzz_seconds"
+fi

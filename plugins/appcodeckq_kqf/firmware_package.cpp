@@ -71,7 +71,11 @@ std::int32_t DecodeUnchecked(std::span<const std::uint8_t> file, const TSettings
   if (!IntelHex::ReadHexPairs(line1, headerCopy)) return shared::kCodecFormatError;
   if (!CheckHeader(headerCopy, settings.expected_firmware_code)) return shared::kCodecFormatError;
 
-  return IntelHex::ReadSegments(lines.Rest(), settings.segment_size, segments);
+  try {
+    return IntelHex::ReadSegments(lines.Rest(), settings.segment_size, segments);
+  } catch (const shared::FormatError&) {
+    return shared::kCodecFormatError;  // beyond the run budget
+  }
 }
 
 void AppendLowerHex(std::string& text, std::uint8_t b) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <span>
+#include <string>
 
 #include "plugins/appcodeckq_kqf/line_cursor.h"
 #include "shared/base/byte_order.h"
@@ -38,6 +39,7 @@ class TReader {
         }
         FNextAddress = offset + n;
         FPending.insert(FPending.end(), data.begin(), data.end());
+        FDataBytes += n;
         return true;
       }
       case kRecordExtendedSegment:
@@ -79,7 +81,16 @@ class TReader {
     }
   }
 
+  // Ends a run: closes all pending bytes.
   void FlushAll() {
+    if (Pending() == 0) return;
+    ++FRuns;
+    if (FRuns > kFreeRuns && FRuns > FDataBytes / kBytesPerRun) {
+      throw shared::FormatError(
+          "Intel HEX text holds " + std::to_string(FRuns) + " separate runs for " +
+          std::to_string(FDataBytes) + " data bytes so far; at most " + std::to_string(kFreeRuns) +
+          " runs, or one per " + std::to_string(kBytesPerRun) + " data bytes, are accepted");
+    }
     while (Pending() > 0) FlushSegment();
   }
 
@@ -91,6 +102,8 @@ class TReader {
   std::uint32_t FNextAddress = 0;
   std::vector<std::uint8_t> FPending;
   std::size_t FHead = 0;  // bytes before this index have left the pending bytes
+  std::size_t FRuns = 0;
+  std::size_t FDataBytes = 0;
 };
 
 char HexUpper(unsigned nibble) noexcept { return "0123456789ABCDEF"[nibble & 0xFu]; }
@@ -113,10 +126,10 @@ std::int32_t ReadSegments(std::string_view text, std::int32_t segmentSize, TSegm
   segments.Clear();
 
   // First pass: every line to its record bytes, all records in one buffer.
-  // Checking each record's size here keeps the buffers proportional to the
-  // data, whatever the text holds.
+  // Checking each record's size here keeps the buffer proportional to the
+  // data, whatever the text holds, and lets each record's length byte find
+  // the next one.
   std::vector<std::uint8_t> bytes;
-  std::vector<std::size_t> starts;
   TLineCursor lines(text);
   std::string_view line;
   while (lines.Next(line)) {
@@ -128,28 +141,33 @@ std::int32_t ReadSegments(std::string_view text, std::int32_t segmentSize, TSegm
     // A record must hold exactly what its length byte announces.
     if (size < kRecordOverhead || size != bytes[start] + kRecordOverhead)
       return shared::kCodecFormatError;
-    starts.push_back(start);
   }
-  starts.push_back(bytes.size());
 
   // Second pass: the records in line order.
   const std::uint32_t size =
       segmentSize < 1 ? kFallbackSegmentSize : static_cast<std::uint32_t>(segmentSize);
   TReader reader(size, segments);
-  for (std::size_t i = 0; i + 1 < starts.size(); ++i) {
-    const std::span<const std::uint8_t> record(bytes.data() + starts[i], starts[i + 1] - starts[i]);
-    std::uint8_t sum = 0;
-    for (const std::uint8_t b : record) sum = static_cast<std::uint8_t>(sum + b);
-    if (sum != 0) {
-      segments.Clear();
-      return shared::kCodecChecksumError;
+  try {
+    for (std::size_t start = 0; start < bytes.size();) {
+      const std::span<const std::uint8_t> record(bytes.data() + start,
+                                                 bytes[start] + kRecordOverhead);
+      start += record.size();
+      std::uint8_t sum = 0;
+      for (const std::uint8_t b : record) sum = static_cast<std::uint8_t>(sum + b);
+      if (sum != 0) {
+        segments.Clear();
+        return shared::kCodecChecksumError;
+      }
+      if (!reader.Take(record)) {
+        segments.Clear();
+        return shared::kCodecFormatError;
+      }
     }
-    if (!reader.Take(record)) {
-      segments.Clear();
-      return shared::kCodecFormatError;
-    }
+    reader.Finish();
+  } catch (...) {
+    segments.Clear();
+    throw;
   }
-  reader.Finish();
   return shared::kCodecOk;
 }
 

@@ -36,6 +36,13 @@ inline constexpr std::int32_t kMaxRecordSize = 128;
 // Segment size used when the configured one is below 1 (which could never
 // close a segment).
 inline constexpr std::int32_t kFallbackSegmentSize = 16;
+// Budget of runs (data between gaps and extended address records; each may
+// end in a segment shorter than the segment size): kFreeRuns, or one per
+// kBytesPerRun data bytes when that is more. Real images hold a handful of
+// runs; a text of one-byte records at scattered or repeated addresses would
+// otherwise make a 20-byte record and a block for every byte it holds.
+inline constexpr std::size_t kFreeRuns = 4096;
+inline constexpr std::size_t kBytesPerRun = 16;
 
 // Which extended address records the writer uses.
 enum TAddressMode : int {
@@ -59,7 +66,8 @@ enum TAddressMode : int {
 // empty line gives 2; then a record whose bytes do not sum to 0 modulo 256
 // gives 6. A segmentSize below 1 reads as kFallbackSegmentSize. On 0,
 // segments holds the list (array trimmed to its count); on any other result
-// it is empty.
+// it is empty. Throws shared::FormatError, with segments empty, when the
+// records break the run budget (kFreeRuns).
 [[nodiscard]] std::int32_t ReadSegments(std::string_view text, std::int32_t segmentSize,
                                         TSegmentList& segments);
 

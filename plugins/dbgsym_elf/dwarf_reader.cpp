@@ -43,6 +43,12 @@ void TDwarfReader::Read(TRecordLists& lists) {
     TByteCursor length(FSections.Info, FBigEndian, position);
     position += 4 + std::size_t{length.U32()};
   }
+  if (FSkippedCount > 0) {
+    if (FReadUnits == 0) {
+      throw LoadRefusedError(msg::UnsupportedVersion(FSkipped.front().Version, FSkipped.front().Offset));
+    }
+    FLog.Warning(msg::SkippedUnits(FSkippedCount, FSkipped));
+  }
   lists.SortByKey();
 }
 
@@ -54,9 +60,19 @@ bool TDwarfReader::ReadUnit(std::size_t start, TRecordLists& lists) {
   if (unitLength >= kFirstReservedLength) throw LoadRefusedError(msg::kNo32Bit);
   const std::uint16_t version = header.U16();
   if (!header.Ok()) throw shared::FormatError(start, "compile unit header cut short");
-  // Later versions lay out the header and the forms differently: refuse them
-  // rather than misread them.
-  if (version < 2 || version > 4) throw LoadRefusedError(msg::UnsupportedVersion(version, start));
+  // Other versions lay out the header and the forms differently: such a unit
+  // is stepped over whole rather than misread. C libraries built for DWARF 5
+  // sit beside applications built for DWARF 4 in one image.
+  if (version < 2 || version > 4) {
+    // Only the first few are named, so many tiny units cost no memory.
+    if (FSkippedCount++ < msg::kSkippedUnitsNamed) FSkipped.push_back({start, version});
+    if (std::uint64_t{start} + 4 + unitLength > info.size()) {
+      FLog.Warning(msg::UnitPastSection(start, unitLength, info.size() - start - 4));
+      return false;
+    }
+    return true;
+  }
+  ++FReadUnits;
   TUnitContext unit;
   unit.Offset = start;
   unit.Version = version;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "plugins/dbgsym_elf/abbrev_table.h"
 #include "plugins/dbgsym_elf/die_reader.h"
@@ -29,11 +30,12 @@ class TDwarfReader {
                TEntryBudget budget = TEntryBudget()) noexcept
       : FSections(sections), FBigEndian(bigEndian), FLog(log), FBudget(budget) {}
 
-  // Reads every unit into lists. Some faults only stop the walk (logged at
-  // level 2; lists keep what was read). Throws LoadRefusedError when the file is
-  // refused (a 64-bit unit, a DWARF version other than 2 to 4, an unknown
-  // form, an invalid location expression, a broken subtree) and
-  // shared::FormatError when data points outside its section.
+  // Reads every unit into lists. Units of a DWARF version other than 2 to 4
+  // are stepped over, and one level-2 message names them. Some faults only
+  // stop the walk (logged at level 2; lists keep what was read). Throws
+  // LoadRefusedError when the file is refused (a 64-bit unit, no unit of version 2
+  // to 4, an unknown form, an invalid location expression, a broken subtree)
+  // and shared::FormatError when data points outside its section.
   void Read(TRecordLists& lists);
 
  private:
@@ -48,6 +50,9 @@ class TDwarfReader {
   // Units often share one table; each is read once.
   std::map<std::uint64_t, std::unique_ptr<TAbbrevTable>> FAbbrevCache;
   std::size_t FAbbrevBytes = 0;  // read so far, over all tables
+  std::size_t FReadUnits = 0;    // of versions 2 to 4
+  std::size_t FSkippedCount = 0;
+  std::vector<msg::TSkippedUnit> FSkipped;  // the first kSkippedUnitsNamed
 };
 
 }  // namespace surpio::dbgsym

@@ -3,10 +3,12 @@
 // file is refused; result 4) after its message went to the log, and
 // shared::FormatError from a bounds check (also 4, logged by the loader).
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "shared/base/error.h"
 
@@ -33,6 +35,18 @@ inline constexpr std::string_view kCompressed = "Compressed debug sections are n
                                           std::uint64_t expected);
 [[nodiscard]] std::string InvalidTagFormat(std::uint64_t form);
 [[nodiscard]] std::string UnsupportedVersion(std::uint32_t version, std::uint64_t unitOffset);
+
+// A compile unit stepped over for its DWARF version.
+struct TSkippedUnit {
+  std::uint64_t Offset;
+  std::uint32_t Version;
+};
+inline constexpr std::size_t kSkippedUnitsNamed = 8;
+// How many units were stepped over (count) and which: named holds the first
+// kSkippedUnitsNamed of them, by version and offset.
+[[nodiscard]] std::string SkippedUnits(std::size_t count, const std::vector<TSkippedUnit>& named);
+[[nodiscard]] std::string UnitPastSection(std::uint64_t unitOffset, std::uint64_t length,
+                                          std::uint64_t available);
 [[nodiscard]] std::string Malformed(std::string_view what);
 }  // namespace msg
 

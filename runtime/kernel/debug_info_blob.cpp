@@ -47,8 +47,8 @@ class TPayloadReader {
 };
 
 // Smallest encodings of the payload's records (a text is at least its 0).
-constexpr std::size_t kMinUnit = 1 + 4;
 constexpr std::size_t kMinSymbol = 4 * 4 + 1;
+constexpr std::size_t kMinUnit = 1 + 4 + kMinSymbol;  // a unit holds a symbol
 constexpr std::size_t kMinArray = 4 * 4;
 constexpr std::size_t kMinDimension = 4;
 constexpr std::size_t kMinBitField = 3 * 4;
@@ -58,12 +58,21 @@ constexpr std::size_t kMinPointer = 3 * 4;
 constexpr std::size_t kMinStruct = 4 + 4 + 1 + 4;
 constexpr std::size_t kMinMember = 3 * 4 + 1;
 
+// What a separately allocated block costs besides its bytes: the
+// allocator's header and rounding, and the entry that holds it.
+constexpr std::size_t kBlockCost = 32;
+
 }  // namespace
 
-// Reads a payload into a TParsedDebugInfo.
+// Reads a payload into a TParsedDebugInfo. Every block is charged to the
+// budget before it is made, so a payload that would take more is refused
+// before the memory is taken.
 class TDebugInfoPayloadParser {
  public:
-  explicit TDebugInfoPayloadParser(std::span<const std::uint8_t> payload) : FIn(payload) {}
+  explicit TDebugInfoPayloadParser(std::span<const std::uint8_t> payload)
+      : FIn(payload),
+        FPayloadSize(payload.size()),
+        FBudget(kDebugInfoTablesPerPayloadByte * payload.size()) {}
 
   std::unique_ptr<TParsedDebugInfo> Parse() {
     if (FIn.Text() != kDebugInfoPayloadTag)
@@ -72,85 +81,82 @@ class TDebugInfoPayloadParser {
     FOut->FFormatVersion = static_cast<std::int32_t>(FIn.U32());
 
     shared::TDebugInfoStore& store = FOut->FStore;
-    std::vector<shared::TDebugInfoUnit> units;
-    for (std::uint32_t u = FIn.Count(kMinUnit); u > 0; --u) {
-      shared::TDebugInfoUnit unit{};
-      unit.Name = store.Name(FIn.Text());
-      std::vector<shared::TDebugInfoSymbol> symbols(FIn.Count(kMinSymbol));
+    std::vector<shared::TDebugInfoUnit> units(Entries<shared::TDebugInfoUnit>(kMinUnit));
+    for (std::size_t u = 0; u < units.size(); ++u) {
+      shared::TDebugInfoUnit& unit = units[u];
+      unit.Name = Name(FIn.Text());
+      std::vector<shared::TDebugInfoSymbol> symbols(Block<shared::TDebugInfoSymbol>(kMinSymbol));
+      // No loader writes one, and without symbols a unit is only cost.
+      if (symbols.empty()) {
+        throw shared::FormatError("debug information unit " + std::to_string(u) +
+                                  " has no symbols");
+      }
       for (shared::TDebugInfoSymbol& symbol : symbols) {
         symbol.Address = FIn.U32();
         symbol.Constant = FIn.U32();
         symbol.TypeKind = FIn.U32();
         symbol.TypeIndex = FIn.U32();
-        symbol.Name = store.Name(FIn.Text());
+        symbol.Name = Name(FIn.Text());
       }
       unit.SymbolCount = static_cast<std::uint32_t>(symbols.size());
       unit.Symbols = store.Symbols(std::move(symbols));
-      units.push_back(unit);
     }
     store.SetUnits(std::move(units));
-    std::vector<shared::TDebugInfoArray> arrays;
-    for (std::uint32_t a = FIn.Count(kMinArray); a > 0; --a) {
-      shared::TDebugInfoArray array{};
+    std::vector<shared::TDebugInfoArray> arrays(Entries<shared::TDebugInfoArray>(kMinArray));
+    for (shared::TDebugInfoArray& array : arrays) {
       array.ElementKind = FIn.U32();
       array.ElementIndex = FIn.U32();
       array.ByteSize = FIn.U32();
-      std::vector<std::uint32_t> dimensions(FIn.Count(kMinDimension));
+      std::vector<std::uint32_t> dimensions(Block<std::uint32_t>(kMinDimension));
       for (std::uint32_t& count : dimensions) count = FIn.U32();
       array.DimensionCount = static_cast<std::uint32_t>(dimensions.size());
       array.Dimensions = store.Dimensions(std::move(dimensions));
-      arrays.push_back(array);
     }
     store.SetArrays(std::move(arrays));
-    std::vector<shared::TDebugInfoBitField> bitFields;
-    for (std::uint32_t b = FIn.Count(kMinBitField); b > 0; --b) {
-      shared::TDebugInfoBitField field{};
+    std::vector<shared::TDebugInfoBitField> bitFields(
+        Entries<shared::TDebugInfoBitField>(kMinBitField));
+    for (shared::TDebugInfoBitField& field : bitFields) {
       field.StorageKind = FIn.U32();
       field.BitPosition = FIn.U32();
       field.BitWidth = FIn.U32();
-      bitFields.push_back(field);
     }
     store.SetBitFields(std::move(bitFields));
-    std::vector<shared::TDebugInfoEnum> enums;
-    for (std::uint32_t e = FIn.Count(kMinEnum); e > 0; --e) {
-      shared::TDebugInfoEnum entry{};
+    std::vector<shared::TDebugInfoEnum> enums(Entries<shared::TDebugInfoEnum>(kMinEnum));
+    for (shared::TDebugInfoEnum& entry : enums) {
       entry.ByteSize = FIn.U32();
-      entry.Name = store.Name(FIn.Text());  // the name comes before the count here
-      std::vector<shared::TDebugInfoEnumerator> enumerators(FIn.Count(kMinEnumerator));
+      entry.Name = Name(FIn.Text());  // the name comes before the count here
+      std::vector<shared::TDebugInfoEnumerator> enumerators(
+          Block<shared::TDebugInfoEnumerator>(kMinEnumerator));
       for (shared::TDebugInfoEnumerator& enumerator : enumerators) {
         enumerator.Value = FIn.U32();
-        enumerator.Name = store.Name(FIn.Text());
+        enumerator.Name = Name(FIn.Text());
       }
       entry.EnumeratorCount = static_cast<std::uint32_t>(enumerators.size());
       entry.Enumerators = store.Enumerators(std::move(enumerators));
-      enums.push_back(entry);
     }
     store.SetEnums(std::move(enums));
-    std::vector<shared::TDebugInfoPointer> pointers;
-    for (std::uint32_t p = FIn.Count(kMinPointer); p > 0; --p) {
-      shared::TDebugInfoPointer pointer{};
+    std::vector<shared::TDebugInfoPointer> pointers(
+        Entries<shared::TDebugInfoPointer>(kMinPointer));
+    for (shared::TDebugInfoPointer& pointer : pointers) {
       pointer.Size = FIn.U32();
       pointer.TargetKind = FIn.U32();
       pointer.TargetIndex = FIn.U32();
-      pointers.push_back(pointer);
     }
     store.SetPointers(std::move(pointers));
-    std::vector<shared::TDebugInfoStruct> structs;
-    for (std::uint32_t s = FIn.Count(kMinStruct); s > 0; --s) {
-      shared::TDebugInfoStruct entry{};
+    std::vector<shared::TDebugInfoStruct> structs(Entries<shared::TDebugInfoStruct>(kMinStruct));
+    for (shared::TDebugInfoStruct& entry : structs) {
       entry.Kind = FIn.U32();
       entry.ByteSize = FIn.U32();
-      entry.Name = store.Name(FIn.Text());
-      std::vector<shared::TDebugInfoMember> members(FIn.Count(kMinMember));
+      entry.Name = Name(FIn.Text());
+      std::vector<shared::TDebugInfoMember> members(Block<shared::TDebugInfoMember>(kMinMember));
       for (shared::TDebugInfoMember& member : members) {
         member.TypeKind = FIn.U32();
         member.TypeIndex = FIn.U32();
         member.Offset = FIn.U32();
-        member.Name = store.Name(FIn.Text());
+        member.Name = Name(FIn.Text());
       }
       entry.MemberCount = static_cast<std::uint32_t>(members.size());
       entry.Members = store.Members(std::move(members));
-      structs.push_back(entry);
     }
     store.SetStructs(std::move(structs));
 
@@ -163,7 +169,38 @@ class TDebugInfoPayloadParser {
   }
 
  private:
+  void Charge(std::size_t bytes) {
+    if (bytes > FBudget - FSpent) {
+      throw shared::FormatError("debug information tables would take more than " +
+                                std::to_string(FBudget) + " bytes, the budget for a payload of " +
+                                std::to_string(FPayloadSize) + " bytes");
+    }
+    FSpent += bytes;
+  }
+  // The count of a table's entries, charged (the count fits the payload, so
+  // the product cannot wrap).
+  template <class T>
+  std::size_t Entries(std::size_t minBytes) {
+    const std::size_t count = FIn.Count(minBytes);
+    Charge(count * sizeof(T));
+    return count;
+  }
+  // The same for a block of its own.
+  template <class T>
+  std::size_t Block(std::size_t minBytes) {
+    const std::size_t count = Entries<T>(minBytes);
+    if (count > 0) Charge(kBlockCost);
+    return count;
+  }
+  const char* Name(std::string_view text) {
+    if (!text.empty()) Charge(text.size() + 1 + kBlockCost);
+    return FOut->FStore.Name(text);
+  }
+
   TPayloadReader FIn;
+  std::size_t FPayloadSize;
+  std::size_t FBudget;
+  std::size_t FSpent = 0;
   std::unique_ptr<TParsedDebugInfo> FOut;
 };
 

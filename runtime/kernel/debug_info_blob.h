@@ -71,8 +71,15 @@ inline constexpr std::size_t kMaxDebugInfoPayloadSize = std::size_t{64} << 20;
 // True when the payload starts with the "DDI" text.
 [[nodiscard]] bool IsDebugInfoPayload(std::span<const std::uint8_t> payload) noexcept;
 
-// Parses a whole payload. Throws shared::FormatError when it is no payload or
-// ends before its counted entries; nothing is built then.
+// Bytes the parsed tables may take per payload byte (counting each block's
+// allocation). Real tables take two to five times their payload; only
+// payloads made of one-letter names in blocks of one entry take more.
+inline constexpr std::size_t kDebugInfoTablesPerPayloadByte = 8;
+
+// Parses a whole payload. Throws shared::FormatError when it is no payload,
+// ends before its counted entries, holds a unit without symbols, or its
+// tables would take more than kDebugInfoTablesPerPayloadByte times its size;
+// nothing is built then.
 [[nodiscard]] std::unique_ptr<TParsedDebugInfo> ParseDebugInfoPayload(
     std::span<const std::uint8_t> payload);
 

@@ -183,6 +183,57 @@ TEST(Units, SixtyFourBitUnitsAndOtherVersionsAreRefused) {
   }
 }
 
+// A unit of another DWARF version as far as its header: length, version and
+// a body this loader never looks into.
+void ForeignUnit(TDwarfWriter& w, std::uint16_t version, std::int64_t extra = 0) {
+  const std::vector<std::uint8_t> body = {0x01, 0x04, 0x00, 0x00, 0x00, 0x00, 0x07, 0x00};
+  w.Info().U32(static_cast<std::uint32_t>(2 + static_cast<std::int64_t>(body.size()) + extra));
+  w.Info().U16(version).Raw(body);
+}
+
+TEST(Units, UnitsOfOtherVersionsAreSteppedOverAndNamedInOneWarning) {
+  TDwarfWriter w;
+  ForeignUnit(w, 5);
+  w.BeginUnit("app.c");
+  w.Variable("lApp", w.Base("int", 4, kSigned), 0x100);
+  w.EndUnit();
+  for (const std::uint16_t version : {5, 5, 1, 6, 5, 5, 5, 5, 5}) ForeignUnit(w, version);
+  // Each foreign unit takes 14 bytes; app.c's unit 42.
+  w.BeginUnit("board.c");
+  w.Variable("lBoard", w.Base("int", 4, kSigned), 0x200);
+  w.EndUnit();
+  TLoaderHarness h;
+  ASSERT_EQ(h.LoadImage(w.Elf()), shared::kDebugInfoLoadOk);
+  EXPECT_NE(h.Symbol("app.c", "lApp"), nullptr);
+  EXPECT_NE(h.Symbol("board.c", "lBoard"), nullptr);
+  ASSERT_EQ(h.Log().size(), 1u);
+  EXPECT_EQ(h.Log()[0].first, 2);
+  EXPECT_EQ(h.Log()[0].second,
+            "Skipped 10 compile units of a DWARF version this loader does not read (version 5 at "
+            "offset 0, version 5 at offset 56, version 5 at offset 70, version 1 at offset 84, "
+            "version 6 at offset 98, version 5 at offset 112, version 5 at offset 126, version 5 "
+            "at offset 140, and 2 more); DWARF 2, 3 and 4 are read");
+}
+
+TEST(Units, AnOtherVersionUnitRunningPastTheSectionEndsTheWalk) {
+  TDwarfWriter w;
+  w.BeginUnit("app.c");
+  w.Variable("lApp", w.Base("int", 4, kSigned), 0x100);
+  w.EndUnit();
+  ForeignUnit(w, 5, 1);
+  TLoaderHarness h;
+  ASSERT_EQ(h.LoadImage(w.Elf()), shared::kDebugInfoLoadOk);
+  EXPECT_NE(h.Symbol("app.c", "lApp"), nullptr);
+  EXPECT_EQ(h.CountLog(2, "claims 11 bytes but 10 remain"), 1u);
+  EXPECT_EQ(h.CountLog(2, "Skipped 1 compile unit of a DWARF version"), 1u);
+  // Alone, it leaves no readable unit: the file is refused for its version.
+  TDwarfWriter alone;
+  ForeignUnit(alone, 5, 1);
+  TLoaderHarness refused;
+  EXPECT_EQ(refused.LoadImage(alone.Elf()), shared::kDebugInfoLoadFormatError);
+  EXPECT_EQ(refused.CountLog(1, "DWARF version 5 of the compile unit at offset 0"), 1u);
+}
+
 TEST(Entries, UnknownCodeBetweenUnitEntriesKeepsWhatWasRead) {
   TDwarfWriter w;
   w.BeginUnit("u.c");

@@ -293,6 +293,35 @@ INSTANTIATE_TEST_SUITE_P(Dwarf234, Fixture,
                                            "meter_dwarf4.elf"),
                          [](const auto& info) { return std::string(info.param.substr(6, 6)); });
 
+TEST(FixtureMixedDwarf, TheDwarf4UnitLoadsBesideASkippedDwarf5Unit) {
+  // control.c built for DWARF 5 and linked first, meter.c for DWARF 4.
+  TLoaderHarness h;
+  ASSERT_EQ(h.LoadFile(FixturePath("meter_mixed_dwarf4_5.elf")), shared::kDebugInfoLoadOk);
+  const TDebugInfoTables& t = *h.Tables();
+  ASSERT_EQ(t.UnitCount, 1u);
+  EXPECT_EQ(NameOf(t.Units[0].Name), kMeter);
+  // The same variables as the other builds; the link order moves addresses.
+  std::size_t meterVariables = 0;
+  for (const TVariableCase& expected : kVariables) {
+    if (expected.Unit != kMeter) continue;
+    ++meterVariables;
+    SCOPED_TRACE(std::string(expected.Name));
+    const shared::TDebugInfoSymbol* symbol = h.Symbol(kMeter, expected.Name);
+    ASSERT_NE(symbol, nullptr);
+    EXPECT_NE(symbol->Address, 0u);
+    EXPECT_EQ(symbol->TypeKind, expected.Kind);
+    EXPECT_EQ(symbol->Constant, expected.Constant);
+    EXPECT_EQ(SizeOf(t, symbol->TypeKind, symbol->TypeIndex), expected.Size);
+  }
+  EXPECT_EQ(t.Units[0].SymbolCount, meterVariables);
+  ASSERT_EQ(h.Log().size(), 1u);
+  EXPECT_EQ(h.Log()[0],
+            (std::pair<int, std::string>{
+                2,
+                "Skipped 1 compile unit of a DWARF version this loader does not read (version 5 "
+                "at offset 0); DWARF 2, 3 and 4 are read"}));
+}
+
 TEST(FixtureDwarf5, IsRefusedNamingTheVersion) {
   TLoaderHarness harness;
   EXPECT_EQ(harness.LoadFile(FixturePath("meter_dwarf5.elf")), shared::kDebugInfoLoadFormatError);

@@ -35,8 +35,8 @@ TEST(FixtureRebuild, CommittedImagesMatchTheirSources) {
 #ifndef SURPIO_DBGSYM_REBUILT_DIR
   GTEST_SKIP() << "no 32-bit C compiler in this build";
 #else
-  for (const std::string version : {"2", "3", "4"}) {
-    const std::string name = "meter_dwarf" + version + ".elf";
+  for (const std::string name :
+       {"meter_dwarf2.elf", "meter_dwarf3.elf", "meter_dwarf4.elf", "meter_mixed_dwarf4_5.elf"}) {
     const TListing committed = Listing(FixturePath(name));
     EXPECT_FALSE(committed.empty());
     EXPECT_EQ(Listing(std::string(SURPIO_DBGSYM_REBUILT_DIR) + "/" + name), committed) << name;
