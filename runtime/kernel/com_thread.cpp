@@ -546,119 +546,143 @@ void TComThread::SetBytesPerAddress(std::int32_t count) {
 }
 
 // ---- Read collections ----------------------------------------------------------
+// Read and write collections share these helpers; each takes the list's lock.
 
-int TComThread::AddReadCollection(std::uint8_t mode, std::int32_t systemId) {
-  if (mode > kCollectionHistory) return -1;
-  auto collection = std::make_unique<TComCollection>(mode, systemId, *this);
-  const std::scoped_lock lock(FReadCollectionLock);
-  collection->SetBytesPerAddress(FBytesPerAddress.load());
-  return FReadCollections.Add(std::move(collection));
+namespace {
+
+int AddCollection(std::recursive_mutex& lock, TComCollections& list,
+                  std::unique_ptr<TComCollection> collection, std::int32_t bytesPerAddress) {
+  const std::scoped_lock guard(lock);
+  collection->SetBytesPerAddress(bytesPerAddress);
+  return list.Add(std::move(collection));
 }
 
-void TComThread::DeleteReadCollection(int index) {
-  const std::scoped_lock lock(FReadCollectionLock);
-  FReadCollections.Delete(index);
-}
-
-int TComThread::IndexOfReadCollection(std::string_view id) const {
-  const std::scoped_lock lock(FReadCollectionLock);
-  return FReadCollections.IndexOfExactId(id);
-}
-
-std::string TComThread::GetReadCollectionId(int index) const {
-  const std::scoped_lock lock(FReadCollectionLock);
-  const TComCollection* collection = FReadCollections.At(index);
+std::string CollectionId(std::recursive_mutex& lock, const TComCollections& list, int index) {
+  const std::scoped_lock guard(lock);
+  const TComCollection* collection = list.At(index);
   return collection != nullptr ? collection->Id() : std::string();
 }
 
+int IndexOfExactId(std::recursive_mutex& lock, const TComCollections& list, std::string_view id) {
+  const std::scoped_lock guard(lock);
+  return list.IndexOfExactId(id);
+}
+
+void DeleteCollection(std::recursive_mutex& lock, TComCollections& list, int index) {
+  const std::scoped_lock guard(lock);
+  list.Delete(index);
+}
+
+// fn(collection) for the collection at index; nothing outside the list.
+template <class Fn>
+void OnCollection(std::recursive_mutex& lock, const TComCollections& list, int index, Fn&& fn) {
+  const std::scoped_lock guard(lock);
+  if (TComCollection* collection = list.At(index)) std::forward<Fn>(fn)(*collection);
+}
+
+}  // namespace
+
+int TComThread::AddReadCollection(std::uint8_t mode, std::int32_t systemId) {
+  if (mode > kCollectionHistory) return -1;
+  return AddCollection(FReadCollectionLock, FReadCollections,
+                       std::make_unique<TComCollection>(mode, systemId, *this), FBytesPerAddress.load());
+}
+
+void TComThread::DeleteReadCollection(int index) {
+  DeleteCollection(FReadCollectionLock, FReadCollections, index);
+}
+
+int TComThread::IndexOfReadCollection(std::string_view id) const {
+  return IndexOfExactId(FReadCollectionLock, FReadCollections, id);
+}
+
+std::string TComThread::GetReadCollectionId(int index) const {
+  return CollectionId(FReadCollectionLock, FReadCollections, index);
+}
+
 std::uint8_t TComThread::GetReadCollectionMode(int index) const {
-  const std::scoped_lock lock(FReadCollectionLock);
-  const TComCollection* collection = FReadCollections.At(index);
-  return collection != nullptr ? collection->Mode() : 0;
+  std::uint8_t mode = 0;
+  OnCollection(FReadCollectionLock, FReadCollections, index,
+               [&](const TComCollection& collection) { mode = collection.Mode(); });
+  return mode;
 }
 
 void TComThread::SetReadCollectionMode(int index, std::uint8_t mode) {
-  const std::scoped_lock lock(FReadCollectionLock);
-  if (TComCollection* collection = FReadCollections.At(index)) collection->SetMode(mode);
+  OnCollection(FReadCollectionLock, FReadCollections, index,
+               [mode](TComCollection& collection) { collection.SetMode(mode); });
 }
 
 void TComThread::ClearReadCollectionItems(int index) {
-  const std::scoped_lock lock(FReadCollectionLock);
-  if (TComCollection* collection = FReadCollections.At(index)) collection->Clear();
+  OnCollection(FReadCollectionLock, FReadCollections, index,
+               [](TComCollection& collection) { collection.Clear(); });
 }
 
 void TComThread::AddReadCollectionArea(int index, shared::TAddressValue addressValue,
                                        std::int32_t size, std::int32_t elementSize,
                                        bool bigEndianBits) {
-  const std::scoped_lock lock(FReadCollectionLock);
-  if (TComCollection* collection = FReadCollections.At(index)) {
-    collection->AddArea(addressValue, size, elementSize, bigEndianBits, {});
-  }
+  OnCollection(FReadCollectionLock, FReadCollections, index, [&](TComCollection& collection) {
+    collection.AddArea(addressValue, size, elementSize, bigEndianBits, {});
+  });
 }
 
 void TComThread::OptimizeReadCollection(int index) {
-  const std::scoped_lock lock(FReadCollectionLock);
-  if (TComCollection* collection = FReadCollections.At(index)) collection->Optimize();
+  OnCollection(FReadCollectionLock, FReadCollections, index,
+               [](TComCollection& collection) { collection.Optimize(); });
 }
 
 void TComThread::ClearReadCollectionSamples(int index) {
-  const std::scoped_lock lock(FReadCollectionLock);
-  if (TComCollection* collection = FReadCollections.At(index)) collection->ClearSamples();
+  OnCollection(FReadCollectionLock, FReadCollections, index,
+               [](TComCollection& collection) { collection.ClearSamples(); });
 }
 
 bool TComThread::GetReadCollectionValues(int index, shared::TAddressValue addressValue,
                                          std::int32_t size, std::int32_t elementSize,
                                          bool bigEndianBits, TValues& values,
                                          TTimeStamps& timeStamps, bool& changed) const {
-  const std::scoped_lock lock(FReadCollectionLock);
-  const TComCollection* collection = FReadCollections.At(index);
-  return collection != nullptr && collection->GetValues(addressValue, size, elementSize,
-                                                        bigEndianBits, values, timeStamps, changed);
+  bool found = false;
+  OnCollection(FReadCollectionLock, FReadCollections, index, [&](const TComCollection& collection) {
+    found = collection.GetValues(addressValue, size, elementSize, bigEndianBits, values, timeStamps,
+                                 changed);
+  });
+  return found;
 }
 
 // ---- Write collections ---------------------------------------------------------
 
 int TComThread::AddWriteCollection(std::uint8_t mode, std::int32_t systemId) {
   if (mode != kCollectionWrite) return -1;
-  auto collection = std::make_unique<TComCollection>(mode, systemId, *this);
-  const std::scoped_lock lock(FWriteCollectionLock);
-  collection->SetBytesPerAddress(FBytesPerAddress.load());
-  return FWriteCollections.Add(std::move(collection));
+  return AddCollection(FWriteCollectionLock, FWriteCollections,
+                       std::make_unique<TComCollection>(mode, systemId, *this), FBytesPerAddress.load());
 }
 
 void TComThread::DeleteWriteCollection(int index) {
-  const std::scoped_lock lock(FWriteCollectionLock);
-  FWriteCollections.Delete(index);
+  DeleteCollection(FWriteCollectionLock, FWriteCollections, index);
 }
 
 int TComThread::IndexOfWriteCollection(std::string_view id) const {
-  const std::scoped_lock lock(FWriteCollectionLock);
-  return FWriteCollections.IndexOfExactId(id);
+  return IndexOfExactId(FWriteCollectionLock, FWriteCollections, id);
 }
 
 std::string TComThread::GetWriteCollectionId(int index) const {
-  const std::scoped_lock lock(FWriteCollectionLock);
-  const TComCollection* collection = FWriteCollections.At(index);
-  return collection != nullptr ? collection->Id() : std::string();
+  return CollectionId(FWriteCollectionLock, FWriteCollections, index);
 }
 
 void TComThread::AddWriteCollectionArea(int index, shared::TAddressValue addressValue,
                                         std::int32_t size, std::int32_t elementSize,
                                         bool bigEndianBits, std::span<const std::uint8_t> data) {
-  const std::scoped_lock lock(FWriteCollectionLock);
-  if (TComCollection* collection = FWriteCollections.At(index)) {
-    collection->AddArea(addressValue, size, elementSize, bigEndianBits, data);
-  }
+  OnCollection(FWriteCollectionLock, FWriteCollections, index, [&](TComCollection& collection) {
+    collection.AddArea(addressValue, size, elementSize, bigEndianBits, data);
+  });
 }
 
 void TComThread::OptimizeWriteCollection(int index) {
-  const std::scoped_lock lock(FWriteCollectionLock);
-  if (TComCollection* collection = FWriteCollections.At(index)) collection->Optimize();
+  OnCollection(FWriteCollectionLock, FWriteCollections, index,
+               [](TComCollection& collection) { collection.Optimize(); });
 }
 
 void TComThread::SetWriteCollectionPending(int index) {
-  const std::scoped_lock lock(FWriteCollectionLock);
-  if (TComCollection* collection = FWriteCollections.At(index)) collection->SetPending(true);
+  OnCollection(FWriteCollectionLock, FWriteCollections, index,
+               [](TComCollection& collection) { collection.SetPending(true); });
 }
 
 std::optional<TComWriteJob> TComThread::TakeWriteCollection(

@@ -399,6 +399,9 @@ class TComThread final : public TComCollectionOwner {
   void Dispatch(TComCommandCode& code, const TComCommandParams* params, std::int32_t systemId,
                 bool& success);
   void IdlePass();
+  // The system id at index of a rotation over the target records (past the
+  // last it starts again at 0); index then advances. nullopt without records.
+  std::optional<std::int32_t> RotateTargets(std::int32_t& index);
   void InfoRefreshStep();
   void TerminalPollStep();
   void RunReconnectCheck();

@@ -281,37 +281,26 @@ void TComThread::IdlePass() {
   TerminalPollStep();
 }
 
-void TComThread::InfoRefreshStep() {
-  std::int32_t systemId = 0;
-  bool connected = false;
+std::optional<std::int32_t> TComThread::RotateTargets(std::int32_t& index) {
+  std::optional<std::int32_t> systemId;
   {
     const std::scoped_lock lock(FTargetLock);
     const auto count = static_cast<std::int32_t>(FTargets.Count());
-    if (FInfoRefreshIndex >= count) FInfoRefreshIndex = 0;
-    if (FInfoRefreshIndex < count) {
-      const shared::TTargetSystem& target = FTargets.Item(static_cast<std::size_t>(FInfoRefreshIndex));
-      connected = target.Connected;
-      systemId = target.SystemID;
-    }
+    if (index >= count) index = 0;
+    if (index < count) systemId = FTargets.Item(static_cast<std::size_t>(index)).SystemID;
   }
-  if (connected) Ops().ReadTargetInfo(systemId, false);
-  ++FInfoRefreshIndex;
+  ++index;
+  return systemId;
+}
+
+void TComThread::InfoRefreshStep() {
+  const std::optional<std::int32_t> systemId = RotateTargets(FInfoRefreshIndex);
+  if (systemId && IsSystemConnected(*systemId)) Ops().ReadTargetInfo(*systemId, false);
 }
 
 void TComThread::TerminalPollStep() {
-  std::int32_t systemId = 0;
-  bool found = false;
-  {
-    const std::scoped_lock lock(FTargetLock);
-    const auto count = static_cast<std::int32_t>(FTargets.Count());
-    if (FTerminalPollIndex >= count) FTerminalPollIndex = 0;
-    if (FTerminalPollIndex < count) {
-      systemId = FTargets.Item(static_cast<std::size_t>(FTerminalPollIndex)).SystemID;
-      found = true;
-    }
-  }
-  if (found && IsSystemReady(systemId)) Ops().TerminalExchange(systemId, nullptr);
-  ++FTerminalPollIndex;
+  const std::optional<std::int32_t> systemId = RotateTargets(FTerminalPollIndex);
+  if (systemId && IsSystemReady(*systemId)) Ops().TerminalExchange(*systemId, nullptr);
 }
 
 void TComThread::RunReconnectCheck() {

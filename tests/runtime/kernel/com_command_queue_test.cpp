@@ -5,21 +5,15 @@
 #include <memory>
 #include <vector>
 
+#include "tests/runtime/kernel/com_thread_harness.h"
+
 namespace surpio::runtime {
 namespace {
 
 using enum TComCommandCode;
 using TAddResult = TComCommandQueue::TAddResult;
+using test::TTrackedParams;
 
-// Parameters that count their own destruction.
-class TTrackedParams final : public TComCommandParams {
- public:
-  TTrackedParams(std::int32_t systemId, int& freed) : TComCommandParams(systemId), FFreed(freed) {}
-  ~TTrackedParams() override { ++FFreed; }
-
- private:
-  int& FFreed;
-};
 
 std::unique_ptr<TComCommandParams> Params(std::int32_t systemId = 0) {
   return std::make_unique<TComCommandParams>(systemId);

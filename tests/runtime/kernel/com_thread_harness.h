@@ -37,6 +37,16 @@ namespace surpio::runtime::test {
 // never waits this long.
 inline constexpr std::chrono::seconds kWaitLimit{30};
 
+// Parameters that count their own destruction.
+class TTrackedParams final : public TComCommandParams {
+ public:
+  TTrackedParams(std::int32_t systemId, int& freed) : TComCommandParams(systemId), FFreed(freed) {}
+  ~TTrackedParams() override { ++FFreed; }
+
+ private:
+  int& FFreed;
+};
+
 // What the worker did, in order: plug-in calls, operations and sleeps.
 class TCallLog {
  public:

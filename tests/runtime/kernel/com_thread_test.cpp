@@ -18,15 +18,8 @@ namespace {
 
 using enum TComCommandCode;
 using test::TThreadRig;
+using test::TTrackedParams;
 
-class TTrackedParams final : public TComCommandParams {
- public:
-  TTrackedParams(std::int32_t systemId, int& freed) : TComCommandParams(systemId), FFreed(freed) {}
-  ~TTrackedParams() override { ++FFreed; }
-
- private:
-  int& FFreed;
-};
 
 TEST(ComThread, AFullQueueReportsInTheCallersThreadBeforeQueueCommandReturns) {
   TThreadRig rig;  // not started: nothing takes commands
@@ -127,6 +120,13 @@ TEST(ComThread, ShutdownEndsAWorkerBlockedInAHandOver) {
   rig.StartConnected();
   rig.Queue(ccRead, std::make_unique<TAddressCountParams>(0, 0, 2));
   rig.WaitFor([&] { return inRead.load(); });
+  // The running command counts as queued, with its own parameters.
+  const TAddressCountParams same(0, 0, 2);
+  const TAddressCountParams other(0, 4, 2);
+  EXPECT_TRUE(rig.Thread->IsBusy());
+  EXPECT_TRUE(rig.Thread->IsCommandQueued(ccRead, nullptr));
+  EXPECT_TRUE(rig.Thread->IsCommandQueued(ccRead, &same));
+  EXPECT_FALSE(rig.Thread->IsCommandQueued(ccRead, &other));
   hostAway.store(true);  // the host runs no hand-over now: the worker blocks
   rig.Thread->Shutdown();
   EXPECT_TRUE(rig.Thread->Finished());

@@ -227,7 +227,13 @@ TEST_P(WorkerReconnect, AFailingTargetIsReconnectedOnCheckCountPlusOne) {
   rig.Ops->PeriodicReads.store(true);
   rig.Protocol.SetDefault("DataRead", false);
   rig.StartConnected();
-  rig.WaitFor([&] { return rig.Log.Count("PeriodicRead") >= 14; });
+  std::vector<TComConnectionStatus> seen;
+  rig.WaitFor([&] {
+    // The host watches while the worker fails and reconnects.
+    const TComConnectionStatus status = rig.Thread->GetConnectionStatus(0);
+    if (seen.empty() || seen.back() != status) seen.push_back(status);
+    return rig.Log.Count("PeriodicRead") >= 14;
+  });
   rig.Thread->Shutdown();
 
   std::vector<int> at;
@@ -238,6 +244,9 @@ TEST_P(WorkerReconnect, AFailingTargetIsReconnectedOnCheckCountPlusOne) {
   }
   if (at.size() > c.ExpectedAt.size()) at.resize(c.ExpectedAt.size());
   EXPECT_EQ(at, c.ExpectedAt);
+  for (const TComConnectionStatus status : seen) {
+    EXPECT_NE(status, csConnectionLost);  // the thread's own records never show 7
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, WorkerReconnect,
