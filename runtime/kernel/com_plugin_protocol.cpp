@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "runtime/kernel/plugin_protocol.h"
+#include "shared/plugin_host/plugin_protocol.h"
 
 namespace surpio::runtime {
 namespace {

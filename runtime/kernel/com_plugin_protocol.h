@@ -6,16 +6,18 @@
 
 #include "runtime/kernel/com_protocol.h"
 
-namespace surpio::runtime {
-
+namespace surpio::plugin_host {
 class TPluginProtocol;
+}
+
+namespace surpio::runtime {
 
 class TComPluginProtocol final : public TComProtocol {
  public:
   // plugin must outlive this object.
-  explicit TComPluginProtocol(const TPluginProtocol& plugin) : FPlugin(plugin) {}
+  explicit TComPluginProtocol(const plugin_host::TPluginProtocol& plugin) : FPlugin(plugin) {}
 
-  [[nodiscard]] const TPluginProtocol& Plugin() const noexcept { return FPlugin; }
+  [[nodiscard]] const plugin_host::TPluginProtocol& Plugin() const noexcept { return FPlugin; }
 
   [[nodiscard]] std::string Description() const override;
   bool Open(void*& handle) override;
@@ -50,7 +52,7 @@ class TComPluginProtocol final : public TComProtocol {
                 std::vector<std::uint8_t>& reply) override;
 
  private:
-  const TPluginProtocol& FPlugin;
+  const plugin_host::TPluginProtocol& FPlugin;
 };
 
 }  // namespace surpio::runtime

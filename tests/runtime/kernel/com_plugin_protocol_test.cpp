@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "runtime/kernel/plugin_protocol.h"
+#include "shared/plugin_host/plugin_protocol.h"
 
 namespace surpio::runtime {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using plugin_host::TPluginProtocol;
 
 TEST(ComPluginProtocol, DrivesALoadedProtocolPlugin) {
   const TPluginProtocol plugin(std::string(SURPIO_PLUGIN_FIXTURE_DIR) +
