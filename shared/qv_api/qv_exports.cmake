@@ -8,9 +8,9 @@
 #   Stops the configure step when the count differs from the header's
 #   SURPIO_QV_EXPORT_COUNT.
 #
-# surpio_qv_write_version_script(<file>)
-#   Writes a linker version script that exports GetLibGUID and the 214
-#   exports and hides everything else.
+# surpio_qv_write_version_script(<file> [<extra name>...])
+#   Writes a linker version script that exports GetLibGUID, the 214 exports
+#   and any extra names given, and hides everything else.
 
 set(SURPIO_QV_MANIFEST ${CMAKE_CURRENT_LIST_DIR}/qv_exports.h CACHE INTERNAL "")
 
@@ -45,7 +45,7 @@ endfunction()
 function(surpio_qv_write_version_script file)
   surpio_qv_read_exports(names params)
   set(lines "    GetLibGUID;\n")
-  foreach(name IN LISTS names)
+  foreach(name IN LISTS names ARGN)
     string(APPEND lines "    ${name};\n")
   endforeach()
   file(CONFIGURE OUTPUT ${file} CONTENT "{\n  global:\n${lines}  local: *;\n};\n")
