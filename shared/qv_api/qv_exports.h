@@ -20,8 +20,12 @@
  * In C++ this header itself declares every export (extern "C", default
  * visibility, noexcept), so a definition that differs from the list does not
  * compile, and it holds the names as surpio::shared::qv::kExportNames.
- * shared/qv_api/qv_exports.cmake reads the same lists for CMake (version
- * script, stubs); it expects one X(name, (params)) per line.
+ * shared/qv_api/qv_exports.cmake reads the same lists for CMake: the runtime
+ * links the target surpio_qv_runtime_exports, whose version script exports
+ * GetLibGUID and the 214 and hides the rest; surpio_qv_read_exports() gives
+ * names and parameter lists to generators. Keep every entry in the form
+ * X(Name, (type name, ...)) with no parentheses inside the parameter list
+ * (callbacks go by their typedef names).
  *
  * The header is valid C as well as C++: a C host can use it unchanged.
  *
