@@ -5,10 +5,11 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  libgtest-dev googletest
+  libgtest-dev libgmock-dev googletest
   liblzma-dev zlib1g-dev libzip-dev libsodium-dev
   xz-utils srecord binutils
   clang libclang-rt-dev
+  qt6-base-dev qt6-charts-dev qt6-qpa-plugins
 )
 
 missing=()
