@@ -174,6 +174,14 @@ class TComThread final : public TComCollectionOwner {
     const std::scoped_lock lock(FProfileLock);
     return std::forward<Fn>(fn)(ActiveOrFallback(systemId));
   }
+  // fn(const TComProfile*) on the first active profile of systemId, null
+  // when there is none (no fallback), under ProfileLock; its result. Same
+  // restrictions as WithComProfile.
+  template <class Fn>
+  decltype(auto) WithActiveComProfile(std::int32_t systemId, Fn&& fn) const {
+    const std::scoped_lock lock(FProfileLock);
+    return std::forward<Fn>(fn)(static_cast<const TComProfile*>(FProfiles.GetActive(systemId)));
+  }
   // The thread's profiles of systemId become copies of list's; then a reopen
   // of systemId is queued as a unique command.
   void SetComProfiles(std::int32_t systemId, const TComProfiles& list);
@@ -207,6 +215,9 @@ class TComThread final : public TComCollectionOwner {
   void ForgetLogin(std::int32_t systemId);
   [[nodiscard]] std::string GetProjectDirectory() const;
   void SetProjectDirectory(std::string_view folder);
+  // Deletes the debug-information cache file of the target of systemId in
+  // the project folder, so that the next upload reads the device.
+  void DeleteDebugInfoBackup(std::int32_t systemId);
 
   // The protocol answers that it is connected. Calls the plug-in under TargetLock.
   [[nodiscard]] bool IsProtocolConnected();
@@ -328,6 +339,11 @@ class TComThread final : public TComCollectionOwner {
   // writing runs without the lock. nullopt when select accepts none.
   std::optional<TComWriteJob> TakeWriteCollection(
       const std::function<bool(const TComCollection&)>& select);
+  // Under WriteCollectionLock: job's areas from index from on go back into
+  // the write collection with job's id, beneath what was added to it since
+  // (newer bytes win); its pending flag stays as it is. Nothing when the
+  // collection has gone.
+  void RestoreWriteCollection(const TComWriteJob& job, std::size_t from);
   // LastReadBlock := a copy of data (ReadBlockLock).
   void SetLastReadBlock(std::span<const std::uint8_t> data);
   // The buffer that block reads fill (worker).
