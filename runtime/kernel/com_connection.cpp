@@ -86,6 +86,7 @@ void TComConnection::AttachDriver(const std::optional<std::string>& driverPath) 
   } else {
     protocol->SetDriver(handle, std::string());
   }
+  FThread.RefreshProtocolState();
   FThread.PluginSlowDown();
 }
 
@@ -109,6 +110,7 @@ bool TComConnection::DoConnect(std::int32_t systemId, bool fromQueue) {
         FThread.SetTargetInfoAccepted(false);
         FThread.SetTargetNameOk(false);
       }
+      FThread.RefreshProtocolState();
       FThread.PluginSlowDown();
     }
   } else {
@@ -132,6 +134,7 @@ bool TComConnection::DoDisconnect(std::int32_t systemId, bool fromQueue) {
         FThread.SetTargetInfoAccepted(false);
         FThread.SetTargetNameOk(false);
       }
+      FThread.RefreshProtocolState();
       FThread.PluginSlowDown();
     } else {
       FThread.SetTargetInfoAccepted(false);
@@ -149,6 +152,7 @@ void TComConnection::Reopen(std::int32_t systemId) {
   AttachDriver(GetDriverPlugin());
   if (TComProtocol* protocol = FThread.Protocol()) {
     protocol->OpenDriver(FThread.ProtocolHandle(), true);
+    FThread.RefreshProtocolState();
     FThread.PluginSlowDown();
   }
   DoConnect(0, false);

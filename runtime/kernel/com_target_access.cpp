@@ -143,6 +143,7 @@ bool TComTargetAccess::PluginBootMode(std::int32_t systemId) {
           attached->Disconnect(FThread.ProtocolHandle());
           FThread.PluginSlowDown();
           attached->Connect(FThread.ProtocolHandle());
+          FThread.RefreshProtocolState();
           FThread.PluginSlowDown();
         }
       }

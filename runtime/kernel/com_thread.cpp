@@ -454,12 +454,27 @@ std::vector<std::int32_t> TComThread::TargetIds() {
 
 bool TComThread::IsProtocolConnected() {
   const std::scoped_lock lock(FTargetLock);
-  return FProtocol != nullptr && FProtocol->GetConnectionStatus(FProtocolHandle);
+  return FProtocol != nullptr && FProtocolConnected;
 }
 
 std::string TComThread::GetConnectionDescription() {
   const std::scoped_lock lock(FTargetLock);
-  return FProtocol != nullptr ? FProtocol->GetConnectionDescription(FProtocolHandle) : std::string();
+  return FProtocol != nullptr ? FConnectionDescription : std::string();
+}
+
+void TComThread::RefreshProtocolState() {
+  // Asked here, on the worker: a plug-in instance is not made for calls from
+  // two threads at once (a status query would meet a disconnect or a driver
+  // being replaced).
+  bool connected = false;
+  std::string description;
+  if (FProtocol != nullptr && FProtocolHandle != nullptr) {
+    connected = FProtocol->GetConnectionStatus(FProtocolHandle);
+    description = FProtocol->GetConnectionDescription(FProtocolHandle);
+  }
+  const std::scoped_lock lock(FTargetLock);
+  FProtocolConnected = connected;
+  FConnectionDescription = std::move(description);
 }
 
 void TComThread::AttachProtocol(TComProtocol* protocol) {
@@ -487,8 +502,11 @@ bool TComThread::OpenProtocol() {
   FProtocol->SetCallbackTarget(handle, this);
   FProtocol->SetLogCallback(handle, &ProtocolLogCallback);
   FProtocol->SetProgressCallback(handle, &ProtocolProgressCallback);
-  const std::scoped_lock lock(FTargetLock);
-  FProtocolHandle = handle;
+  {
+    const std::scoped_lock lock(FTargetLock);
+    FProtocolHandle = handle;
+  }
+  RefreshProtocolState();
   return true;
 }
 
@@ -503,6 +521,7 @@ void TComThread::DetachProtocol() {
     handle = std::exchange(FProtocolHandle, nullptr);
   }
   protocol->Close(handle);
+  RefreshProtocolState();
   PluginSlowDown();
 }
 

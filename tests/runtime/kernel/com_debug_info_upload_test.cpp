@@ -204,6 +204,18 @@ TEST(ComDebugInfoUpload, FailuresLeaveNoBlobAndOneMessage) {
   }
 }
 
+// A cache that cannot be written costs its message, not the blob.
+TEST(ComDebugInfoUpload, ACacheThatCannotBeWrittenIsReported) {
+  test::TTempFolder project;
+  test::WriteFile(project.File("metadata"), Bytes{1});  // a file where the folder goes
+  TBlobRig rig(MakeBlob(100), project.Folder());
+  rig.ConnectAndUpload();
+  EXPECT_TRUE(rig.Record().DebugInfoValid);
+  EXPECT_EQ(rig.MessagesAt(1),
+            (Texts{"Kernel error: Debug info could not be saved to backup file \"" +
+                   rig.CacheFile(project.Folder()) + "\"!"}));
+}
+
 TEST(ComDebugInfoUpload, WithoutAProjectFolderNothingIsCached) {
   TBlobRig rig(MakeBlob(100), "");
   rig.ConnectAndUpload();

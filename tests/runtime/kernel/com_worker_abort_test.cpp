@@ -1,6 +1,7 @@
 // Long operations on a running worker when the thread shuts down meanwhile:
 // a collection read stops between areas, a collection write keeps what it
-// did not write, and a download whose last segment got across still resets.
+// did not write, a download stops after its current segment (and is reset
+// only when that was the last), an upload writes no package.
 
 #include <gtest/gtest.h>
 
@@ -74,8 +75,9 @@ TEST(ComWorkerAbort, AStoppedCollectionWriteKeepsWhatItDidNotWrite) {
   EXPECT_EQ(kept, (std::vector<std::uint32_t>{0x200, 0x300}));
 }
 
-TEST(ComWorkerAbort, ADownloadWhoseLastSegmentGotAcrossStillResets) {
-  test::TOpsRig rig;
+// A download of two segments, held in the download call of segment;
+// whether the device was reset afterwards.
+bool DownloadStoppedAt(const std::string& segment, test::TOpsRig& rig) {
   test::TTempFolder folder;
   const std::string package = folder.File("app.kqf");
   test::WriteFile(package, Bytes{1});
@@ -83,10 +85,37 @@ TEST(ComWorkerAbort, ADownloadWhoseLastSegmentGotAcrossStillResets) {
   rig.Codec.Segments = {{0x1000, Bytes(4, 1)}, {0x1004, Bytes(4, 2)}};
   rig.Connect();
   TAbortAt abort;
-  abort.Arm(rig, "Download 0x00001004 4");
+  abort.Arm(rig, segment);
   abort.Run(rig, ccDownload, std::make_unique<TDataPathParams>(0, Bytes{}, package));
-  EXPECT_EQ(rig.Count("Reset"), 1);
+  EXPECT_EQ(rig.Codec.Live, 0);
+  return rig.Count("Reset") == 1;
+}
+
+TEST(ComWorkerAbort, ADownloadWhoseLastSegmentGotAcrossStillResets) {
+  test::TOpsRig rig;
+  EXPECT_TRUE(DownloadStoppedAt("Download 0x00001004 4", rig));
   EXPECT_FALSE(rig.Target.InBootLoader());
+}
+
+TEST(ComWorkerAbort, ADownloadStoppedMidwayStaysInTheBootLoader) {
+  test::TOpsRig rig;
+  EXPECT_FALSE(DownloadStoppedAt("Download 0x00001000 4", rig));
+  EXPECT_EQ(rig.Count("Download"), 1);
+  EXPECT_TRUE(rig.Target.InBootLoader());
+}
+
+TEST(ComWorkerAbort, AStoppedUploadWritesNoPackage) {
+  test::TOpsRig rig;
+  rig.Thread->SetTargetAppCodecId(0, test::kCodecId);
+  rig.Connect();
+  auto params = std::make_unique<TAddressRangeParams>(0, "/nowhere/up.kqf");
+  params->StartAddress = 0x1000;
+  params->EndAddress = 0x1040;
+  TAbortAt abort;
+  abort.Arm(rig, "Upload 0x00001000 16");
+  abort.Run(rig, ccUpload, std::move(params));
+  EXPECT_EQ(rig.Count("Upload"), 1);
+  EXPECT_EQ(rig.Count("Codec Encode"), 0);
   EXPECT_EQ(rig.Codec.Live, 0);
 }
 
