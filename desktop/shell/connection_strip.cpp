@@ -22,9 +22,7 @@ TConnectionStrip::TConnectionStrip(QWidget* parent) : QWidget(parent) {
   PNConnText->setFrameShape(QFrame::StyledPanel);
   PNConnText->setFixedHeight(Scaled(this, 24));
   PNConnText->SetCaptionAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  QFont bold = PNConnText->font();
-  bold.setBold(true);
-  PNConnText->setFont(bold);
+  SetBold(PNConnText);
   row->addWidget(PNConnRun);
   row->addWidget(PNConnText, 1);
 }

@@ -11,16 +11,10 @@ namespace surpio::desk {
 
 TErrorsPanel::TErrorsPanel(QWidget* parent) : TsPanel(parent) {
   setObjectName(QStringLiteral("PNErrors"));
-  setFrameShape(QFrame::StyledPanel);
-  auto* grid = new QGridLayout(this);
-  grid->setContentsMargins(Scaled(this, 8), Scaled(this, 6), Scaled(this, 8), Scaled(this, 6));
-  grid->setVerticalSpacing(Scaled(this, 3));
+  QGridLayout* grid = FramedGrid(this);
   grid->setColumnStretch(1, 1);
 
-  TsLabel* title = NewLabel(this, "LBErrors", QStringLiteral("Errors and states"));
-  QFont bold = title->font();
-  bold.setBold(true);
-  title->setFont(bold);
+  TsLabel* title = NewTitle(this, "LBErrors", QStringLiteral("Errors and states"));
   grid->addWidget(title, 0, 0, 1, 2);
 
   const auto light = [&](const char* image, const char* label, const QString& caption) {

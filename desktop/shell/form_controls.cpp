@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFont>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,6 +34,19 @@ TsPanel* NewPanel(QWidget* parent, const char* name) { return Named(new TsPanel(
 
 TsLabel* NewLabel(QWidget* parent, const char* name, const QString& caption) {
   return Named(new TsLabel(caption, parent), name);
+}
+
+TsLabel* NewTitle(QWidget* parent, const char* name, const QString& caption) {
+  auto* title = new TsLabel(caption, parent);
+  if (name != nullptr) title->setObjectName(QString::fromLatin1(name));
+  SetBold(title);
+  return title;
+}
+
+void SetBold(QWidget* control) {
+  QFont bold = control->font();
+  bold.setBold(true);
+  control->setFont(bold);
 }
 
 QLineEdit* NewEdit(QWidget* parent, const char* name, bool readOnly) {
@@ -68,6 +82,14 @@ void BindButton(QAbstractButton* button, QAction* action) {
   follow();
   QObject::connect(action, &QAction::changed, button, follow);
   QObject::connect(button, &QAbstractButton::clicked, action, [action] { action->trigger(); });
+}
+
+QGridLayout* FramedGrid(TsPanel* panel) {
+  panel->setFrameShape(QFrame::StyledPanel);
+  auto* grid = new QGridLayout(panel);
+  grid->setContentsMargins(Scaled(panel, 8), Scaled(panel, 6), Scaled(panel, 8), Scaled(panel, 6));
+  grid->setVerticalSpacing(Scaled(panel, 4));
+  return grid;
 }
 
 void AddRow(QGridLayout* grid, QWidget* label, QWidget* field) {

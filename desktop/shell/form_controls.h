@@ -26,6 +26,10 @@ class TsPanel;
 
 TsPanel* NewPanel(QWidget* parent, const char* name);
 TsLabel* NewLabel(QWidget* parent, const char* name, const QString& caption);
+// A section title: a label in bold. name may be null for a title no code names.
+TsLabel* NewTitle(QWidget* parent, const char* name, const QString& caption);
+// The control's font in bold.
+void SetBold(QWidget* control);
 QLineEdit* NewEdit(QWidget* parent, const char* name, bool readOnly = false);
 QComboBox* NewCombo(QWidget* parent, const char* name);
 QCheckBox* NewCheck(QWidget* parent, const char* name, const QString& caption);
@@ -37,6 +41,9 @@ QLabel* NewIndicator(QWidget* parent, const char* name);
 // triggers the action.
 void BindButton(QAbstractButton* button, QAction* action);
 
+// Frames the panel and gives it the grid that its rows go into, with the
+// forms' margins.
+QGridLayout* FramedGrid(TsPanel* panel);
 // Adds a caption label and a field as one row of a two-column grid.
 void AddRow(QGridLayout* grid, QWidget* label, QWidget* field);
 

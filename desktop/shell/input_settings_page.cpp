@@ -22,14 +22,6 @@ namespace surpio::desk {
 
 namespace {
 
-TsLabel* SectionTitle(QWidget* parent, const char* name, const QString& caption) {
-  TsLabel* title = NewLabel(parent, name, caption);
-  QFont bold = title->font();
-  bold.setBold(true);
-  title->setFont(bold);
-  return title;
-}
-
 QValueAxis* Axis(QChart* chart, Qt::Alignment side) {
   const auto axes = chart->axes(side == Qt::AlignBottom ? Qt::Horizontal : Qt::Vertical);
   return axes.isEmpty() ? nullptr : qobject_cast<QValueAxis*>(axes.front());
@@ -43,8 +35,8 @@ TInputSettingsPage::TInputSettingsPage(QWidget* parent, TMainActions& actions) :
   grid->setContentsMargins(Scaled(this, 8), Scaled(this, 8), Scaled(this, 8), Scaled(this, 8));
   grid->setHorizontalSpacing(Scaled(this, 10));
 
-  grid->addWidget(SectionTitle(this, "LBInputSettings", QStringLiteral("IL input settings:")), 0, 0);
-  grid->addWidget(SectionTitle(this, "LBANDISettings", QStringLiteral("FB input settings:")), 0, 1);
+  grid->addWidget(NewTitle(this, "LBInputSettings", QStringLiteral("IL input settings:")), 0, 0);
+  grid->addWidget(NewTitle(this, "LBANDISettings", QStringLiteral("FB input settings:")), 0, 1);
   PNInputSettings = NewPanel(this, "PNInputSettings");
   PNInputSettings->setFrameShape(QFrame::StyledPanel);
   PNInputSettings->setMinimumSize(Scaled(this, 6 + 116 * 3 + 4), Scaled(this, 260));
@@ -56,7 +48,7 @@ TInputSettingsPage::TInputSettingsPage(QWidget* parent, TMainActions& actions) :
 
   // Temperature sensors: not fitted to this device.
   auto* sensors = new QVBoxLayout();
-  sensors->addWidget(SectionTitle(this, "LBDQSettings", QStringLiteral("Temperature sensors:")));
+  sensors->addWidget(NewTitle(this, "LBDQSettings", QStringLiteral("Temperature sensors:")));
   TsPanel* dq = NewPanel(this, "PNDQSettings");
   dq->setFrameShape(QFrame::StyledPanel);
   auto* dqRows = new QVBoxLayout(dq);
@@ -79,7 +71,7 @@ TInputSettingsPage::TInputSettingsPage(QWidget* parent, TMainActions& actions) :
   grid->addLayout(sensors, 0, 2, 2, 1);
 
   auto* check = new QHBoxLayout();
-  check->addWidget(SectionTitle(this, "LBInputCheck", QStringLiteral("Input check:")));
+  check->addWidget(NewTitle(this, "LBInputCheck", QStringLiteral("Input check:")));
   check->addStretch();
   CoBInputCheck = NewCombo(this, "CoBInputCheck");
   CoBInputCheck->setMinimumWidth(Scaled(this, 80));

@@ -24,14 +24,11 @@ TLogPage::TLogPage(QWidget* parent, TMainActions& actions) : QWidget(parent) {
   columns->setSpacing(Scaled(this, 12));
 
   auto* errors = new QVBoxLayout();
-  TsLabel* errorsTitle = new TsLabel(QStringLiteral("Device error list"), this);
-  QFont bold = errorsTitle->font();
-  bold.setBold(true);
-  errorsTitle->setFont(bold);
-  errors->addWidget(errorsTitle);
+  errors->addWidget(NewTitle(this, nullptr, QStringLiteral("Device error list")));
   SGErrorLog = new QTableView(this);
   SGErrorLog->setObjectName(QStringLiteral("SGErrorLog"));
   SGErrorLog->verticalHeader()->hide();
+  SGErrorLog->verticalHeader()->setDefaultSectionSize(SGErrorLog->fontMetrics().height() + 6);
   SGErrorLog->horizontalHeader()->setStretchLastSection(true);
   SGErrorLog->setSelectionMode(QAbstractItemView::NoSelection);
   SGErrorLog->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -49,9 +46,7 @@ TLogPage::TLogPage(QWidget* parent, TMainActions& actions) : QWidget(parent) {
   columns->addLayout(errors, 2);
 
   auto* log = new QVBoxLayout();
-  TsLabel* logTitle = new TsLabel(QStringLiteral("Program log"), this);
-  logTitle->setFont(bold);
-  log->addWidget(logTitle);
+  log->addWidget(NewTitle(this, nullptr, QStringLiteral("Program log")));
   MELog = new QPlainTextEdit(this);
   MELog->setObjectName(QStringLiteral("MELog"));
   MELog->setReadOnly(true);

@@ -207,6 +207,7 @@ void TMainForm::BuildForm() {
   connect(FCommands->BUClose, &QPushButton::clicked, this, &QWidget::close);
   connect(FLogPage->BULogClear, &QPushButton::clicked, FLogPage->MELog, &QPlainTextEdit::clear);
   connect(FLogPage->BULogSave, &QPushButton::clicked, this, &TMainForm::BULogSaveClick);
+  connect(FLogPage->BUErrorLogSave, &QPushButton::clicked, this, &TMainForm::BUErrorLogSaveClick);
   connect(FInputPage->CoBInputCheck, &QComboBox::currentIndexChanged, this,
           [this] { FInputCheckRedraw = true; });
 
@@ -619,7 +620,11 @@ void TMainForm::ShowConnectionStatus() {
 }
 
 void TMainForm::ShowClientClock() {
+  // The fields show whole seconds: format only when the second changes.
   const QDateTime now = QDateTime::currentDateTime();
+  const qint64 second = now.toSecsSinceEpoch();
+  if (second == FClockSecond) return;
+  FClockSecond = second;
   SetTextIfChanged(FOtherStatus->EDDateClient, QLocale().toString(now.date(), QLocale::ShortFormat));
   SetTextIfChanged(FOtherStatus->EDTimeClient,
                    QLocale().toString(now.time(), QStringLiteral("HH:mm:ss")));
@@ -680,6 +685,34 @@ void TMainForm::SaveLogTo(const std::string& path) const {
   for (const QString& line : lines) text += line.toUtf8() + '\n';
   if (FLogPage->MELog->document()->isEmpty()) text.clear();
   if (file.write(text) != text.size()) throw shared::IoError(path, file.errorString().toStdString());
+}
+
+std::string TMainForm::ErrorListText() const {
+  std::string text = Message(TMsg::LogIndex) + ";" + Message(TMsg::LogDate) + ";" +
+                     Message(TMsg::LogCode) + ";\n";
+  for (int entry = 0; entry < kErrorLogEntries; ++entry) {
+    TQVDataItem* code = FItems.ErrorLogCodes[static_cast<std::size_t>(entry)];
+    text += std::to_string(entry + 1) + ";" + ErrorDateText(entry) + ";" +
+            ErrorCodeText(code != nullptr ? code->GetValueAsInt() : 0) + ";\n";
+  }
+  return text;
+}
+
+void TMainForm::BUErrorLogSaveClick() {
+  SDMain->Filter = Q(Message(TMsg::FltCsv));
+  SDMain->DefaultExt = QStringLiteral("csv");
+  if (!SDMain->Execute(this)) return;
+  try {
+    const std::string text = ErrorListText();
+    QFile file(SDMain->FileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(text.data(), static_cast<qint64>(text.size())) !=
+            static_cast<qint64>(text.size())) {
+      throw shared::IoError(SDMain->FileName.toStdString(), file.errorString().toStdString());
+    }
+  } catch (const std::exception&) {
+    ShowMessageBox(this, Message(TMsg::ErrErrorListExport), TMsgButtons::Ok, TMsgIcon::Stop);
+  }
 }
 
 // ---- Event handlers -------------------------------------------------------------------
@@ -871,6 +904,12 @@ void TMainForm::CloseAllProgress() {
   for (const char* kind : {"read", "write", "event", "mmc_read", "dq_search"}) {
     FProgress->Finish(kind);
   }
+}
+
+void TMainForm::StartDownload(const std::string& packagePath) {
+  if (!FProject) return;
+  ResetConnectionState(false);
+  FProject->CmdDownload(packagePath);
 }
 
 void TMainForm::SetDefaults() {

@@ -94,6 +94,9 @@ class TMainForm : public QMainWindow {
   [[nodiscard]] std::string ErrorCodeText(std::int64_t code) const;
   void ResetConnectionState(bool clearFirmwareFlags);
   void CloseAllProgress();
+  // Queues the download of the firmware package (after a connection reset
+  // that keeps the firmware flags); nothing without a project.
+  void StartDownload(const std::string& packagePath);
   void SetDefaults();
   // Creates an item in the main list (pages register theirs here).
   TQVDataItem* AddDataItem(const std::string& title, const std::string& symbol,
@@ -102,6 +105,9 @@ class TMainForm : public QMainWindow {
   void RemoveDataItem(TQVDataItem* item);
   // Writes the log memo's lines to the file; throws shared::IoError.
   void SaveLogTo(const std::string& path) const;
+  // The error list as exported: the header and the 20 entries, each field
+  // followed by ";", each line by a line feed.
+  [[nodiscard]] std::string ErrorListText() const;
 
   // ---- State ----
   [[nodiscard]] bool Started() const noexcept { return FStarted; }
@@ -142,6 +148,7 @@ class TMainForm : public QMainWindow {
   void ACConnectExecute();
   void ACDisconnectExecute();
   void BULogSaveClick();
+  void BUErrorLogSaveClick();
   void RedrawInputCheck();
   // Runs body; an exception is logged at level 1 naming the handler.
   template <class Fn>
@@ -215,6 +222,7 @@ class TMainForm : public QMainWindow {
   std::int32_t FWriteStep = 0;
   std::int32_t FReadItemCount = 0;
   std::int32_t FTimeSyncCountdown = 0;
+  std::int64_t FClockSecond = -1;  // the PC clock's second last shown
   std::string FConnectionText;
   std::string FLanguageName;
   std::string FLastTimerError;

@@ -62,12 +62,14 @@ enum class TMsg : std::uint16_t {
   LogNoCode,
   // File filters and questions.
   FltText,
+  FltCsv,
   QueryExit,
   // Errors.
   ErrDriver,
   ErrProtocol,
   ErrAppCodec,
   ErrDebugInfoLoader,
+  ErrErrorListExport,
   // Progress captions and connection states.
   InfConfigReading,
   InfConfigWriting,

@@ -27,17 +27,9 @@ struct TSection {
 
 TSection AddSection(QVBoxLayout* column, QWidget* parent, const char* titleName,
                     const QString& title, const char* panelName) {
-  TsLabel* caption = NewLabel(parent, titleName, title);
-  QFont bold = caption->font();
-  bold.setBold(true);
-  caption->setFont(bold);
-  column->addWidget(caption);
+  column->addWidget(NewTitle(parent, titleName, title));
   TsPanel* panel = NewPanel(parent, panelName);
-  panel->setFrameShape(QFrame::StyledPanel);
-  auto* grid = new QGridLayout(panel);
-  grid->setContentsMargins(Scaled(parent, 8), Scaled(parent, 6), Scaled(parent, 8),
-                           Scaled(parent, 6));
-  grid->setVerticalSpacing(Scaled(parent, 4));
+  QGridLayout* grid = FramedGrid(panel);
   grid->setColumnStretch(1, 1);
   column->addWidget(panel);
   column->addSpacing(Scaled(parent, 6));
@@ -184,12 +176,10 @@ TOtherSettingsPage::TOtherSettingsPage(QWidget* parent, TMainActions& actions) :
   for (int phase = 1; phase <= 3; ++phase) {
     const int row = (phase - 1) * 2;
     const std::string caption = shared::PascalFormat("LBStatCaptionL%d", phase);
-    TsLabel* phaseLabel = NewLabel(stats.Panel, caption.c_str(),
-                                   QString::fromStdString(shared::PascalFormat("Phase L%d", phase)));
-    QFont bold = phaseLabel->font();
-    bold.setBold(true);
-    phaseLabel->setFont(bold);
-    stats.Grid->addWidget(phaseLabel, row, 0, 1, 6);
+    stats.Grid->addWidget(
+        NewTitle(stats.Panel, caption.c_str(),
+                 QString::fromStdString(shared::PascalFormat("Phase L%d", phase))),
+        row, 0, 1, 6);
     for (int kind = 0; kind < 3; ++kind) {
       const std::string label = shared::PascalFormat(kKinds[kind].Label, phase);
       const std::string combo = shared::PascalFormat(kKinds[kind].Combo, phase);
@@ -197,7 +187,7 @@ TOtherSettingsPage::TOtherSettingsPage(QWidget* parent, TMainActions& actions) :
                                      QString::fromLatin1(kKinds[kind].Caption)),
                             row + 1, kind * 2);
       QComboBox* box = NewCombo(stats.Panel, combo.c_str());
-      box->setMinimumWidth(Scaled(this, 76));
+      box->setMinimumWidth(Scaled(this, 96));
       stats.Grid->addWidget(box, row + 1, kind * 2 + 1);
     }
   }

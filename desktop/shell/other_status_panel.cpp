@@ -12,15 +12,9 @@ namespace surpio::desk {
 
 TOtherStatusPanel::TOtherStatusPanel(QWidget* parent) : TsPanel(parent) {
   setObjectName(QStringLiteral("PNOtherStatus"));
-  setFrameShape(QFrame::StyledPanel);
-  auto* grid = new QGridLayout(this);
-  grid->setContentsMargins(Scaled(this, 8), Scaled(this, 6), Scaled(this, 8), Scaled(this, 6));
-  grid->setVerticalSpacing(Scaled(this, 4));
+  QGridLayout* grid = FramedGrid(this);
 
-  TsLabel* title = NewLabel(this, "LBOtherStatus", QStringLiteral("Device status"));
-  QFont bold = title->font();
-  bold.setBold(true);
-  title->setFont(bold);
+  TsLabel* title = NewTitle(this, "LBOtherStatus", QStringLiteral("Device status"));
   grid->addWidget(title, 0, 0, 1, 2);
 
   const auto field = [&](const char* label, const QString& caption, const char* edit) {

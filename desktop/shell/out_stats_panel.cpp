@@ -14,10 +14,7 @@ TOutStatsPanel::TOutStatsPanel(QWidget* parent) : TsPanel(parent) {
   setFrameShape(QFrame::StyledPanel);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(Scaled(this, 4), Scaled(this, 6), Scaled(this, 4), Scaled(this, 4));
-  TsLabel* title = NewLabel(this, "LBOutStats", QStringLiteral("Output status"));
-  QFont bold = title->font();
-  bold.setBold(true);
-  title->setFont(bold);
+  TsLabel* title = NewTitle(this, "LBOutStats", QStringLiteral("Output status"));
   column->addWidget(title);
   SBOSt = new QScrollArea(this);
   SBOSt->setObjectName(QStringLiteral("SBOSt"));

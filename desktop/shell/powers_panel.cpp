@@ -12,15 +12,9 @@ namespace surpio::desk {
 
 TPowersPanel::TPowersPanel(QWidget* parent) : TsPanel(parent) {
   setObjectName(QStringLiteral("PNPowers"));
-  setFrameShape(QFrame::StyledPanel);
-  auto* grid = new QGridLayout(this);
-  grid->setContentsMargins(Scaled(this, 8), Scaled(this, 6), Scaled(this, 8), Scaled(this, 6));
-  grid->setVerticalSpacing(Scaled(this, 4));
+  QGridLayout* grid = FramedGrid(this);
 
-  TsLabel* title = NewLabel(this, "LBPowers", QStringLiteral("Measurement"));
-  QFont bold = title->font();
-  bold.setBold(true);
-  title->setFont(bold);
+  TsLabel* title = NewTitle(this, "LBPowers", QStringLiteral("Measurement"));
   grid->addWidget(title, 0, 0, 1, 2);
 
   const auto power = [&](const char* label, const QString& caption, const char* edit) {
@@ -35,9 +29,7 @@ TPowersPanel::TPowersPanel(QWidget* parent) : TsPanel(parent) {
   EDPowerL2 = power("LBPowerL2", QStringLiteral("Power on phase L2 (+prod. -cons.):"), "EDPowerL2");
   EDPowerL3 = power("LBPowerL3", QStringLiteral("Power on phase L3 (+prod. -cons.):"), "EDPowerL3");
   EDPowerSum = power("LBPowerSum", QStringLiteral("Power sum L1+L2+L3:"), "EDPowerSum");
-  QFont sumFont = EDPowerSum->font();
-  sumFont.setBold(true);
-  EDPowerSum->setFont(sumFont);
+  SetBold(EDPowerSum);
 
   AddRow(grid, NewLabel(this, "LBV1", QStringLiteral("Voltage:")), NewEdit(this, "EDV1", true));
   AddRow(grid, NewLabel(this, "LBInnerTemp", QStringLiteral("Inner temperature:")),

@@ -47,7 +47,8 @@ void TSplashForm::Start(int steps) {
 
 void TSplashForm::Step() {
   FGauge->SetProgress(FGauge->Progress() + 1);
-  if (isVisible()) repaint();
+  // Only the gauge changed: painting it alone spares the picture.
+  if (isVisible()) FGauge->repaint();
 }
 
 void TSplashForm::Finish() { hide(); }

@@ -10,6 +10,7 @@
 #include "desktop/binding/qv_data_item.h"
 #include "desktop/binding/value_forms.h"
 #include "desktop/shell/data_module_images.h"
+#include "desktop/shell/edit_rules.h"
 
 namespace surpio::desk {
 
@@ -41,6 +42,10 @@ void SetFontColor(QWidget* control, TColor color) {
 TColor FontColorOfValue(std::int64_t value, TColor positive, TColor negative) {
   if (value == 0) return clBlue;
   return value > 0 ? positive : negative;
+}
+
+std::string MinutesItemToText(TQVDataItem* item) {
+  return item == nullptr ? "0:00" : MinutesToText(item->GetValueAsInt());
 }
 
 void SetTextIfChanged(QLineEdit* edit, const QString& text) {

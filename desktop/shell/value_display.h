@@ -44,6 +44,9 @@ void SelectClamped(QComboBox* combo, std::int64_t value);
 [[nodiscard]] constexpr bool ExternalNetworkLit(std::int64_t value) noexcept {
   return value == 1 || value == 2;
 }
+// The item's value as minutes of the day, "h:mm"; "0:00" without an item or
+// for a value that is no time of day.
+[[nodiscard]] std::string MinutesItemToText(TQVDataItem* item);
 // Sets the edit's text only when it differs (no repaint for the same value).
 void SetTextIfChanged(QLineEdit* edit, const QString& text);
 

@@ -22,9 +22,11 @@ namespace {
 
 using TDraw = std::function<void(QPainter&, const QSize&)>;
 
-bool Render(const QString& folder, const QString& name, QSize size, const TDraw& draw) {
-  QImage image(size, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
+// opaque: a picture without transparency, which decodes faster.
+bool Render(const QString& folder, const QString& name, QSize size, const TDraw& draw,
+            bool opaque = false) {
+  QImage image(size, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+  image.fill(opaque ? Qt::white : Qt::transparent);
   {
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -216,7 +218,7 @@ int main(int argc, char** argv) {
     p.drawLine(QPointF(5, 5), QPointF(11, 11));
     p.drawLine(QPointF(11, 5), QPointF(5, 11));
   };
-  bool ok = Render(folder, "SPLASH", QSize(480, 300), DrawSplash);
+  bool ok = Render(folder, "SPLASH", QSize(480, 300), DrawSplash, true);
   const auto ledOf = [](QColor light, QColor dark) {
     return [=](QPainter& p, const QSize& s) { DrawLed(p, s, light, dark); };
   };

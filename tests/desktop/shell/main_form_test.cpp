@@ -22,6 +22,7 @@
 #include <QTextBlock>
 #include <QTextStream>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "desktop/binding/data_item_list.h"
@@ -34,6 +35,7 @@
 #include "desktop/shell/s_gauge.h"
 #include "desktop/shell/s_panel.h"
 #include "desktop/shell/splash_form.h"
+#include "desktop/shell/value_display.h"
 #include "shared/qv_api/qv_codes.h"
 #include "tests/desktop/shell/shell_fixture.h"
 
@@ -138,37 +140,39 @@ TEST_F(MainForm, StartsUpOverTheRuntimeAndShowsItself) {
 TEST_F(MainForm, DefinesTheMainItemsThroughTheFactoryInTableOrder) {
   Folder.Stub().Reset();
   auto form = std::make_unique<TMainForm>(Splash, Folder.Path());
-  std::vector<std::string> symbols;
-  std::vector<std::string> titles;
-  std::vector<std::string> usages;
-  const auto argument = [](const std::string& call) {
+  // What each new item was given, in the order the items were made.
+  std::vector<std::map<std::string, std::string>> made;
+  std::size_t buildAt = 0;
+  const auto calls = Folder.Stub().Calls();
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    const std::string& call = calls[i];
+    if (call.starts_with("QVDataItemListIQVDataItemListAddItem(")) made.emplace_back();
+    if (call.starts_with("QVProjectIQVProjectBuildCollections(")) buildAt = made.size();
+    const std::string setter = "QVDataItemSetIQVDataItem";
+    if (!call.starts_with(setter) || made.empty()) continue;
+    const std::size_t open = call.find('(');
     const std::size_t comma = call.find(", ");
-    return call.substr(comma + 2, call.size() - comma - 3);
-  };
-  for (const std::string& call : Folder.Stub().Calls()) {
-    if (call.starts_with("QVDataItemSetIQVDataItemFullSymbol(")) symbols.push_back(argument(call));
-    if (call.starts_with("QVDataItemSetIQVDataItemTitle(")) titles.push_back(argument(call));
-    if (call.starts_with("QVDataItemSetIQVDataItemUsage(")) usages.push_back(argument(call));
+    made.back()[call.substr(setter.size(), open - setter.size())] =
+        call.substr(comma + 2, call.size() - comma - 3);
   }
   const auto& table = MainItems();
-  ASSERT_EQ(symbols.size(), table.size());
-  ASSERT_EQ(titles.size(), table.size());
+  ASSERT_EQ(made.size(), table.size());
+  EXPECT_EQ(buildAt, table.size());  // the collections are built after the items
   for (std::size_t i = 0; i < table.size(); ++i) {
-    EXPECT_EQ(symbols[i], "\"" + table[i].Symbol + "\"");
-    EXPECT_EQ(titles[i], "\"" + table[i].Title + "\"");
-    EXPECT_EQ(usages[i], std::to_string(table[i].Usage)) << table[i].Title;
+    const TMainItemDef& row = table[i];
+    SCOPED_TRACE(row.Title);
+    auto& item = made[i];
+    EXPECT_EQ(item["Title"], "\"" + row.Title + "\"");
+    EXPECT_EQ(item["FullSymbol"], "\"" + row.Symbol + "\"");
+    EXPECT_EQ(item["Usage"], std::to_string(row.Usage));
+    EXPECT_EQ(item["Digits"], std::to_string(row.Digits));
+    EXPECT_EQ(item["Format"], std::to_string(static_cast<int>(row.Format)));
+    EXPECT_EQ(std::stod(item["Multiplier"]), row.Multiplier);
+    EXPECT_EQ(item["Count"], std::to_string(row.Count));
+    // 32-bit signed, or 8-bit characters for a text.
+    EXPECT_EQ(item["DataType"], row.Format == shared::ifAscii ? "0" : "4");
   }
   EXPECT_EQ(form->MainItemList()->Count(), static_cast<std::int32_t>(table.size()));
-  // The start-up settings of the project follow the items.
-  const auto calls = Folder.Stub().Calls();
-  const auto last = std::find_if(calls.rbegin(), calls.rend(), [](const std::string& call) {
-    return call.starts_with("QVDataItemSetIQVDataItemUsage(");
-  });
-  const auto build = std::find_if(calls.begin(), calls.end(), [](const std::string& call) {
-    return call.starts_with("QVProjectIQVProjectBuildCollections(");
-  });
-  ASSERT_NE(build, calls.end());
-  EXPECT_GT(build - calls.begin(), calls.rend() - last - 1);
 }
 
 TEST_F(MainForm, WithoutTheRuntimeOneMessageThenTheWindowCloses) {
@@ -248,6 +252,10 @@ TEST_F(MainForm, ShowsTheMainItemsByTheirRules) {
   Arrive(*form, "SunriseHour", 4);
   Arrive(*form, "SunriseMin", 52);
   EXPECT_EQ(Find<QLineEdit>(*form, "EDSunrise")->text(), QStringLiteral("4:52"));
+  EXPECT_EQ(MinutesItemToText(nullptr), "0:00");
+  Arrive(*form, "TimeDX", 75);
+  EXPECT_EQ(MinutesItemToText(&form->Items().Get("TimeDX")), "1:15");
+  EXPECT_EQ(Find<QLineEdit>(*form, "EDTimeDX")->text(), QStringLiteral("75 s"));
   Arrive(*form, "Latitude", -12);
   EXPECT_EQ(Find<QLineEdit>(*form, "EDLatitude")->text(), QStringLiteral("-12 \u00B0"));
   Arrive(*form, "TestNonBlocking", 0);
@@ -292,6 +300,12 @@ TEST_F(MainForm, ErrorListTextsAndTheVersionItems) {
   EXPECT_EQ(form->ErrorCodeText(1), "Measurement error on L1");
   EXPECT_EQ(form->ErrorCodeText(8), "Weavio network error");
   EXPECT_EQ(form->ErrorCodeText(5), "No error");
+  form->Items().ErrorLogCodes[0]->SetValueAsInt(4);
+  const std::string list = form->ErrorListText();
+  EXPECT_EQ(list.substr(0, list.find('\n', list.find('\n') + 1) + 1),
+            "Error index;Date;Error code;\n1;21.06.2024 04:00:00;DC source overload;\n");
+  EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 21);
+  EXPECT_NE(list.find("\n20;No date;No error;\n"), std::string::npos);
 
   form->Items().Get("FWVersionString").SetAllValuesAsText("STKEA30020B1");
   form->EventItemUpdate(form->Items().Get("FWVersionString").Handle());
