@@ -42,6 +42,14 @@
 namespace surpio::desk {
 namespace {
 
+// Whether the stub recorded a call of that export.
+bool Called(const test::TStubControl& stub, const std::string& exportName) {
+  const auto calls = stub.Calls();
+  return std::any_of(calls.begin(), calls.end(), [&](const std::string& call) {
+    return call.starts_with(exportName + "(");
+  });
+}
+
 using test::TConfigFolder;
 using test::TMessageBoxes;
 using test::TProgramFolder;
@@ -192,6 +200,19 @@ TEST_F(MainForm, WithoutTheRuntimeOneMessageThenTheWindowCloses) {
     EXPECT_FALSE(form.isVisible());
   }
   EXPECT_FALSE(QFile::exists(QString::fromStdString(Config.SettingsFile())));
+}
+
+TEST_F(MainForm, AFailingCreationStepIsReportedOnceAndNothingEscapes) {
+  Folder.Stub().SetResult("QVProjectIQVProjectBuildCollections", false);
+  TMainForm form(Splash, Folder.Path());
+  QSignalSpy closed(&form, &TMainForm::Closed);
+  ASSERT_EQ(Boxes.Calls.size(), 1u);
+  EXPECT_EQ(Boxes.Calls[0].Text,
+            "Error while calling library function FuncQVProjectIQVProjectBuildCollections!");
+  EXPECT_FALSE(form.Started());
+  form.AEMainIdle();
+  EXPECT_EQ(closed.count(), 1);
+  EXPECT_EQ(Boxes.Calls.size(), 1u);
 }
 
 TEST_F(MainForm, AMissingDriverIsNamedAndTheWindowCloses) {
@@ -365,13 +386,8 @@ TEST_F(MainForm, ConnectionStatusAndConnectAction) {
 
   stub.Reset();
   form->Actions().ACConnect->trigger();
-  const auto calls = stub.Calls();
-  EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const std::string& call) {
-    return call.starts_with("QVProjectIQVProjectCmdConnect(");
-  }));
-  EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const std::string& call) {
-    return call.starts_with("QVDataItemListIQVDataItemListResetDataReceived(");
-  }));
+  EXPECT_TRUE(Called(stub, "QVProjectIQVProjectCmdConnect"));
+  EXPECT_TRUE(Called(stub, "QVDataItemListIQVDataItemListResetDataReceived"));
 
   stub.SetNumber("QVProjectGetIQVProjectConnectionStatus", 1);
   stub.SetText("QVProjectGetIQVProjectConnectionString", "/dev/pts/3");
@@ -383,10 +399,7 @@ TEST_F(MainForm, ConnectionStatusAndConnectAction) {
   EXPECT_TRUE(form->Actions().ACDisconnect->isEnabled());
   stub.Reset();
   form->Actions().ACDisconnect->trigger();
-  const auto after = stub.Calls();
-  EXPECT_TRUE(std::any_of(after.begin(), after.end(), [](const std::string& call) {
-    return call.starts_with("QVProjectIQVProjectCmdDisconnect(");
-  }));
+  EXPECT_TRUE(Called(stub, "QVProjectIQVProjectCmdDisconnect"));
 }
 
 TEST_F(MainForm, ClosingAsksAndSavesOnlyOnYes) {
