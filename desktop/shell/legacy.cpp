@@ -33,7 +33,10 @@ std::optional<TFirmwareVersion> TLegacy::FirmwareVersion(std::string_view text) 
     shown.NewEnough = DigitOrZero(text[8]) * 100 + DigitOrZero(text[9]) >= 107;
     if (shown.NewEnough) {
       if (text[5] != '0') shown.Version += std::string{'.', text[5]};
-      if (text.size() > 10) shown.Version += " " + std::string(text.substr(10));
+      if (text.size() > 10) {
+        shown.Version += ' ';
+        shown.Version.append(text.data() + 10, text.size() - 10);
+      }
     }
     shown.Checked = true;
     shown.Foreign = shown.Type != "STK";
