@@ -9,7 +9,8 @@ packages=(
   liblzma-dev zlib1g-dev libzip-dev libsodium-dev
   xz-utils srecord binutils
   clang libclang-rt-dev
-  qt6-base-dev qt6-charts-dev qt6-qpa-plugins
+  qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-qpa-plugins
+  xvfb xauth fonts-dejavu-core
 )
 
 missing=()

@@ -1,10 +1,17 @@
-// The desktop tests run inside a QApplication (offscreen platform).
+// The desktop tests run inside a QApplication (offscreen platform, or the X
+// server of the end-to-end run), with the program's pictures and message
+// table as the program has them.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
+#include "desktop/shell/data_module_images.h"
+#include "desktop/shell/message_table.h"
+
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   QApplication app(argc, argv);
+  surpio::desk::InstallMessageTable();
+  const surpio::desk::TDataModuleImages images;
   return RUN_ALL_TESTS();
 }

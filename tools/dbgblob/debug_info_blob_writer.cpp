@@ -14,9 +14,10 @@ class TWriter {
  public:
   void U32(std::uint32_t value) { shared::AppendLe(FBytes, value, 4); }
   void Text(const char* text) {
+    // Byte by byte: GCC 12 at -O3 takes a range insert into an empty
+    // vector for an overflow (-Wstringop-overflow, a false positive).
     if (text != nullptr) {
-      const std::string_view view(text);
-      FBytes.insert(FBytes.end(), view.begin(), view.end());
+      for (const char c : std::string_view(text)) FBytes.push_back(static_cast<std::uint8_t>(c));
     }
     FBytes.push_back(0);
   }

@@ -1,0 +1,30 @@
+#include "desktop/shell/connection_strip.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+
+#include "desktop/shell/form_controls.h"
+#include "desktop/shell/s_panel.h"
+
+namespace surpio::desk {
+
+TConnectionStrip::TConnectionStrip(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("PNConnection"));
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(Scaled(this, 2));
+  PNConnRun = NewPanel(this, "PNConnRun");
+  PNConnRun->setFrameShape(QFrame::StyledPanel);
+  PNConnRun->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  PNConnRun->setFixedSize(Scaled(this, 28), Scaled(this, 24));
+  PNConnText = NewPanel(this, "PNConnText");
+  PNConnText->setFrameShape(QFrame::StyledPanel);
+  PNConnText->setFixedHeight(Scaled(this, 24));
+  PNConnText->SetCaptionAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  SetBold(PNConnText);
+  row->addWidget(PNConnRun);
+  row->addWidget(PNConnText, 1);
+}
+
+}  // namespace surpio::desk

@@ -1,0 +1,25 @@
+#pragma once
+// PNErrors: the device's error and state lights with their captions. The
+// error captions also name the codes of the device's error list.
+
+#include "desktop/shell/s_panel.h"
+
+namespace surpio::desk {
+
+class TsLabel;
+
+class TErrorsPanel : public TsPanel {
+  Q_OBJECT
+
+ public:
+  explicit TErrorsPanel(QWidget* parent);
+
+  TsLabel* LBErrL1;
+  TsLabel* LBErrTemp;
+  TsLabel* LBErrVoltageMeas;
+  TsLabel* LBErrDC_Overload;
+  TsLabel* LBErrOvertemperature;
+  TsLabel* LBErrExt;
+};
+
+}  // namespace surpio::desk

@@ -1,0 +1,38 @@
+#include "desktop/shell/file_dialog_shell.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStringList>
+
+namespace surpio::desk {
+
+TFileDialogShell::TFileDialogShell(QObject* owner, const char* name, TKind kind)
+    : QObject(owner), FKind(kind) {
+  setObjectName(QString::fromLatin1(name));
+}
+
+QString TFileDialogShell::QtFilter(const QString& filter) {
+  const QStringList parts = filter.split(QLatin1Char('|'));
+  QStringList filters;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    const QString description = parts[i].trimmed();
+    const QString pattern = parts[i + 1].trimmed();
+    filters << (description.contains(pattern) ? description
+                                             : description + QStringLiteral(" (") + pattern +
+                                                   QLatin1Char(')'));
+  }
+  return filters.join(QStringLiteral(";;"));
+}
+
+bool TFileDialogShell::Execute(QWidget* parent) {
+  QFileDialog dialog(parent, QString(), InitialDir, QtFilter(Filter));
+  dialog.setAcceptMode(FKind == TKind::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(FKind == TKind::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setDefaultSuffix(DefaultExt);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  FileName = dialog.selectedFiles().front();
+  InitialDir = QFileInfo(FileName).absolutePath() + QLatin1Char('/');
+  return true;
+}
+
+}  // namespace surpio::desk

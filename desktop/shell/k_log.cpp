@@ -1,0 +1,71 @@
+#include "desktop/shell/k_log.h"
+
+#include <QDateTime>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include "desktop/shell/message_table.h"
+
+namespace surpio::desk {
+
+namespace {
+
+const std::string* LevelName(std::int32_t level) {
+  switch (level) {
+    case TKLog::kError:
+      return &Message(TMsg::LogError);
+    case TKLog::kWarning:
+      return &Message(TMsg::LogWarning);
+    case TKLog::kNote:
+      return &Message(TMsg::LogNote);
+    case TKLog::kHint:
+      return &Message(TMsg::LogHint);
+    case TKLog::kInfo:
+      return &Message(TMsg::LogInfo);
+    case TKLog::kInputError:
+      return &Message(TMsg::LogInputError);
+    case TKLog::kIoError:
+      return &Message(TMsg::LogIoError);
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+TKLog::TKLog(QPlainTextEdit* memo, QObject* parent) : QObject(parent), FMemo(memo) {
+  setObjectName(QStringLiteral("KLogMain"));
+  // A log is never undone; an undo history would only grow with it.
+  FMemo->setUndoRedoEnabled(false);
+}
+
+QString TKLog::FormatLine(std::int32_t level, const std::string& text) {
+  const QString time = QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yy HH:mm:ss"));
+  // One line per entry: a line break inside the text would split it.
+  QString body = QString::fromStdString(text);
+  body.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+  if (const std::string* name = LevelName(level)) {
+    return time + QStringLiteral(": [") + QString::fromStdString(*name) + QStringLiteral("] ") +
+           body;
+  }
+  return time + QStringLiteral(": ") + body;
+}
+
+void TKLog::Log(std::int32_t level, const std::string& text) {
+  QTextDocument* document = FMemo->document();
+  QTextCursor cursor(document);
+  cursor.movePosition(QTextCursor::Start);
+  // One insertion with the line break: much cheaper than a separate block.
+  const QString line = FormatLine(level, text);
+  cursor.insertText(document->isEmpty() ? line : line + QLatin1Char('\n'));
+  // Oldest lines leave at the bottom.
+  while (document->blockCount() > kMaxLines) {
+    QTextCursor last(document->lastBlock());
+    last.select(QTextCursor::BlockUnderCursor);
+    last.removeSelectedText();
+  }
+}
+
+}  // namespace surpio::desk

@@ -1,0 +1,46 @@
+#pragma once
+// TKLog: the log component of the main window. It formats a line with the
+// local time and the level's name and puts it on top of the log memo (newest
+// first); the memo keeps at most kMaxLines lines and drops the oldest ones at
+// the bottom. Keeps no lines of its own. GUI thread only.
+
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <string>
+
+class QPlainTextEdit;
+
+namespace surpio::desk {
+
+class TKLog : public QObject {
+  Q_OBJECT
+
+ public:
+  static constexpr int kMaxLines = 10000;
+
+  // Levels and their names (message table texts).
+  enum TLevel : std::int32_t {
+    kError = 1,
+    kWarning = 2,
+    kNote = 3,
+    kHint = 4,
+    kInfo = 5,
+    kInputError = 6,
+    kIoError = 7,
+  };
+
+  // memo: the memo the lines go to (not owned, not null); parent owns this.
+  TKLog(QPlainTextEdit* memo, QObject* parent);
+
+  // "dd.mm.yy hh:nn:ss: [<level name>] <text>", or "<time>: <text>" for a
+  // level without a name.
+  [[nodiscard]] static QString FormatLine(std::int32_t level, const std::string& text);
+  // Puts the line on top of the memo.
+  void Log(std::int32_t level, const std::string& text);
+
+ private:
+  QPlainTextEdit* FMemo;
+};
+
+}  // namespace surpio::desk

@@ -1,0 +1,35 @@
+#pragma once
+// TLegacy: what differs between device generations, as far as the main
+// window needs it so far: the names of the measuring inputs and the
+// firmware version shown from the device's version text. No Qt.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace surpio::desk {
+
+// What the firmware version text says.
+struct TFirmwareVersion {
+  std::string Type;     // "STK" for every "STK..." text, else its first four characters
+  std::string Version;  // "2.0.3 B1", "1.2", "1.0"
+  // Set only for texts of the current layout (10 characters or more):
+  // whether the interface checks are told, and what.
+  bool Checked = false;
+  bool Foreign = false;    // the type is not "STK"
+  bool NewEnough = false;  // version number 107 or above
+};
+
+class TLegacy {
+ public:
+  // Inputs 1 to 3 "IL1".."IL3", input 4 "FB", empty from 5 on.
+  [[nodiscard]] static std::string InputName(std::int32_t number);
+  // As InputName for 1 to 4, then "M" followed by number - 4.
+  [[nodiscard]] static std::string PowerInputName(std::int32_t number);
+  // The version shown for the device's text; nullopt (nothing shown) below
+  // four characters.
+  [[nodiscard]] static std::optional<TFirmwareVersion> FirmwareVersion(std::string_view text);
+};
+
+}  // namespace surpio::desk

@@ -1,0 +1,69 @@
+#include "desktop/shell/log_page.h"
+
+#include <QCheckBox>
+#include <QFont>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "desktop/shell/form_controls.h"
+#include "desktop/shell/main_actions.h"
+#include "desktop/shell/s_label.h"
+
+namespace surpio::desk {
+
+TLogPage::TLogPage(QWidget* parent, TMainActions& actions) : QWidget(parent) {
+  setObjectName(QStringLiteral("TSLog"));
+  auto* columns = new QHBoxLayout(this);
+  columns->setContentsMargins(Scaled(this, 8), Scaled(this, 8), Scaled(this, 8), Scaled(this, 8));
+  columns->setSpacing(Scaled(this, 12));
+
+  auto* errors = new QVBoxLayout();
+  errors->addWidget(NewTitle(this, nullptr, QStringLiteral("Device error list")));
+  SGErrorLog = new QTableView(this);
+  SGErrorLog->setObjectName(QStringLiteral("SGErrorLog"));
+  SGErrorLog->verticalHeader()->hide();
+  SGErrorLog->verticalHeader()->setDefaultSectionSize(SGErrorLog->fontMetrics().height() + 6);
+  SGErrorLog->horizontalHeader()->setStretchLastSection(true);
+  SGErrorLog->setSelectionMode(QAbstractItemView::NoSelection);
+  SGErrorLog->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  SGErrorLog->setMinimumWidth(Scaled(this, 420));
+  errors->addWidget(SGErrorLog, 1);
+  auto* errorButtons = new QHBoxLayout();
+  QPushButton* clear = NewButton(this, "BUErrorLogClear", QString());
+  BindButton(clear, actions.ACClearErrorLog);
+  BUErrorLogSave = NewButton(this, "BUErrorLogSave", QStringLiteral("Save error list..."));
+  BUErrorLogSave->setToolTip(QStringLiteral("Save the error list as a CSV file"));
+  errorButtons->addWidget(clear);
+  errorButtons->addWidget(BUErrorLogSave);
+  errorButtons->addStretch();
+  errors->addLayout(errorButtons);
+  columns->addLayout(errors, 2);
+
+  auto* log = new QVBoxLayout();
+  log->addWidget(NewTitle(this, nullptr, QStringLiteral("Program log")));
+  MELog = new QPlainTextEdit(this);
+  MELog->setObjectName(QStringLiteral("MELog"));
+  MELog->setReadOnly(true);
+  MELog->setLineWrapMode(QPlainTextEdit::NoWrap);
+  MELog->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  log->addWidget(MELog, 1);
+  auto* logButtons = new QHBoxLayout();
+  BULogClear = NewButton(this, "BULogClear", QStringLiteral("Clear log"));
+  BULogSave = NewButton(this, "BULogSave", QStringLiteral("Save log..."));
+  BULogSave->setToolTip(QStringLiteral("Save the log as a text file"));
+  CBLogComInfo = NewCheck(this, "CBLogComInfo", QStringLiteral("Log communication details"));
+  logButtons->addWidget(BULogClear);
+  logButtons->addWidget(BULogSave);
+  logButtons->addStretch();
+  logButtons->addWidget(CBLogComInfo);
+  log->addLayout(logButtons);
+  columns->addLayout(log, 3);
+}
+
+}  // namespace surpio::desk

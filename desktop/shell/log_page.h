@@ -1,0 +1,31 @@
+#pragma once
+// TSLog: the device's error list (SGErrorLog) with its buttons, and the
+// program's log (MELog) with its buttons and the switch for communication
+// details.
+
+#include <QWidget>
+
+class QCheckBox;
+class QPlainTextEdit;
+class QPushButton;
+class QTableView;
+
+namespace surpio::desk {
+
+class TMainActions;
+
+class TLogPage : public QWidget {
+  Q_OBJECT
+
+ public:
+  TLogPage(QWidget* parent, TMainActions& actions);
+
+  QTableView* SGErrorLog;
+  QPushButton* BUErrorLogSave;
+  QPlainTextEdit* MELog;
+  QPushButton* BULogClear;
+  QPushButton* BULogSave;
+  QCheckBox* CBLogComInfo;
+};
+
+}  // namespace surpio::desk

@@ -1,0 +1,1031 @@
+#include "desktop/shell/main_form.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QChartView>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDate>
+#include <QFile>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTextBlock>
+#include <QTime>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <array>
+#include <exception>
+
+#include "desktop/binding/data_item_list.h"
+#include "desktop/binding/languages.h"
+#include "desktop/binding/program_texts.h"
+#include "desktop/binding/qv_com_profile.h"
+#include "desktop/binding/qv_data_item.h"
+#include "desktop/binding/qv_data_item_list.h"
+#include "desktop/binding/qv_plugin_list.h"
+#include "desktop/binding/qv_project.h"
+#include "desktop/binding/qv_project_group.h"
+#include "desktop/binding/qv_target_system.h"
+#include "desktop/binding/runtime_library.h"
+#include "desktop/binding/value_forms.h"
+#include "desktop/shell/application_events.h"
+#include "desktop/shell/command_panel.h"
+#include "desktop/shell/connection_strip.h"
+#include "desktop/shell/edit_rules.h"
+#include "desktop/shell/error_log_model.h"
+#include "desktop/shell/errors_panel.h"
+#include "desktop/shell/file_dialog_shell.h"
+#include "desktop/shell/form_controls.h"
+#include "desktop/shell/input_settings_page.h"
+#include "desktop/shell/k_log.h"
+#include "desktop/shell/legacy.h"
+#include "desktop/shell/log_page.h"
+#include "desktop/shell/main_actions.h"
+#include "desktop/shell/main_item_display.h"
+#include "desktop/shell/message_box.h"
+#include "desktop/shell/message_table.h"
+#include "desktop/shell/other_settings_page.h"
+#include "desktop/shell/other_status_panel.h"
+#include "desktop/shell/out_stats_panel.h"
+#include "desktop/shell/powers_panel.h"
+#include "desktop/shell/progress_form.h"
+#include "desktop/shell/s_label.h"
+#include "desktop/shell/s_panel.h"
+#include "desktop/shell/scroll_box_page.h"
+#include "desktop/shell/splash_form.h"
+#include "desktop/shell/unused_panel.h"
+#include "desktop/shell/value_display.h"
+#include "desktop/shell/window_title.h"
+#include "desktop/widgets/chart_styles.h"
+#include "desktop/widgets/control_helpers.h"
+#include "shared/base/error.h"
+#include "shared/base/packed_date.h"
+#include "shared/qv_api/qv_codes.h"
+#include "shared/text/pascal_format.h"
+
+namespace surpio::desk {
+
+namespace {
+
+namespace qv = shared::qv;
+
+constexpr int kTimerIntervalMs = 10;
+
+// The controls of features this device does not have, hidden at creation.
+constexpr std::array kHiddenControls = {
+    "LBInnerTemp",     "EDInnerTemp",       "LBFanPower",       "EDFanPower",
+    "LBCoolingSettings", "PNCooling",       "LBErrOvertemperature", "IMErrOvertemperature",
+    "IMErrVoltageMeas", "LBErrVoltageMeas", "LBV1",             "EDV1",
+    "LBVCalib",        "LBVRatioColon",     "EDVMul",           "EDVDiv",
+    "CBUseRelayControl", "LBNetworkSettings", "PNNetworkSettings", "LBAuthSettings",
+    "PNAuthSettings",  "CBNtpAutoSync",     "LBNtpHost",        "CoBNtpHost",
+    "LBNtpIP",         "EDNtpIP1",          "EDNtpIP2",         "EDNtpIP3",
+    "EDNtpIP4",        "BUNtpTest",         "BUCSRV",           "LBDQSettings",
+    "PNDQSettings",    "IMErrTemp",         "LBErrTemp"};
+
+// The plug-ins, in the order they are added and checked.
+struct TPluginKind {
+  const char* Name;
+  TMsg Missing;
+};
+constexpr std::array<TPluginKind, 4> kPlugins = {{{"ttydriver", TMsg::ErrDriver},
+                                                 {"prtkqs", TMsg::ErrProtocol},
+                                                 {"appcodeckq_kqf", TMsg::ErrAppCodec},
+                                                 {"dbgsym_elf", TMsg::ErrDebugInfoLoader}}};
+
+// Log levels of the runtime's message kinds.
+std::int32_t LevelOfKind(std::int32_t kind) {
+  switch (kind) {
+    case qv::kMessageWarning:
+      return TKLog::kWarning;
+    case qv::kMessageComLog:
+    case qv::kMessageInformation:
+      return TKLog::kNote;
+    default:
+      return TKLog::kError;
+  }
+}
+
+void Hide(QWidget* form, const char* name) {
+  if (QWidget* control = form->findChild<QWidget*>(QString::fromLatin1(name))) control->hide();
+}
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+// ---- Creation -------------------------------------------------------------------
+
+TMainForm::TMainForm(TSplashForm& splash, std::string libraryFolder, QWidget* parent)
+    : QMainWindow(parent), FSplash(splash), FLibraryFolder(std::move(libraryFolder)) {
+  setObjectName(QStringLiteral("MainForm"));
+  BuildForm();
+  FormCreate();
+  // Idle runs and the timer start once creation is over, also when it
+  // failed: the first idle moment then closes the window.
+  AEMain = new TApplicationEvents(this, [this] { AEMainIdle(); });
+  TIMain->start();
+}
+
+void TMainForm::BuildForm() {
+  setWindowTitle(Q(Helpers::ProgramTitle()));
+  FActions = new TMainActions(this);
+  FScroll = new QScrollArea(this);
+  FScroll->setObjectName(QStringLiteral("SBMain"));
+  FScroll->setWidgetResizable(true);
+  FScroll->setFrameShape(QFrame::NoFrame);
+  setCentralWidget(FScroll);
+
+  PNMain = NewPanel(FScroll, "PNMain");
+  FScroll->setWidget(PNMain);
+  auto* grid = new QGridLayout(PNMain);
+  const int gap = Scaled(this, 6);
+  grid->setContentsMargins(gap, gap, gap, gap);
+  grid->setSpacing(gap);
+
+  FPowers = new TPowersPanel(PNMain);
+  FErrors = new TErrorsPanel(PNMain);
+  FOtherStatus = new TOtherStatusPanel(PNMain);
+  FCommands = new TCommandPanel(PNMain, *FActions);
+  FOutStats = new TOutStatsPanel(PNMain);
+  FConnection = new TConnectionStrip(PNMain);
+  auto* unused = new TUnusedPanel(PNMain);
+  unused->hide();
+
+  PCConfig = new QTabWidget(PNMain);
+  PCConfig->setObjectName(QStringLiteral("PCConfig"));
+  PCConfig->setMinimumHeight(Scaled(this, 580));
+  FInputPage = new TInputSettingsPage(PCConfig, *FActions);
+  FOutputPage = new TScrollBoxPage(PCConfig, "TSOutputSettings", "SBOS");
+  FSchedulePage = new TScrollBoxPage(PCConfig, "TSTimeSchedules", "SBTS");
+  FOtherPage = new TOtherSettingsPage(PCConfig, *FActions);
+  TSWeavio = new QWidget(PCConfig);
+  TSWeavio->setObjectName(QStringLiteral("TSWeavio"));
+  TSStat = new QWidget(PCConfig);
+  TSStat->setObjectName(QStringLiteral("TSStat"));
+  FLogPage = new TLogPage(PCConfig, *FActions);
+  PCConfig->addTab(FInputPage, QStringLiteral("Input settings"));
+  PCConfig->addTab(FOutputPage, QStringLiteral("Output settings"));
+  PCConfig->addTab(FSchedulePage, QStringLiteral("Time schedules"));
+  PCConfig->addTab(FOtherPage, QStringLiteral("Other settings"));
+  PCConfig->addTab(TSWeavio, QStringLiteral("Weavio"));
+  PCConfig->addTab(TSStat, QStringLiteral("Statistics"));
+  PCConfig->addTab(FLogPage, QStringLiteral("Log"));
+
+  grid->addWidget(FPowers, 0, 0);
+  grid->addWidget(FErrors, 0, 1);
+  grid->addWidget(FOtherStatus, 0, 2);
+  grid->addWidget(FCommands, 0, 3, 2, 1);
+  grid->addWidget(FOutStats, 1, 0);
+  grid->addWidget(PCConfig, 1, 1, 1, 2);
+  grid->addWidget(FConnection, 2, 0, 1, 4);
+  grid->setColumnStretch(1, 1);
+  grid->setColumnStretch(2, 1);
+  grid->setRowStretch(1, 1);
+
+  KLogMain = new TKLog(FLogPage->MELog, this);
+  ODMain = new TFileDialogShell(this, "ODMain", TFileDialogShell::TKind::Open);
+  SDMain = new TFileDialogShell(this, "SDMain", TFileDialogShell::TKind::Save);
+  TIMain = new QTimer(this);
+  TIMain->setObjectName(QStringLiteral("TIMain"));
+  TIMain->setInterval(kTimerIntervalMs);
+  connect(TIMain, &QTimer::timeout, this, &TMainForm::TIMainTimer);
+
+  connect(FActions->ACConnect, &QAction::triggered, this, &TMainForm::ACConnectExecute);
+  connect(FActions->ACDisconnect, &QAction::triggered, this, &TMainForm::ACDisconnectExecute);
+  connect(FCommands->BUClose, &QPushButton::clicked, this, &QWidget::close);
+  connect(FLogPage->BULogClear, &QPushButton::clicked, FLogPage->MELog, &QPlainTextEdit::clear);
+  connect(FLogPage->BULogSave, &QPushButton::clicked, this, &TMainForm::BULogSaveClick);
+  connect(FLogPage->BUErrorLogSave, &QPushButton::clicked, this, &TMainForm::BUErrorLogSaveClick);
+  connect(FInputPage->CoBInputCheck, &QComboBox::currentIndexChanged, this,
+          [this] { FInputCheckRedraw = true; });
+
+  // The main window's own fields are checked when the user leaves them.
+  const auto onExit = [this](QLineEdit* edit, std::function<std::string(const std::string&)> rule) {
+    connect(edit, &QLineEdit::editingFinished, this, [edit, rule = std::move(rule)] {
+      const QString text = Q(rule(edit->text().toStdString()));
+      if (edit->text() != text) edit->setText(text);
+    });
+  };
+  using L = TEditLimits;
+  onExit(FOtherPage->EDDXProductionLimit, [](const std::string& text) {
+    return ClampHundredthsText(text, Message(TMsg::Kw), L::FDXProductionMin, L::FDXProductionMax);
+  });
+  onExit(FOtherPage->EDDelayTimeDX, [](const std::string& text) {
+    return ClampIntText(text, Message(TMsg::Second), L::FDelayTimeDXMin, L::FDelayTimeDXMax);
+  });
+  onExit(FOtherPage->EDDXResetTime, [](const std::string& text) {
+    return NormalizeTimeText(text, L::FDXResetHourDefault * 60 + L::FDXResetMinDefault);
+  });
+  onExit(FOtherPage->EDPowerOffset, [](const std::string& text) {
+    return ClampHundredthsText(text, Message(TMsg::Kw), L::FPowerOffsetMin, L::FPowerOffsetMax);
+  });
+  onExit(FOtherPage->EDTestTimeLimit, [](const std::string& text) {
+    return ClampIntText(text, Message(TMsg::Minute), L::FTestTimeLimitMin, L::FTestTimeLimitMax);
+  });
+  onExit(FOtherPage->EDLatitude, [](const std::string& text) {
+    return ClampIntText(text, Message(TMsg::Deg), L::FLatitudeMin, L::FLatitudeMax);
+  });
+  onExit(FOtherPage->EDLongitude, [](const std::string& text) {
+    return ClampIntText(text, Message(TMsg::Deg), L::FLongitudeMin, L::FLongitudeMax);
+  });
+
+  FErrorLogModel = new TErrorLogModel([this](int entry) { return ErrorDateText(entry); },
+                                      [this](int entry) {
+                                        TQVDataItem* code = FItems.ErrorLogCodes[entry];
+                                        return ErrorCodeText(code != nullptr ? code->GetValueAsInt()
+                                                                             : 0);
+                                      },
+                                      this);
+  // Until the actions' rules run, nothing is offered that cannot work.
+  for (QAction* action : FActions->findChildren<QAction*>()) {
+    action->setEnabled(action == FActions->ACDQSearch);
+  }
+  resize(Scaled(this, 1491), Scaled(this, 1014));
+}
+
+void TMainForm::FormCreate() {
+  setWindowIcon(QApplication::windowIcon());
+  FSplash.Start(kSplashSteps);
+  Hide(this, "CBDiagProtocolEnabled");
+  Hide(this, "BUDiagTerminalSendInfo");
+  FProgress = new TProgressForm(this);
+
+  const std::string runtimePath = FLibraryFolder + "lib" + "qv_runtime" + ".so";
+  if (!LoadRuntimeLibrary(runtimePath)) {
+    ShowMessageBox(this, TMessageBoxCall{Helpers::FullTitle(), Message(TMsg::RuntimeNotFound),
+                                         TMsgButtons::Ok, TMsgIcon::Stop});
+    FSplash.Step();
+    return;
+  }
+  try {
+    FInputPage->PrepareChart();
+    FLangTexts.clear();
+    FReading = FWriting = false;
+    FChecks = TFirmwareChecks{};
+    FLanguageName.clear();
+    if (FCommands->CoBConnect->count() == 0) {
+      FCommands->CoBConnect->addItem(QStringLiteral("COM/TTY"));
+    } else {
+      FCommands->CoBConnect->setItemText(0, QStringLiteral("COM/TTY"));
+    }
+    FCommands->CoBConnect->setCurrentIndex(0);
+    Hide(this, "PNInfSpacer");
+    if (!CreateRuntime()) return;
+    FInputPage->CreateSeries();
+    FInputCheckRedraw = false;
+    FSettings.DefaultTab = 1;
+    FSettings.DefaultStatTab = 1;
+    QComboBox* inputs = FInputPage->CoBInputCheck;
+    inputs->clear();
+    for (int n = 1; n <= kInputCheckInputs; ++n) inputs->addItem(Q(TLegacy::InputName(n)));
+    inputs->setCurrentIndex(0);
+    FLogPage->SGErrorLog->setModel(FErrorLogModel);
+    FCommands->EDDesc->setMaxLength(16);
+    for (const char* name : kHiddenControls) Hide(this, name);
+    if (QWidget* light = findChild<QWidget*>(QStringLiteral("IMErrExt"))) light->show();
+    if (QWidget* caption = findChild<QWidget*>(QStringLiteral("LBErrExt"))) caption->show();
+  } catch (const std::exception& e) {
+    ShowMessageBox(this, e.what(), TMsgButtons::Ok, TMsgIcon::Stop);
+    return;
+  }
+  // Settings and language: a failure leaves the defaults, start-up goes on.
+  LoadSettings();
+  LoadLanguage();
+  FStarted = true;
+  FSplash.Step();
+}
+
+bool TMainForm::CreateRuntime() {
+  FProjectGroup = std::make_unique<TQVProjectGroup>(kNewRuntimeObject);
+  TQVProjectGroupEvents& events = FProjectGroup->Events();
+  events.OnError = [this](std::int32_t kind, const std::string& text) { EventError(kind, text); };
+  events.OnProgress = [this](std::int32_t kind, std::int32_t state, std::int32_t value,
+                             const std::string& caption) {
+    EventProgress(kind, state, value, caption);
+  };
+  events.OnItemUpdate = [this](void*, void*, void* item) { EventItemUpdate(item); };
+  events.OnTargetLoginRequest = [this](void*, const std::string&, std::string& userName,
+                                       std::string& password, std::int32_t& accepted) {
+    EventTargetLoginRequest(userName, password, accepted);
+  };
+  // Registered without a visible effect.
+  events.OnCmdRead = [this](void*, std::int32_t, const std::uint8_t*, std::int32_t) {
+    Guarded("EventRead", [] {});
+  };
+  events.OnCmdUploadDebugInfo = [this](void*, std::int32_t) {
+    Guarded("EventUploadDebugInfo", [] {});
+  };
+  events.OnCmdReset = [](void*, std::int32_t) {};
+  events.OnCmdDownload = [](void*, std::int32_t) {};
+
+  FProject = std::make_unique<TQVProject>(FProjectGroup->AddProject());
+  FProject->SetDirectory(Helpers::WorkDir());
+  FDrivers = std::make_unique<TQVPluginList>(FProject->GetDrivers());
+  FProtocols = std::make_unique<TQVPluginList>(FProject->GetProtocols());
+  FCodecs = std::make_unique<TQVPluginList>(FProject->GetApplicationCodecs());
+  FLoaders = std::make_unique<TQVPluginList>(FProject->GetDebugInfoLoaders());
+  FProfile = std::make_unique<TQVComProfile>(FProject->GetCurrentProfile());
+  FTargetSystem = std::make_unique<TQVTargetSystem>(FProject->GetTargetSystem());
+
+  const auto path = [this](const char* name) { return FLibraryFolder + "lib" + name + ".so"; };
+  FDriverIndex = FDrivers->Add(path(kPlugins[0].Name));
+  FProtocolIndex = FProtocols->Add(path(kPlugins[1].Name));
+  FCodecIndex = FCodecs->Add(path(kPlugins[2].Name));
+  FLoaderIndex = FLoaders->Add(path(kPlugins[3].Name));
+  // A plug-in that did not load gets nothing; the first idle run names it.
+  if (FDriverIndex >= 0) FDrivers->LoadConfig(FDriverIndex, std::string(Helpers::kDefaultDriverConfig));
+  if (FProtocolIndex >= 0) {
+    FProtocols->LoadConfig(FProtocolIndex, std::string(Helpers::kDefaultProtocolConfig));
+  }
+  if (FCodecIndex >= 0) FCodecs->LoadConfig(FCodecIndex, std::string(Helpers::kDefaultCodecConfig));
+
+  FProfile->SetMaxCollectionSize(512);
+  FProfile->SetDataFillIn(64);
+  FProfile->SetReadTargetInfo(0);
+
+  FMainItems = std::make_unique<TDataItemList>(
+      std::make_unique<TQVDataItemList>(FProject->AddDataItems()));
+  FItems.Define(*FMainItems);
+  SetUpStatCombos();
+  FDisplay = std::make_unique<TMainItemDisplay>(
+      this, FItems,
+      TMainItemEvents{
+          [this](std::uint32_t value) {
+            FChecks.CheckInterfaceVersion(value, FLoadingFile, Connected());
+          },
+          [this](const TFirmwareVersion& version) {
+            FChecks.CheckFirmwareVersion(version.Foreign, version.NewEnough, FLoadingFile,
+                                         Connected());
+          },
+          [this] { FErrorLogModel->Refresh(); },
+          [this](int input) {
+            if (input == FInputPage->CoBInputCheck->currentIndex()) FInputCheckRedraw = true;
+          }});
+
+  FProfile->SetReadTargetInfo(1);
+  FProject->SetDebugInfoFromTarget(1);
+  FProject->BuildCollections();
+  return true;
+}
+
+void TMainForm::SetUpStatCombos() {
+  // Consumption in the colour of "Cons. HT", surplus of "Surplus", production
+  // of "Produced".
+  constexpr std::array<const char*, kStatKinds> kNames = {"CoBStatCons%dL%d", "CoBStatSurplus%dL%d",
+                                                          "CoBStatProd%dL%d"};
+  constexpr std::array<int, kStatKinds> kColours = {3, 1, 0};
+  for (int phase = 1; phase <= kStatPhases; ++phase) {
+    for (int kind = 0; kind < kStatKinds; ++kind) {
+      auto* combo = qobject_cast<QComboBox*>(Helpers::FindControlByName(
+          FOtherPage->PNStatSettings, Q(shared::PascalFormat(kNames[kind], 0, phase)), true));
+      if (combo == nullptr) continue;
+      QPalette colours = combo->palette();
+      colours.setColor(QPalette::Text, Helpers::StatKindColors()[kColours[kind]]);
+      colours.setColor(QPalette::ButtonText, Helpers::StatKindColors()[kColours[kind]]);
+      combo->setPalette(colours);
+      Helpers::FillMeasInputCombo(combo, true, [](std::int32_t n) {
+        return Q(TLegacy::PowerInputName(n));
+      });
+    }
+  }
+}
+
+void TMainForm::LoadSettings() {
+  const std::string& path = Helpers::SettingsFileName();
+  if (path.empty()) return;
+  try {
+    TSettingsFile::Load(path, FSettings, PCConfig->count(), FDrivers.get());
+  } catch (const shared::FormatError& e) {
+    FSettings = TAppSettings{};
+    std::string kept;
+    try {
+      kept = TSettingsFile::KeepDamaged(path);
+    } catch (const std::exception& moveError) {
+      kept = moveError.what();
+    }
+    ShowMessageBox(this, shared::PascalFormat(Message(TMsg::SettingsDamaged), path, e.what(), kept),
+                   TMsgButtons::Ok, TMsgIcon::Warning);
+  } catch (const std::exception& e) {
+    ShowMessageBox(this, e.what(), TMsgButtons::Ok, TMsgIcon::Warning);
+  }
+  ODMain->InitialDir = Q(FSettings.OpenFolder);
+  SDMain->InitialDir = Q(FSettings.SaveFolder);
+  FLanguageName = FSettings.Language;
+  FLogPage->CBLogComInfo->setChecked(FSettings.LogComInfo);
+}
+
+void TMainForm::SaveSettings() {
+  const std::string& path = Helpers::SettingsFileName();
+  if (path.empty()) return;
+  FSettings.OpenFolder = ODMain->InitialDir.toStdString();
+  FSettings.SaveFolder = SDMain->InitialDir.toStdString();
+  FSettings.Language = FLanguageName;
+  FSettings.LogComInfo = FLogPage->CBLogComInfo->isChecked();
+  try {
+    TSettingsFile::Save(path, FSettings, Helpers::ConfigDir(), FDrivers.get());
+  } catch (const std::exception& e) {
+    ShowMessageBox(this, shared::PascalFormat(Message(TMsg::SettingsNotSaved), path, e.what()),
+                   TMsgButtons::Ok, TMsgIcon::Stop);
+  }
+}
+
+void TMainForm::LoadLanguage() {
+  // Language files arrive with their own loader; until then the built-in
+  // texts stay and the combo shows the stored language.
+  FillLanguageCombo();
+  SelectLanguage(FLanguageName);
+}
+
+// ---- First idle run and the periodic step ---------------------------------------
+
+void TMainForm::AEMainIdle() {
+  if (FInIdle || FDestroying) return;
+  FInIdle = true;
+  try {
+    if (FFirstIdle) {
+      FirstIdle();
+    } else if (FRunning) {
+      Periodic();
+    }
+    if (FStarted) UpdateActions();
+  } catch (const std::exception& e) {
+    Log(TKLog::kError, e.what());
+  }
+  FInIdle = false;
+}
+
+void TMainForm::FirstIdle() {
+  if (!FStarted) {
+    FFirstIdle = false;
+    close();
+    return;
+  }
+  FFirstIdle = false;
+  FSplash.Step();
+  if (!CheckPlugins()) {
+    close();
+    return;
+  }
+  SetTitle();
+  // The page frames: the external-station page's items, the output pages,
+  // the output status pages, the input pages, the input statistics page and
+  // the schedule pages (two steps); their Parts build them here.
+  for (int step = 0; step < 7; ++step) FSplash.Step();
+  SetUpStatCombos();
+  Helpers::FixControlHeights(this);
+  FSplash.Step();
+  SetDefaults();
+
+  // The default-page combos and the pages shown at start.
+  QComboBox* tabs = FOtherPage->CoBDefaultTab;
+  tabs->clear();
+  for (int i = 0; i < PCConfig->count(); ++i) tabs->addItem(PCConfig->tabText(i));
+  FOtherPage->CoBDefaultStatTab->clear();
+  const int last = PCConfig->count() - 1;
+  PCConfig->setCurrentIndex(std::clamp(Helpers::MainTabIndex(FSettings.DefaultTab), 0, last));
+  tabs->setCurrentIndex(tabs->count() == 0 ? -1 : std::clamp(FSettings.DefaultTab, 0, tabs->count() - 1));
+  QComboBox* statTabs = FOtherPage->CoBDefaultStatTab;
+  statTabs->setCurrentIndex(statTabs->count() == 0
+                                ? -1
+                                : std::clamp(FSettings.DefaultStatTab, 0, statTabs->count() - 1));
+
+  FMainItems->RuntimeList().ForceUpdate();
+  FSplash.Step();
+  SizeToContent();
+  show();
+  FSplash.Finish();
+  raise();
+  activateWindow();
+  FRunning = true;
+  Periodic();
+}
+
+bool TMainForm::CheckPlugins() {
+  const std::array<std::int32_t, 4> indices = {FDriverIndex, FProtocolIndex, FCodecIndex,
+                                               FLoaderIndex};
+  for (std::size_t i = 0; i < kPlugins.size(); ++i) {
+    if (indices[i] >= 0) continue;
+    const std::string path = FLibraryFolder + "lib" + kPlugins[i].Name + ".so";
+    ShowMessageBox(this, shared::PascalFormat(Message(kPlugins[i].Missing), path), TMsgButtons::Ok,
+                   TMsgIcon::Stop);
+    return false;
+  }
+  return true;
+}
+
+void TMainForm::SizeToContent() {
+  PNMain->layout()->activate();
+  const QSize content = PNMain->sizeHint() + QSize(Scaled(this, 5), Scaled(this, 5));
+  PNMain->setMinimumSize(content);
+  QSize wanted = content + QSize(Helpers::ScrollBarWidth(), Helpers::ScrollBarHeight());
+  if (const QScreen* screen = this->screen()) {
+    wanted = wanted.boundedTo(screen->availableGeometry().size());
+    QRect box(QPoint(0, 0), wanted);
+    box.moveCenter(screen->availableGeometry().center());
+    move(box.topLeft());
+  }
+  resize(wanted);
+  FScroll->horizontalScrollBar()->setValue(0);
+  FScroll->verticalScrollBar()->setValue(0);
+}
+
+void TMainForm::Periodic() {
+  FBlinkPhase = QTime::currentTime().msecsSinceStartOfDay() / 1000 % 2 == 0;
+  if (FWrittenNotice) {
+    ShowMessageBox(this, Message(TMsg::InfConfigWritten), TMsgButtons::Ok, TMsgIcon::Information);
+    FWrittenNotice = false;
+  }
+  const int input = FInputPage->CoBInputCheck->currentIndex();
+  if (input != FInputCheckIndex) {
+    FInputCheckIndex = input;
+    FInputCheckRedraw = true;
+  }
+  if (FInputCheckRedraw && input >= 0) RedrawInputCheck();
+  if (FMainItems && FReading && FMainItems->RuntimeList().GetDataReceived() == 1) {
+    FReading = false;
+    FProgress->Finish("read");
+  }
+  if (FProject && FConnectionText.empty()) FConnectionText = FProject->GetConnectionString();
+}
+
+void TMainForm::RedrawInputCheck() {
+  TQVDataItem* samples = FItems.InputCheck.at(static_cast<std::size_t>(FInputCheckIndex));
+  if (samples == nullptr) return;
+  std::vector<double> values;
+  values.reserve(TInputSettingsPage::kSamples);
+  for (int i = 0; i < TInputSettingsPage::kSamples; ++i) values.push_back(samples->GetValues(i));
+  FInputPage->SetSamples(values);
+  FInputPage->CHInputCheck->update();
+  FInputCheckRedraw = false;
+}
+
+// ---- Timer ------------------------------------------------------------------------
+
+void TMainForm::TIMainTimer() {
+  if (FInTimer || FDestroying) return;
+  FInTimer = true;
+  try {
+    if (FProjectGroup) FProjectGroup->RunPeriodic();
+    FLastTimerError.clear();
+  } catch (const std::exception& e) {
+    // Once per failure, not a hundred times a second.
+    if (FLastTimerError != e.what()) {
+      FLastTimerError = e.what();
+      Log(TKLog::kError, FLastTimerError);
+    }
+  }
+  ShowConnectionStatus();
+  ShowClientClock();
+  if (FTimeSyncCountdown > 0) --FTimeSyncCountdown;
+  FInTimer = false;
+}
+
+std::optional<std::int32_t> TMainForm::ConnectionStatus() const {
+  if (!FProject) return std::nullopt;
+  return FProject->GetConnectionStatus();
+}
+
+bool TMainForm::Connected() const {
+  try {
+    return ConnectionStatus() == qv::kStatusConnected;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+void TMainForm::ShowConnectionStatus() {
+  try {
+    const std::optional<std::int32_t> status = ConnectionStatus();
+    const std::int32_t frameCounter = FProject ? FProject->GetConnectionFRC() : 0;
+    const TConnectionView view = FStatus.Show(status, frameCounter, FConnectionText);
+    FConnection->PNConnRun->SetCaption(Q(view.Spinner));
+    FConnection->PNConnRun->SetColor(view.Color);
+    FConnection->PNConnText->SetCaption(Q(" " + view.Text));
+    FConnection->PNConnText->SetColor(view.Color);
+  } catch (const std::exception&) {
+    // The panels keep what they show.
+  }
+}
+
+void TMainForm::ShowClientClock() {
+  // The fields show whole seconds: format only when the second changes.
+  const QDateTime now = QDateTime::currentDateTime();
+  const qint64 second = now.toSecsSinceEpoch();
+  if (second == FClockSecond) return;
+  FClockSecond = second;
+  SetTextIfChanged(FOtherStatus->EDDateClient, QLocale().toString(now.date(), QLocale::ShortFormat));
+  SetTextIfChanged(FOtherStatus->EDTimeClient,
+                   QLocale().toString(now.time(), QStringLiteral("HH:mm:ss")));
+}
+
+// ---- Actions ------------------------------------------------------------------------
+
+void TMainForm::UpdateActions() {
+  const std::optional<std::int32_t> status = ConnectionStatus();
+  const bool disconnected = status == qv::kStatusDisconnected;
+  const bool downloading = FProject && FProject->GetIsDownloadInProgress() == 1;
+  const bool connectable = FProject && disconnected && FProject->GetIsCommandQueued() == 0;
+  FActions->ACConnect->setEnabled(connectable);
+  FCommands->CoBConnect->setEnabled(connectable);
+  FActions->ACDisconnect->setEnabled(FProject && status && !disconnected && !downloading);
+}
+
+void TMainForm::ACConnectExecute() {
+  if (!FProject) return;
+  try {
+    ResetConnectionState(true);
+    FProject->CmdConnect();
+  } catch (const std::exception& e) {
+    ShowMessageBox(this, e.what(), TMsgButtons::Ok, TMsgIcon::Stop);
+  }
+}
+
+void TMainForm::ACDisconnectExecute() {
+  if (!FProject) return;
+  try {
+    CloseAllProgress();
+    FProject->CmdDisconnect();
+  } catch (const std::exception& e) {
+    ShowMessageBox(this, e.what(), TMsgButtons::Ok, TMsgIcon::Stop);
+  }
+}
+
+void TMainForm::BULogSaveClick() {
+  SDMain->Filter = Q(Message(TMsg::FltText));
+  SDMain->DefaultExt = QStringLiteral("txt");
+  if (!SDMain->Execute(this)) return;
+  const std::string path = SDMain->FileName.toStdString();
+  try {
+    SaveLogTo(path);
+  } catch (const std::exception& e) {
+    ShowMessageBox(this, shared::PascalFormat(Message(TMsg::LogNotSaved), path, e.what()),
+                   TMsgButtons::Ok, TMsgIcon::Stop);
+  }
+}
+
+void TMainForm::SaveLogTo(const std::string& path) const {
+  QFile file(Q(path));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+    throw shared::IoError(path, file.errorString().toStdString());
+  }
+  const QStringList lines = FLogPage->MELog->toPlainText().split(QLatin1Char('\n'));
+  QByteArray text;
+  for (const QString& line : lines) text += line.toUtf8() + '\n';
+  if (FLogPage->MELog->document()->isEmpty()) text.clear();
+  if (file.write(text) != text.size()) throw shared::IoError(path, file.errorString().toStdString());
+}
+
+std::string TMainForm::ErrorListText() const {
+  std::string text = Message(TMsg::LogIndex) + ";" + Message(TMsg::LogDate) + ";" +
+                     Message(TMsg::LogCode) + ";\n";
+  for (int entry = 0; entry < kErrorLogEntries; ++entry) {
+    TQVDataItem* code = FItems.ErrorLogCodes[static_cast<std::size_t>(entry)];
+    text += std::to_string(entry + 1) + ";" + ErrorDateText(entry) + ";" +
+            ErrorCodeText(code != nullptr ? code->GetValueAsInt() : 0) + ";\n";
+  }
+  return text;
+}
+
+void TMainForm::BUErrorLogSaveClick() {
+  SDMain->Filter = Q(Message(TMsg::FltCsv));
+  SDMain->DefaultExt = QStringLiteral("csv");
+  if (!SDMain->Execute(this)) return;
+  try {
+    const std::string text = ErrorListText();
+    QFile file(SDMain->FileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(text.data(), static_cast<qint64>(text.size())) !=
+            static_cast<qint64>(text.size())) {
+      throw shared::IoError(SDMain->FileName.toStdString(), file.errorString().toStdString());
+    }
+  } catch (const std::exception&) {
+    ShowMessageBox(this, Message(TMsg::ErrErrorListExport), TMsgButtons::Ok, TMsgIcon::Stop);
+  }
+}
+
+// ---- Event handlers -------------------------------------------------------------------
+
+template <class Fn>
+void TMainForm::Guarded(const char* handler, Fn&& body) {
+  try {
+    body();
+  } catch (const std::exception& e) {
+    Log(TKLog::kError, std::string("Exception in ") + handler + ": " + e.what());
+  } catch (...) {
+    Log(TKLog::kError, std::string("Exception in ") + handler);
+  }
+}
+
+void TMainForm::EventError(std::int32_t kind, const std::string& text) {
+  Guarded("EventError", [&] {
+    const std::int32_t level = LevelOfKind(kind);
+    if (level == TKLog::kNote && !FLogPage->CBLogComInfo->isChecked()) return;
+    Log(level, text);
+  });
+}
+
+void TMainForm::EventProgress(std::int32_t kind, std::int32_t state, std::int32_t value,
+                              const std::string& caption) {
+  if (FDestroying) return;
+  Guarded("EventProgress", [&] {
+    if (kind != qv::kProgressDebugInfoUpload && kind != qv::kProgressDownload &&
+        kind != qv::kProgressCollectionWrite && kind != qv::kProgressResetWait) {
+      return;
+    }
+    const bool writing = kind == qv::kProgressCollectionWrite;
+    const std::string frame = writing ? "write" : "event";
+    switch (state) {
+      case qv::kProgressBegin:
+        FProgress->Start(frame, value, writing ? Message(TMsg::InfConfigWriting) : caption, true);
+        break;
+      case qv::kProgressStep:
+        FProgress->SetProgress(frame, value);
+        break;
+      case qv::kProgressEnd:
+        // The write sequence closes its own frame.
+        if (!writing) FProgress->Finish(frame);
+        break;
+      default:
+        break;
+    }
+  });
+}
+
+void TMainForm::EventItemUpdate(void* item) {
+  Guarded("EventItemUpdate", [&] {
+    if (!FMainItems || FMainItems->IndexOfHandle(item) < 0) return;
+    if (FReading && !FWrittenNotice) {
+      ++FReadItemCount;
+      if (FReadItemCount % 10 == 0) {
+        FProgress->ShowKind("read", true);
+        FProgress->SetProgress("read", 0);
+      }
+    }
+    struct TFlag {
+      bool& Flag;
+      explicit TFlag(bool& flag) : Flag(flag) { Flag = true; }
+      ~TFlag() { Flag = false; }
+    } inUpdate(FInItemUpdate);
+    if (FDisplay) FDisplay->Show(item);
+  });
+}
+
+void TMainForm::EventTargetLoginRequest(std::string& userName, std::string& password,
+                                        std::int32_t& accepted) {
+  Guarded("EventTargetLoginRequest", [&] {
+    userName.clear();
+    password.clear();
+    userName = FSettings.DeviceUser;
+    password = FSettings.DevicePassword;
+    accepted = 1;
+  });
+}
+
+void TMainForm::Log(std::int32_t level, const std::string& text) {
+  std::string line = text;
+  // The device password is never written down, whoever reports it.
+  const std::string& secret = FSettings.DevicePassword;
+  for (std::size_t at = secret.empty() ? std::string::npos : line.find(secret);
+       at != std::string::npos; at = line.find(secret, at + 3)) {
+    line.replace(at, secret.size(), "***");
+  }
+  KLogMain->Log(level, line);
+  if (level == TKLog::kError) PCConfig->setCurrentWidget(FLogPage);
+}
+
+// ---- Window routines ------------------------------------------------------------------
+
+void TMainForm::SetTitle() {
+  const TWindowTitle title = ComposeWindowTitle(Message(TMsg::TitleSuffix), Helpers::VersionText(),
+                                                Helpers::LegalText());
+  setWindowTitle(Q(title.Caption));
+  Helpers::SetFullTitle(title.Title);
+}
+
+void TMainForm::FillLanguageCombo() {
+  constexpr std::array<TMsg, 6> kNames = {TMsg::OseLangEn, TMsg::OseLangCz, TMsg::OseLangDe,
+                                          TMsg::OseLangPl, TMsg::OseLangUa, TMsg::OseLangOther};
+  QComboBox* combo = FOtherPage->CoBLanguage;
+  const int selected = combo->currentIndex();
+  TLanguages& languages = Helpers::Languages();
+  for (std::size_t i = 0; i < languages.size(); ++i) languages[i].Caption = Message(kNames[i]);
+  combo->clear();
+  for (const TLanguage& language : languages) combo->addItem(Q(language.Caption));
+  combo->setCurrentIndex(selected < combo->count() ? selected : -1);
+}
+
+std::string TMainForm::GetLanguageName() const {
+  const int index = FOtherPage->CoBLanguage->currentIndex();
+  const TLanguages& languages = Helpers::Languages();
+  if (index < 0 || index >= static_cast<int>(languages.size())) return "english";
+  return std::string(languages[static_cast<std::size_t>(index)].Name);
+}
+
+void TMainForm::SelectLanguage(const std::string& name) {
+  if (name.empty()) {
+    FOtherPage->CoBLanguage->setCurrentIndex(0);
+    return;
+  }
+  const std::int32_t index = Helpers::LanguageIndexByName(name);
+  if (index >= 0) FOtherPage->CoBLanguage->setCurrentIndex(index);
+}
+
+std::string TMainForm::ErrorDateText(int entry) const {
+  TQVDataItem* date = entry >= 0 && entry < kErrorLogEntries
+                          ? FItems.ErrorLogDates[static_cast<std::size_t>(entry)]
+                          : nullptr;
+  if (date == nullptr) return {};
+  // The device's "no date" is the number 0, which is also 1 Jan 2000 00:00:00.
+  const auto number = static_cast<std::uint32_t>(date->GetValueAsInt());
+  if (number == 0 || number == shared::EncodePackedDateTime(2000, 1, 1, 0, 0, 0)) {
+    return Message(TMsg::LogNoDate);
+  }
+  return date->GetValueAsText();
+}
+
+std::string TMainForm::ErrorCodeText(std::int64_t code) const {
+  const TsLabel* label = nullptr;
+  switch (code) {
+    case 1:
+      label = FErrors->LBErrL1;
+      break;
+    case 2:
+      label = FErrors->LBErrTemp;
+      break;
+    case 3:
+      label = FErrors->LBErrVoltageMeas;
+      break;
+    case 4:
+      label = FErrors->LBErrDC_Overload;
+      break;
+    case 6:
+      label = FErrors->LBErrOvertemperature;
+      break;
+    case 8:
+      label = FErrors->LBErrExt;
+      break;
+    default:
+      return Message(TMsg::LogNoCode);
+  }
+  return label->text().toStdString();
+}
+
+void TMainForm::ResetConnectionState(bool clearFirmwareFlags) {
+  FChecks.FReadAllowed = false;
+  FChecks.FWriteAllowed = false;
+  FReadDue = true;
+  FWriteStep = 0;
+  if (TQVDataItem* version = FItems.Find("DKVersion")) version->SetValueAsInt(0);
+  if (FMainItems) FMainItems->RuntimeList().ResetDataReceived();
+  if (clearFirmwareFlags) {
+    FChecks.FAskFirmwareUpdate = false;
+    FChecks.FFirmwareAsked = false;
+  }
+  FConnectionText.clear();
+}
+
+void TMainForm::CloseAllProgress() {
+  FReading = false;
+  FWriting = false;
+  FChecks.FAskFirmwareUpdate = false;
+  FChecks.FFirmwareAsked = false;
+  for (const char* kind : {"read", "write", "event", "mmc_read", "dq_search"}) {
+    FProgress->Finish(kind);
+  }
+}
+
+void TMainForm::StartDownload(const std::string& packagePath) {
+  if (!FProject) return;
+  ResetConnectionState(false);
+  FProject->CmdDownload(packagePath);
+}
+
+void TMainForm::SetDefaults() {
+  const auto set = [this](const char* title, std::int64_t value) {
+    if (TQVDataItem* item = FItems.Find(title)) item->SetValueAsInt(value);
+  };
+  const auto setText = [this](const char* title) {
+    if (TQVDataItem* item = FItems.Find(title)) Helpers::SetItemText(*item, "");
+  };
+  for (const char* title :
+       {"PowerL1", "PowerL2", "PowerL3", "PowerSum", "TimeDX", "SunriseHour", "SunriseMin"}) {
+    set(title, 0);
+  }
+  for (int i = 0; i < kErrorLogEntries; ++i) {
+    if (TQVDataItem* date = FItems.ErrorLogDates[i]) date->SetValueAsInt(0);
+    if (TQVDataItem* code = FItems.ErrorLogCodes[i]) code->SetValueAsInt(0);
+  }
+  using L = TEditLimits;
+  setText("Description");
+  set("PowerOffset", L::FPowerOffsetDefault);
+  set("PWMFreq", 0);
+  set("TestNonBlocking", 0);
+  set("TestTimeLimit", 0);
+  setText("FWVersionString");
+  set("DXProductionLimit", L::FDXProductionDefault);
+  set("RegMode", 0);
+  set("Day", 1);
+  set("Month", 1);
+  set("Year", 2000);
+  set("Hour", 0);
+  set("Min", 0);
+  set("Sec", 0);
+  set("UseDST", 0);
+  set("TimeSync", 0);
+  set("TimeZone", TOtherSettingsPage::kDefaultTimeZone);
+  set("DXResetType", 0);
+  set("DXResetHour", L::FDXResetHourDefault);
+  set("DXResetMin", L::FDXResetMinDefault);
+  set("DelayTimeDX", 7200);
+  set("Latitude", 50);
+  set("Longitude", 15);
+  set("UseDST", 1);
+  for (int phase = 0; phase < kStatPhases; ++phase) {
+    if (TQVDataItem* item = FItems.StatConfig[phase * kStatKinds + 0]) item->SetValueAsInt(phase + 1);
+    if (TQVDataItem* item = FItems.StatConfig[phase * kStatKinds + 1]) item->SetValueAsInt(phase + 1);
+    if (TQVDataItem* item = FItems.StatConfig[phase * kStatKinds + 2]) item->SetValueAsInt(0);
+  }
+}
+
+TQVDataItem* TMainForm::AddDataItem(const std::string& title, const std::string& symbol,
+                                    std::int32_t usage, std::int32_t digits, std::int32_t format,
+                                    double multiplier, std::int32_t count, std::int32_t dataType) {
+  if (!FMainItems) return nullptr;
+  return &FMainItems->AddDataItem(title, symbol, usage, digits, format, multiplier, count, dataType);
+}
+
+void TMainForm::RemoveDataItem(TQVDataItem* item) {
+  if (FMainItems && item != nullptr) FMainItems->RemoveItem(item);
+}
+
+// ---- Closing and destruction ------------------------------------------------------------
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  if (FRunning) {
+    const int answer = ShowMessageBox(
+        this, shared::PascalFormat(Message(TMsg::QueryExit), Helpers::ProgramTitle()),
+        TMsgButtons::YesNo, TMsgIcon::Question);
+    if (answer != 1) {
+      event->ignore();
+      return;
+    }
+    FLanguageName = GetLanguageName();
+    FSettings.DefaultTab = FOtherPage->CoBDefaultTab->currentIndex();
+    FSettings.DefaultStatTab = FOtherPage->CoBDefaultStatTab->currentIndex();
+    SaveSettings();
+  }
+  event->accept();
+  TIMain->stop();
+  emit Closed();
+}
+
+TMainForm::~TMainForm() {
+  FDestroying = true;
+  TIMain->stop();
+  FormDestroy();
+}
+
+void TMainForm::FormDestroy() {
+  if (FProjectGroup) {
+    // Nothing but the log hears the runtime from here on: the pages and items
+    // the other handlers reach are about to go.
+    TQVProjectGroupEvents& events = FProjectGroup->Events();
+    const TErrorHandler keep = events.OnError;
+    events = TQVProjectGroupEvents{};
+    events.OnError = keep;
+  }
+  FDisplay.reset();
+  FItems.Clear();
+  FMainItems.reset();
+  FLangTexts.clear();
+  FDrivers.reset();
+  FProtocols.reset();
+  FCodecs.reset();
+  FLoaders.reset();
+  FProfile.reset();
+  FTargetSystem.reset();
+  FProject.reset();
+  if (FProjectGroup) {
+    try {
+      FProjectGroup->Finalize();
+    } catch (const std::exception& e) {
+      Log(TKLog::kError, e.what());
+    }
+    FProjectGroup.reset();
+  }
+  UnloadRuntimeLibrary();
+}
+
+}  // namespace surpio::desk

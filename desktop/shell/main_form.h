@@ -1,0 +1,234 @@
+#pragma once
+// TMainForm: the program's main window. It binds the runtime library, makes
+// the runtime objects and the main items, assembles the panels and pages,
+// finishes start-up at its first idle moment, drives the runtime with its
+// 10 ms timer, shows the connection and the items' values, and frees it all
+// in order when it goes. GUI thread only.
+
+#include <QMainWindow>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "desktop/shell/app_settings.h"
+#include "desktop/shell/connection_status.h"
+#include "desktop/shell/firmware_checks.h"
+#include "desktop/shell/main_items.h"
+
+class QScrollArea;
+class QTabWidget;
+class QTimer;
+
+namespace surpio::desk {
+
+class TApplicationEvents;
+class TCommandPanel;
+class TConnectionStrip;
+class TDataItemList;
+class TErrorLogModel;
+class TErrorsPanel;
+class TFileDialogShell;
+class TInputSettingsPage;
+class TKLog;
+class TLogPage;
+class TMainActions;
+class TMainItemDisplay;
+class TOtherSettingsPage;
+class TOtherStatusPanel;
+class TOutStatsPanel;
+class TPowersPanel;
+class TProgressForm;
+class TQVComProfile;
+class TQVDataItem;
+class TQVPluginList;
+class TQVProject;
+class TQVProjectGroup;
+class TQVTargetSystem;
+class TScrollBoxPage;
+class TSplashForm;
+class TsPanel;
+
+class TMainForm : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // Splash steps of a whole start-up: one at the end of the creation, ten in
+  // the first idle run; the gauge ends full.
+  static constexpr int kSplashSteps = 11;
+
+  // splash: the program's splash window (outlives the window). libraryFolder:
+  // the folder of the runtime library and the plug-ins, ending in "/".
+  // Creation never throws: a failed step is reported once; without the
+  // runtime the window closes at its first idle moment.
+  TMainForm(TSplashForm& splash, std::string libraryFolder, QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  // The idle handler (the first run finishes start-up) and the timer
+  // handler; the event loop calls them, tests may too.
+  void AEMainIdle();
+  void TIMainTimer();
+
+  // One log line; level 1 also brings the log page to the front. The device
+  // password never reaches the log.
+  void Log(std::int32_t level, const std::string& text);
+
+  // ---- Runtime event handlers (set on the project group) ----
+  void EventError(std::int32_t kind, const std::string& text);
+  void EventProgress(std::int32_t kind, std::int32_t state, std::int32_t value,
+                     const std::string& caption);
+  void EventItemUpdate(void* item);
+  void EventTargetLoginRequest(std::string& userName, std::string& password,
+                               std::int32_t& accepted);
+
+  // ---- Window routines other parts use ----
+  void SetTitle();
+  void FillLanguageCombo();
+  [[nodiscard]] std::string GetLanguageName() const;
+  void SelectLanguage(const std::string& name);
+  [[nodiscard]] std::int32_t GetDriverIndex() const noexcept { return FDriverIndex; }
+  // The error list's texts of entry 0 .. 19 and of a code.
+  [[nodiscard]] std::string ErrorDateText(int entry) const;
+  [[nodiscard]] std::string ErrorCodeText(std::int64_t code) const;
+  void ResetConnectionState(bool clearFirmwareFlags);
+  void CloseAllProgress();
+  // Queues the download of the firmware package (after a connection reset
+  // that keeps the firmware flags); nothing without a project.
+  void StartDownload(const std::string& packagePath);
+  void SetDefaults();
+  // Creates an item in the main list (pages register theirs here).
+  TQVDataItem* AddDataItem(const std::string& title, const std::string& symbol,
+                           std::int32_t usage, std::int32_t digits, std::int32_t format,
+                           double multiplier, std::int32_t count, std::int32_t dataType);
+  void RemoveDataItem(TQVDataItem* item);
+  // Writes the log memo's lines to the file; throws shared::IoError.
+  void SaveLogTo(const std::string& path) const;
+  // The error list as exported: the header and the 20 entries, each field
+  // followed by ";", each line by a line feed.
+  [[nodiscard]] std::string ErrorListText() const;
+
+  // ---- State ----
+  [[nodiscard]] bool Started() const noexcept { return FStarted; }
+  [[nodiscard]] bool Running() const noexcept { return FRunning; }
+  [[nodiscard]] bool InItemUpdate() const noexcept { return FInItemUpdate; }
+  [[nodiscard]] bool BlinkPhase() const noexcept { return FBlinkPhase; }
+  [[nodiscard]] const TFirmwareChecks& FirmwareChecks() const noexcept { return FChecks; }
+  [[nodiscard]] const TAppSettings& Settings() const noexcept { return FSettings; }
+  [[nodiscard]] TQVProject* Project() const noexcept { return FProject.get(); }
+  [[nodiscard]] TDataItemList* MainItemList() const noexcept { return FMainItems.get(); }
+  [[nodiscard]] const TMainItems& Items() const noexcept { return FItems; }
+  [[nodiscard]] TProgressForm& Progress() const noexcept { return *FProgress; }
+  [[nodiscard]] TMainActions& Actions() const noexcept { return *FActions; }
+
+ signals:
+  // The window closed (the program ends).
+  void Closed();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildForm();
+  void FormCreate();
+  bool CreateRuntime();
+  void SetUpStatCombos();
+  void LoadSettings();
+  void SaveSettings();
+  void LoadLanguage();
+  void FormDestroy();
+  void FirstIdle();
+  bool CheckPlugins();
+  void SizeToContent();
+  void Periodic();
+  void ShowConnectionStatus();
+  void ShowClientClock();
+  void UpdateActions();
+  void ACConnectExecute();
+  void ACDisconnectExecute();
+  void BULogSaveClick();
+  void BUErrorLogSaveClick();
+  void RedrawInputCheck();
+  // Runs body; an exception is logged at level 1 naming the handler.
+  template <class Fn>
+  void Guarded(const char* handler, Fn&& body);
+  [[nodiscard]] bool Connected() const;
+  [[nodiscard]] std::optional<std::int32_t> ConnectionStatus() const;
+
+  TSplashForm& FSplash;
+  std::string FLibraryFolder;
+
+  // Controls and components.
+  TMainActions* FActions = nullptr;
+  QScrollArea* FScroll = nullptr;
+  TsPanel* PNMain = nullptr;
+  TPowersPanel* FPowers = nullptr;
+  TErrorsPanel* FErrors = nullptr;
+  TOtherStatusPanel* FOtherStatus = nullptr;
+  TCommandPanel* FCommands = nullptr;
+  TOutStatsPanel* FOutStats = nullptr;
+  TConnectionStrip* FConnection = nullptr;
+  QTabWidget* PCConfig = nullptr;
+  TInputSettingsPage* FInputPage = nullptr;
+  TScrollBoxPage* FOutputPage = nullptr;
+  TScrollBoxPage* FSchedulePage = nullptr;
+  TOtherSettingsPage* FOtherPage = nullptr;
+  QWidget* TSWeavio = nullptr;
+  QWidget* TSStat = nullptr;
+  TLogPage* FLogPage = nullptr;
+  TErrorLogModel* FErrorLogModel = nullptr;
+  TKLog* KLogMain = nullptr;
+  TFileDialogShell* ODMain = nullptr;
+  TFileDialogShell* SDMain = nullptr;
+  QTimer* TIMain = nullptr;
+  TApplicationEvents* AEMain = nullptr;
+  TProgressForm* FProgress = nullptr;
+
+  // Runtime objects, freed in FormDestroy in their order.
+  std::unique_ptr<TQVProjectGroup> FProjectGroup;
+  std::unique_ptr<TQVProject> FProject;
+  std::unique_ptr<TQVPluginList> FDrivers;
+  std::unique_ptr<TQVPluginList> FProtocols;
+  std::unique_ptr<TQVPluginList> FCodecs;
+  std::unique_ptr<TQVPluginList> FLoaders;
+  std::unique_ptr<TQVComProfile> FProfile;
+  std::unique_ptr<TQVTargetSystem> FTargetSystem;
+  std::int32_t FDriverIndex = -1;
+  std::int32_t FProtocolIndex = -1;
+  std::int32_t FCodecIndex = -1;
+  std::int32_t FLoaderIndex = -1;
+  std::unique_ptr<TDataItemList> FMainItems;
+  TMainItems FItems;
+  std::unique_ptr<TMainItemDisplay> FDisplay;
+  std::vector<std::string> FLangTexts;
+
+  // Start-up and run state.
+  bool FStarted = false;
+  bool FFirstIdle = true;
+  bool FInIdle = false;
+  bool FRunning = false;
+  bool FDestroying = false;
+  bool FInTimer = false;
+  bool FInItemUpdate = false;
+  bool FInputCheckRedraw = false;
+  std::int32_t FInputCheckIndex = -1;
+  bool FBlinkPhase = false;
+  bool FWrittenNotice = false;
+  bool FReading = false;
+  bool FWriting = false;
+  bool FReadDue = false;
+  bool FLoadingFile = false;
+  std::int32_t FWriteStep = 0;
+  std::int32_t FReadItemCount = 0;
+  std::int32_t FTimeSyncCountdown = 0;
+  std::int64_t FClockSecond = -1;  // the PC clock's second last shown
+  std::string FConnectionText;
+  std::string FLanguageName;
+  std::string FLastTimerError;
+  TConnectionStatus FStatus;
+  TFirmwareChecks FChecks;
+  TAppSettings FSettings;
+};
+
+}  // namespace surpio::desk

@@ -1,0 +1,63 @@
+#pragma once
+// Routes a new value of one of the main window's own items to its control:
+// the items are compared in a fixed order and the first match is shown by
+// its display rule. Date, time, reset-time and sunrise parts are kept here
+// and their combined field is redrawn whenever one part arrives. The version
+// items, the error log and the input check tell the window through events.
+// GUI thread only.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QLineEdit;
+class QWidget;
+
+namespace surpio::desk {
+
+class TMainItems;
+class TQVDataItem;
+struct TFirmwareVersion;
+
+struct TMainItemEvents {
+  std::function<void(std::uint32_t value)> InterfaceVersion;     // "DKVersion"
+  std::function<void(const TFirmwareVersion&)> FirmwareVersion;  // after the fields show it
+  std::function<void()> ErrorLogChanged;                         // a date or code item
+  std::function<void(int input)> InputCheckChanged;              // samples of one input
+};
+
+class TMainItemDisplay {
+ public:
+  // form: the window whose named controls show the items (found once here;
+  // a control that is missing throws shared::Error). items must be defined
+  // and outlive this.
+  TMainItemDisplay(QWidget* form, const TMainItems& items, TMainItemEvents events);
+  // The routes point into this object.
+  TMainItemDisplay(const TMainItemDisplay&) = delete;
+  TMainItemDisplay& operator=(const TMainItemDisplay&) = delete;
+
+  // Shows the item whose runtime handle this is; false when it is none of
+  // the window's own items.
+  bool Show(const void* handle);
+
+ private:
+  struct TRoute {
+    TQVDataItem* Item;
+    std::function<void(TQVDataItem&)> Display;
+  };
+  void Route(const TMainItems& items, const char* title, std::function<void(TQVDataItem&)> display);
+  void ShowDate();
+  void ShowTime();
+
+  TMainItemEvents FEvents;
+  QLineEdit* FDateReg;
+  QLineEdit* FTimeReg;
+  std::vector<TRoute> FRoutes;
+  int FDay = 0, FMonth = 0, FYear = 0;
+  int FHour = -1, FMin = -1, FSec = -1;
+  int FResetHour = -1, FResetMin = -1;
+  int FSunriseHour = -1, FSunriseMin = -1;
+};
+
+}  // namespace surpio::desk

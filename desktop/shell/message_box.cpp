@@ -1,0 +1,66 @@
+#include "desktop/shell/message_box.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <vector>
+
+#include "desktop/binding/program_texts.h"
+#include "desktop/shell/message_table.h"
+
+namespace surpio::desk {
+
+namespace {
+
+TMessageBoxHook& Hook() {
+  static TMessageBoxHook hook;
+  return hook;
+}
+
+QMessageBox::Icon IconOf(TMsgIcon icon) {
+  switch (icon) {
+    case TMsgIcon::Stop:
+      return QMessageBox::Critical;
+    case TMsgIcon::Question:
+      return QMessageBox::Question;
+    case TMsgIcon::Warning:
+      return QMessageBox::Warning;
+    case TMsgIcon::Information:
+      break;
+  }
+  return QMessageBox::Information;
+}
+
+}  // namespace
+
+int ShowMessageBox(QWidget* parent, const TMessageBoxCall& call) {
+  if (const TMessageBoxHook& hook = Hook()) return hook(call);
+  QMessageBox box(parent);
+  box.setWindowTitle(QString::fromStdString(call.Caption));
+  box.setText(QString::fromStdString(call.Text));
+  box.setIcon(IconOf(call.Icon));
+  std::vector<QPushButton*> buttons;
+  if (call.Buttons == TMsgButtons::YesNo) {
+    buttons.push_back(box.addButton(QString::fromStdString(Message(TMsg::BtnYes)),
+                                    QMessageBox::YesRole));
+    buttons.push_back(
+        box.addButton(QString::fromStdString(Message(TMsg::BtnNo)), QMessageBox::NoRole));
+  } else {
+    buttons.push_back(
+        box.addButton(QString::fromStdString(Message(TMsg::BtnOk)), QMessageBox::AcceptRole));
+  }
+  box.setDefaultButton(buttons.front());
+  box.setEscapeButton(buttons.back());
+  box.exec();
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    if (box.clickedButton() == buttons[i]) return static_cast<int>(i) + 1;
+  }
+  return static_cast<int>(buttons.size());
+}
+
+int ShowMessageBox(QWidget* parent, const std::string& text, TMsgButtons buttons, TMsgIcon icon) {
+  return ShowMessageBox(parent, TMessageBoxCall{Helpers::ProgramTitle(), text, buttons, icon});
+}
+
+void SetMessageBoxHook(TMessageBoxHook hook) { Hook() = std::move(hook); }
+
+}  // namespace surpio::desk

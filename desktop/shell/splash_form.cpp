@@ -1,0 +1,69 @@
+#include "desktop/shell/splash_form.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
+#include <QScreen>
+
+#include "desktop/shell/data_module_images.h"
+#include "desktop/shell/form_controls.h"
+#include "desktop/shell/s_gauge.h"
+
+namespace surpio::desk {
+
+namespace {
+
+const QPixmap& Picture() { return TDataModuleImages::Instance().Picture("SPLASH"); }
+
+}  // namespace
+
+TSplashForm::TSplashForm()
+    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+  setObjectName(QStringLiteral("SplashForm"));
+  setWindowTitle(QStringLiteral("Surpiodesk Tesk"));
+  const QSize size = Picture().deviceIndependentSize().toSize();
+  setFixedSize(size);
+  FGauge = new TsGauge(this);
+  FGauge->setObjectName(QStringLiteral("PBSplash"));
+  const int margin = Scaled(this, 24);
+  const int height = Scaled(this, 14);
+  FGauge->setGeometry(margin, size.height() - Scaled(this, 10) - height, size.width() - 2 * margin,
+                      height);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect box(QPoint(0, 0), size);
+    box.moveCenter(screen->availableGeometry().center());
+    move(box.topLeft());
+  }
+}
+
+void TSplashForm::Start(int steps) {
+  FGauge->SetMinValue(0);
+  FGauge->SetMaxValue(steps);
+  FGauge->SetProgress(0);
+  show();
+  repaint();
+}
+
+void TSplashForm::Step() {
+  FGauge->SetProgress(FGauge->Progress() + 1);
+  // Only the gauge changed: painting it alone spares the picture.
+  if (isVisible()) FGauge->repaint();
+}
+
+void TSplashForm::Finish() { hide(); }
+
+void TSplashForm::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.drawPixmap(rect(), Picture());
+}
+
+void TSplashForm::showEvent(QShowEvent* event) {
+  // Rounded corners: ellipses of 35 by 35 pixels over the whole window.
+  QPainterPath shape;
+  shape.addRoundedRect(QRectF(0, 0, width() + 1, height() + 1), 17.5, 17.5);
+  setMask(QRegion(shape.toFillPolygon().toPolygon()));
+  QWidget::showEvent(event);
+}
+
+}  // namespace surpio::desk

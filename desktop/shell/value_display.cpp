@@ -1,0 +1,117 @@
+#include "desktop/shell/value_display.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <algorithm>
+#include <array>
+
+#include "desktop/binding/qv_data_item.h"
+#include "desktop/binding/value_forms.h"
+#include "desktop/shell/data_module_images.h"
+#include "desktop/shell/edit_rules.h"
+
+namespace surpio::desk {
+
+namespace {
+
+QString Joined(std::string_view valueText, const std::string& unit) {
+  return QString::fromUtf8(valueText.data(), static_cast<qsizetype>(valueText.size())) +
+         QLatin1Char(' ') + QString::fromStdString(unit);
+}
+
+void SetCaption(QLabel* label, const QString& caption) {
+  if (label->text() != caption) label->setText(caption);
+}
+
+}  // namespace
+
+void SetFontColor(QWidget* control, TColor color) {
+  QPalette colors = control->palette();
+  const QColor wanted = color == clDefault ? QPalette().color(QPalette::Text)
+                                           : ToQColor(color, colors);
+  if (colors.color(QPalette::Text) == wanted && colors.color(QPalette::WindowText) == wanted) {
+    return;
+  }
+  colors.setColor(QPalette::Text, wanted);
+  colors.setColor(QPalette::WindowText, wanted);
+  control->setPalette(colors);
+}
+
+TColor FontColorOfValue(std::int64_t value, TColor positive, TColor negative) {
+  if (value == 0) return clBlue;
+  return value > 0 ? positive : negative;
+}
+
+std::string MinutesItemToText(TQVDataItem* item) {
+  return item == nullptr ? "0:00" : MinutesToText(item->GetValueAsInt());
+}
+
+void SetTextIfChanged(QLineEdit* edit, const QString& text) {
+  if (edit->text() != text) edit->setText(text);
+}
+
+void ShowSignedPower(QLineEdit* edit, std::string_view valueText, std::int64_t value) {
+  SetTextIfChanged(edit, Joined(valueText, Message(TMsg::Kw)));
+  SetFontColor(edit, FontColorOfValue(value, clGreen, clRed));
+}
+
+void ShowWithUnit(QLineEdit* edit, std::string_view valueText, TMsg unit) {
+  SetTextIfChanged(edit, Joined(valueText, Message(unit)));
+}
+
+void ShowIndicator(QLabel* light, bool on) {
+  const QPixmap& picture = TDataModuleImages::Instance().Picture(on ? "LED_RED" : "LED_OFF");
+  if (light->pixmap().cacheKey() != picture.cacheKey()) light->setPixmap(picture);
+  light->setProperty("lit", on);
+}
+
+void SelectClamped(QComboBox* combo, std::int64_t value) {
+  const int count = combo->count();
+  combo->setCurrentIndex(count == 0 ? -1
+                                    : static_cast<int>(std::clamp<std::int64_t>(value, 0, count - 1)));
+}
+
+std::string SerialNumberText(std::string_view hexText) {
+  const std::size_t prefix = hexText.starts_with("0x") || hexText.starts_with("0X") ? 2 : 0;
+  return std::string(hexText.substr(std::min(prefix, hexText.size()), 8));
+}
+
+std::string DayName(std::int64_t value) {
+  constexpr std::array<TMsg, 7> kDays = {TMsg::WdMon, TMsg::WdTue, TMsg::WdWed, TMsg::WdThu,
+                                         TMsg::WdFri, TMsg::WdSat, TMsg::WdSun};
+  if (value < 0 || value >= static_cast<std::int64_t>(kDays.size())) return {};
+  return Message(kDays[static_cast<std::size_t>(value)]);
+}
+
+std::string ExternalNetworkText(std::int64_t value) {
+  return Message(value == 2 ? TMsg::InfRtr : TMsg::InfGtw);
+}
+
+void ShowEnergyItem(QLabel* label, TQVDataItem& item, TColor colour) {
+  SetCaption(label, Joined(item.GetValueAsText(), Message(TMsg::Kwh)));
+  SetFontColor(label, item.GetValueAsInt() == 0 ? clBlue : colour);
+}
+
+void ShowScaledEnergyItem(QLabel* label, TQVDataItem& item, std::int32_t divisor,
+                          TColor colour) {
+  const std::int64_t value = divisor != 0 ? item.GetValueAsInt() / divisor : 0;
+  SetCaption(label, QString::fromStdString(
+                        Helpers::FormatEnergy(true, static_cast<double>(value), 1.0)));
+  SetFontColor(label, value == 0 ? clBlue : colour);
+}
+
+void ShowPowerItem(QLabel* label, TQVDataItem& item, TColor colour) {
+  SetCaption(label, Joined(item.GetValueAsText(), Message(TMsg::Kw)));
+  SetFontColor(label, item.GetValueAsInt() == 0 ? clBlue : colour);
+}
+
+void ShowSignedTemperatureItem(QLabel* label, TQVDataItem& item) {
+  const std::int64_t value = item.GetValueAsInt();
+  SetCaption(label, QString::fromStdString(
+                        Helpers::FormatTemperature(true, static_cast<double>(value))));
+  SetFontColor(label, FontColorOfValue(value, clRed, clNavy));
+}
+
+}  // namespace surpio::desk

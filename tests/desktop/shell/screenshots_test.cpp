@@ -1,0 +1,72 @@
+// Pictures of the windows for a person to look at, taken only when
+// SURPIO_SCREENSHOT_DIR names a folder (run under an X server):
+//   xvfb-run -a -s "-screen 0 1920x1200x24" env QT_QPA_PLATFORM=xcb
+//     SURPIO_SCREENSHOT_DIR=/tmp/shots build/dev/tests/desktop_test --gtest_filter='Screenshots*'
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTabWidget>
+#include <QTest>
+#include <cstdlib>
+
+#include "desktop/shell/main_form.h"
+#include "desktop/shell/progress_form.h"
+#include "desktop/shell/splash_form.h"
+#include "tests/desktop/shell/shell_fixture.h"
+
+namespace surpio::desk {
+namespace {
+
+class Screenshots : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* folder = std::getenv("SURPIO_SCREENSHOT_DIR");
+    if (folder == nullptr || *folder == '\0') GTEST_SKIP() << "SURPIO_SCREENSHOT_DIR not set";
+    Folder = QString::fromLocal8Bit(folder);
+    QDir().mkpath(Folder);
+  }
+  void Save(QWidget& widget, const QString& name) {
+    QTest::qWait(150);  // let layouts and paints settle
+    ASSERT_TRUE(widget.grab().save(QDir(Folder).filePath(name + ".png"))) << name.toStdString();
+  }
+  QString Folder;
+};
+
+TEST_F(Screenshots, MainWindowTabsSplashProgressAndLog) {
+  test::TConfigFolder config;
+  test::TMessageBoxes boxes;
+  test::TProgramFolder program(SURPIO_STUB_GOOD);
+  program.Stub().SetNumber("QVProjectGetIQVProjectConnectionStatus", 3);
+  TSplashForm splash;
+  splash.Start(TMainForm::kSplashSteps);
+  for (int i = 0; i < 4; ++i) splash.Step();
+  Save(splash, "splash");
+
+  TMainForm form(splash, program.Path());
+  form.AEMainIdle();
+  ASSERT_TRUE(form.Running());
+  auto* pages = form.findChild<QTabWidget*>(QStringLiteral("PCConfig"));
+  ASSERT_NE(pages, nullptr);
+  pages->setCurrentIndex(1);
+  Save(form, "window");
+  const char* names[] = {"tab_input",   "tab_output", "tab_schedules", "tab_other",
+                         "tab_weavio",  "tab_stat",   "tab_log"};
+  form.Log(5, "Surpiodesk Tesk started");
+  form.EventError(1, "No answer from /dev/ttyUSB0, trying again");
+  form.EventError(0, "Cannot open serial port /dev/ttyUSB0 (No such file or directory)");
+  for (int i = 0; i < pages->count(); ++i) {
+    pages->setCurrentIndex(i);
+    Save(form, names[i]);
+  }
+
+  form.Progress().Start("read", 10, "Reading configuration...", true);
+  form.Progress().SetProgress("read", 4);
+  form.Progress().Start("event", 100, "Uploading debug information...", true);
+  form.Progress().SetProgress("event", 63);
+  Save(form.Progress(), "progress");
+  boxes.Answers = {1};
+  form.close();
+}
+
+}  // namespace
+}  // namespace surpio::desk
