@@ -56,11 +56,6 @@ void TDataItemList::SetOwnCollections(bool value) {
 void TDataItemList::RebindCollections() {
   if (FOwnCollections) {
     CreateOwnCollections();
-    if (TComThread* thread = Thread()) {
-      thread->SetReadCollectionMode(thread->IndexOfReadCollection(FReadCollectionId),
-                                    FReadMode == kReadModeOnDemand ? kCollectionOnDemand
-                                                                   : kCollectionPeriodic);
-    }
   } else {
     UseProjectCollections();
   }
@@ -70,8 +65,10 @@ void TDataItemList::CreateOwnCollections() {
   TComThread* thread = Thread();
   if (!FOwnCollections || thread == nullptr) return;
   const std::int32_t systemId = FProject->SystemId();
-  FReadCollectionId =
-      thread->GetReadCollectionId(thread->AddReadCollection(kCollectionPeriodic, systemId));
+  // In the list's read mode already: a list switched to on demand before it
+  // was bound reads on demand once it is.
+  const std::uint8_t mode = FReadMode == kReadModeOnDemand ? kCollectionOnDemand : kCollectionPeriodic;
+  FReadCollectionId = thread->GetReadCollectionId(thread->AddReadCollection(mode, systemId));
   FWriteCollectionId =
       thread->GetWriteCollectionId(thread->AddWriteCollection(kCollectionWrite, systemId));
 }
