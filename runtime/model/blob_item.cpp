@@ -131,7 +131,12 @@ void TBlobItem::LoadSideFile(int method) {
   const std::string file = SideFile(false, "load");
   if (file.empty()) return;
   std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return;  // nothing saved yet: stays empty
+  const auto status = std::filesystem::status(file, ec);
+  if (!std::filesystem::exists(status)) return;  // nothing saved yet: stays empty
+  // A pipe or device under that name would block or never end.
+  if (!std::filesystem::is_regular_file(status)) {
+    throw shared::IoError(file, "window item contents are no regular file");
+  }
   std::vector<std::uint8_t> bytes = ReadSideFile(file);
   if (method == 0) {
     FContents.Write(bytes);

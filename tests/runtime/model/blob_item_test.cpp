@@ -192,6 +192,17 @@ TEST(BlobItem, NoUsableFolderIsRefusedWithAMessage) {
   (void)LoadedBytes(project, kWindowKindTable, text);
   EXPECT_EQ(project.Messages.size(), 2u);
 
+  // An item inside a folder reports through the folder's list.
+  TWindowItem& folderItem = AddItem(project, kWindowKindTable, "_f_");
+  folderItem.SetFolder(true);
+  auto child = std::make_unique<TWindowItem>();
+  child->SetSaveBlobContents(true);
+  child->Blob().SetExternalFile(true);
+  child->Blob().Contents().Write(std::vector<std::uint8_t>{1});
+  folderItem.Children().Add(std::move(child));
+  (void)SaveItem(folderItem);
+  EXPECT_EQ(project.Messages.size(), 3u);
+
   // A folder that cannot be made: a file stands where it should be.
   TTempFolder folder;
   WriteFile(folder.Path() + "metadata", "x");
@@ -256,6 +267,15 @@ TEST(BlobItem, BrokenOrMissingContentsLoadEmpty) {
   ASSERT_EQ(project.Messages.size(), 1u);
   EXPECT_EQ(project.Messages[0].Level, 1);
 
+  // A folder under the side file's name is refused, not read.
+  const std::string zlibFile = folder.Path() + "metadata/chart/p_qvp_c_.zlib";
+  std::filesystem::remove(zlibFile);
+  std::filesystem::create_directory(zlibFile);
+  item.LoadFromXml(&external.Root(), "");
+  EXPECT_TRUE(item.Blob().IsEmpty());
+  ASSERT_EQ(project.Messages.size(), 2u);
+  EXPECT_NE(project.Messages[1].Text.find("no regular file"), std::string::npos);
+
   for (const char* contents : {"0A1G", "0500"}) {  // not hex; 5 bytes announced, none there
     TDoc doc(std::string("<root><item_save_blobcontents>1</item_save_blobcontents>"
                          "<item_blobcontents><external_file>0</external_file>"
@@ -264,7 +284,7 @@ TEST(BlobItem, BrokenOrMissingContentsLoadEmpty) {
     item.LoadFromXml(&doc.Root(), "");
     EXPECT_TRUE(item.Blob().IsEmpty()) << contents;
   }
-  EXPECT_EQ(project.Messages.size(), 3u);
+  EXPECT_EQ(project.Messages.size(), 4u);
 }
 
 }  // namespace
