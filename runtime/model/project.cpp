@@ -44,7 +44,11 @@ bool IsProfileCode(std::uint8_t code) {
 }  // namespace
 
 TProject::TProject(TProjectEnvironment* environment)
-    : FEnvironment(environment), FId(shared::NewItemId()) {
+    : FEnvironment(environment),
+      FResources(
+          this, [this](std::uint8_t code, TUpdatable* object) { HandleChange(code, object); },
+          [this](std::uint8_t level, const std::string& text) { SendMessage(level, text); }),
+      FId(shared::NewItemId()) {
   // Every project starts with the profiles of the global settings.
   FComProfiles.AssignSystem(GlobalSettings().ComProfiles(), -1);
 
@@ -57,6 +61,17 @@ TProject::TProject(TProjectEnvironment* environment)
   FApplicationCodecConfig.SetOnChange([this](TPluginConfig&) { ApplicationCodecConfigChanged(); });
   FDebugInfoLoaderConfig.SetOnChange([this](TPluginConfig&) { DebugInfoLoaderConfigChanged(); });
   FOptions.SetOnChange([this](TProjectOptions&) { OptionsChanged(); });
+  for (TFileList* files : {&FApplicationFiles, &FDebugInfoFiles}) {
+    files->SetProject(this);
+    files->SetOnChange([this](std::uint8_t code, TUpdatable* object) { HandleChange(code, object); });
+  }
+  for (TWindowItemList* windows : {&FTables, &FCharts, &FDesktops, &FScripts}) {
+    windows->SetProject(this);
+    windows->SetOnChange([this](std::uint8_t code, TUpdatable* object) { HandleChange(code, object); });
+    windows->SetOnMessage([this](std::uint8_t level, const std::string& text) { SendMessage(level, text); });
+  }
+  FTerminal.SetKind(kWindowKindTerminal);
+  FTerminal.SetVisibilityFixed(true);
 }
 
 TProject::~TProject() {
@@ -73,6 +88,11 @@ TProject::~TProject() {
   FApplicationCodecConfig.SetOnChange(nullptr);
   FDebugInfoLoaderConfig.SetOnChange(nullptr);
   FOptions.SetOnChange(nullptr);
+  for (TFileList* files : {&FApplicationFiles, &FDebugInfoFiles}) files->SetOnChange(nullptr);
+  for (TWindowItemList* windows : {&FTables, &FCharts, &FDesktops, &FScripts}) {
+    windows->SetOnChange(nullptr);
+    windows->SetOnMessage(nullptr);
+  }
   FDataItemLists.clear();  // while the project they point at still stands
 }
 
@@ -126,6 +146,74 @@ TDataItemList& TProject::DataItemList(int index) const {
   return *FDataItemLists[static_cast<std::size_t>(index)];
 }
 
+// ---- Window items ------------------------------------------------------------------------
+
+TWindowItemList* TProject::WindowListOfKind(std::uint8_t kind) {
+  switch (kind) {
+    case kWindowKindTable:
+      return &FTables;
+    case kWindowKindChart:
+      return &FCharts;
+    case kWindowKindDesktop:
+      return &FDesktops;
+    case kWindowKindScript:
+      return &FScripts;
+    default:
+      return nullptr;
+  }
+}
+
+namespace {
+
+[[noreturn]] void ThrowNoWindowList(std::uint8_t kind) {
+  throw shared::InvalidArgument("a window item of kind " + std::to_string(kind) +
+                                " has no list in a project");
+}
+
+}  // namespace
+
+TWindowItem* TProject::AddWindowItem(std::unique_ptr<TWindowItem> item, int index) {
+  if (!item) return nullptr;
+  TWindowItemList* list = WindowListOfKind(item->Kind());
+  if (list == nullptr) ThrowNoWindowList(item->Kind());
+  TWindowItem* added = item.get();
+  // Through the entry list, which hands the item to the list of its kind.
+  std::unique_ptr<TWindowItem> previous = item->SetOwnerList(FWindowItemEntry);
+  static_cast<void>(previous.release());  // an item passed by ownership was in no list
+  list->InsertOrAppend(std::move(item), index);
+  return added;
+}
+
+void TProject::MoveWindowItem(TWindowItem& item, int index) {
+  TWindowItemList* list = WindowListOfKind(item.Kind());
+  if (list == nullptr) ThrowNoWindowList(item.Kind());
+  std::unique_ptr<TWindowItem> taken = item.SetOwnerList(FWindowItemEntry);
+  if (!taken) {
+    if (item.OwnerList() == list && list->IndexOf(&item) >= 0) return;  // in place already
+    throw shared::InvalidArgument("the window item is in no list; add it by ownership");
+  }
+  list->InsertOrAppend(std::move(taken), index);
+}
+
+int TProject::RemoveWindowItem(const TWindowItem* item, bool extract,
+                               std::unique_ptr<TWindowItem>* extracted) {
+  if (item == nullptr || item->Project() != static_cast<TItemsProject*>(this)) return -1;
+  TWindowItemList* list = item->OwnerList();
+  const int index = list != nullptr ? list->IndexOf(item) : -1;
+  if (index < 0) return -1;
+  if (extract) {
+    if (extracted == nullptr) throw shared::InvalidArgument("an extracted window item needs a taker");
+    *extracted = list->Extract(item);
+  } else {
+    list->Delete(index);
+  }
+  return index;
+}
+
+void TProject::ProgressStep(const std::string& caption, std::uint8_t kind, std::int32_t value) {
+  if (FGroup != nullptr) FGroup->RaiseProgress(caption, kind, 1, value, "");
+}
+
 // ---- Profiles --------------------------------------------------------------------------
 
 int TProject::AddProfile() {
@@ -156,8 +244,8 @@ void TProject::ApplyDirectory(const std::string& path) {
   FUsers.SetDefaultName(FName);
   Changed();
   if (FGroup != nullptr) FGroup->GroupChanged();
-  // The stored resource files follow the folder (old non-empty and changed).
-  static_cast<void>(old);
+  // The stored resource files follow the folder.
+  if (!old.empty() && GetDirectory() != old) FResources.CopyFromFolder(old);
 }
 
 std::string TProject::GetApplicationCodecId() const {

@@ -25,11 +25,16 @@
 #include "runtime/model/base_object.h"
 #include "runtime/model/com_profile.h"
 #include "runtime/model/data_item_list.h"
+#include "runtime/model/file_list.h"
 #include "runtime/model/item_owner.h"
+#include "runtime/model/items_project.h"
 #include "runtime/model/options.h"
 #include "runtime/model/plugin_config.h"
 #include "runtime/model/project_owner.h"
+#include "runtime/model/resource_manager.h"
 #include "runtime/model/user.h"
+#include "runtime/model/window_item.h"
+#include "runtime/model/window_item_list.h"
 #include "shared/target_info/target_system.h"
 
 namespace surpio::plugin_host {
@@ -57,7 +62,10 @@ inline constexpr std::uint32_t kRightRead = PrivilegeBit(upCommReadDataItems);
 inline constexpr std::uint32_t kRightWrite = PrivilegeBit(upCommWriteDataItems);
 inline constexpr std::uint32_t kRightTerminal = PrivilegeBit(upTerminalWrite);
 
-class TProject : public TBaseObject, public TItemProject, private TItemReadCollections {
+class TProject : public TBaseObject,
+                 public TItemProject,
+                 public TItemsProject,
+                 private TItemReadCollections {
  public:
   // A project without thread and group. environment (may be null: no thread
   // and no plug-ins) must outlive the project. Its profiles are copies of
@@ -77,7 +85,7 @@ class TProject : public TBaseObject, public TItemProject, private TItemReadColle
   [[nodiscard]] const std::string& Name() const noexcept { return FName; }
   [[nodiscard]] const std::string& FileName() const noexcept { return FFileName; }
   // The directory part of FileName, ending with "/" (empty without one).
-  [[nodiscard]] std::string GetDirectory() const;
+  [[nodiscard]] std::string GetDirectory() const override;
   // The option system_id: 0 for a primary target.
   [[nodiscard]] std::int32_t SystemId() const noexcept { return FOptions.SystemId(); }
   [[nodiscard]] const std::string& PrimaryProjectId() const noexcept {
@@ -88,6 +96,15 @@ class TProject : public TBaseObject, public TItemProject, private TItemReadColle
   [[nodiscard]] TDebugInfoWrapper& DebugInfo() noexcept { return FDebugInfo; }
   [[nodiscard]] shared::TTargetSystem& TargetSystem() noexcept { return FTargetSystem; }
   [[nodiscard]] TUserAdministration& Users() noexcept { return FUsers; }
+  [[nodiscard]] TFileList& ApplicationFiles() noexcept { return FApplicationFiles; }
+  [[nodiscard]] TFileList& DebugInfoFiles() noexcept { return FDebugInfoFiles; }
+  [[nodiscard]] TWindowItemList& Tables() noexcept { return FTables; }
+  [[nodiscard]] TWindowItemList& Charts() noexcept { return FCharts; }
+  [[nodiscard]] TWindowItemList& Desktops() noexcept { return FDesktops; }
+  [[nodiscard]] TWindowItemList& Scripts() noexcept { return FScripts; }
+  // The terminal window; in no list, its visibility fixed.
+  [[nodiscard]] TWindowItem& Terminal() noexcept { return FTerminal; }
+  [[nodiscard]] TResourceManager& Resources() noexcept { return FResources; }
   [[nodiscard]] TProjectEnvironment* Environment() const noexcept { return FEnvironment; }
 
   // The group; null outside one. Set by the group's list notification:
@@ -115,6 +132,23 @@ class TProject : public TBaseObject, public TItemProject, private TItemReadColle
   // Rebuilds the read areas of every list from its items (nothing without
   // a thread): cleared, symbols resolved, areas added, merged.
   void BuildCollections();
+
+  // ---- Window items ---------------------------------------------------------
+
+  // Places item (may be null: nothing) in the project's list of its kind, at
+  // index when that lies within the list, else at its end. Throws
+  // InvalidArgument for a kind without a project list (4, 5, 6 and 9 have one).
+  TWindowItem* AddWindowItem(std::unique_ptr<TWindowItem> item, int index);
+  // The same for an item that a list holds already (of this project or
+  // another): it is taken out of that list first.
+  void MoveWindowItem(TWindowItem& item, int index);
+  // item's former position, or -1 (nothing happens) unless it is in a list
+  // of this project. Removes and frees it, or with extract hands it over to
+  // *extracted (which must not be null then).
+  int RemoveWindowItem(const TWindowItem* item, bool extract,
+                       std::unique_ptr<TWindowItem>* extracted = nullptr);
+  // Tables, Charts, Desktops or Scripts for kind 4, 5, 6 or 9; else null.
+  [[nodiscard]] TWindowItemList* WindowListOfKind(std::uint8_t kind) override;
 
   // ---- Thread binding -----------------------------------------------------
 
@@ -247,6 +281,12 @@ class TProject : public TBaseObject, public TItemProject, private TItemReadColle
   void HandleItemChange(TDataItemList& list, int index, bool settingsChanged, bool displayChanged,
                         bool valueChanged, bool minMaxChanged);
 
+  // ---- TItemsProject ------------------------------------------------------------
+
+  [[nodiscard]] std::string GetFileName() const override { return FFileName; }
+  // The group's progress step (state 1, no text).
+  void ProgressStep(const std::string& caption, std::uint8_t kind, std::int32_t value) override;
+
   // ---- TItemProject -----------------------------------------------------------
 
   [[nodiscard]] bool GetBigEndian() const override { return FOptions.Endianness() != 0; }
@@ -299,17 +339,24 @@ class TProject : public TBaseObject, public TItemProject, private TItemReadColle
   TProjectEnvironment* const FEnvironment;  // not owned; may be null
   plugin_host::TPluginAppCodec* FApplicationCodec = nullptr;  // the group's; not owned
   TPluginConfig FApplicationCodecConfig;
+  TFileList FApplicationFiles{&TFileList::CreateAs<TApplicationFileEntry>};
   std::string FName;
   std::string FHistoryReadCollectionId;
   std::string FSecondReadCollectionId;
+  TWindowItemList FCharts{kWindowKindChart};
   TComProfiles FComProfiles;
   TComThread* FComThread = nullptr;  // the pool's; not owned
   std::vector<std::unique_ptr<TDataItemList>> FDataItemLists;
   TDebugInfoWrapper FDebugInfo;
+  TFileList FDebugInfoFiles{&TFileList::CreateAs<TDebugInfoFileEntry>};
   TPluginConfig FDebugInfoLoaderConfig;
+  TWindowItemList FDesktops{kWindowKindDesktop};
+  TResourceManager FResources;
   std::string FThirdReadCollectionId;
+  TWindowItemList FScripts{kWindowKindScript};
   std::string FFileName;
   std::string FId;
+  TWindowItem FTerminal;
   bool FModified = false;
   std::string FApplicationCodecIdOverride;
   std::string FApplicationCodecConfigOverride;
@@ -317,7 +364,9 @@ class TProject : public TBaseObject, public TItemProject, private TItemReadColle
   TProjectGroupLink* FGroup = nullptr;  // not owned
   shared::TTargetSystem FTargetSystem;
   std::string FReadCollectionId;
+  TWindowItemList FTables{kWindowKindTable};
   TUserAdministration FUsers;
+  TWindowItemList* const FWindowItemEntry = &FTables;  // where new window items enter
   std::string FWriteCollectionId;
   // This project set the thread's event handlers and clears them on leaving.
   bool FHooksThread = false;

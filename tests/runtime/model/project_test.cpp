@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -321,6 +323,81 @@ TEST(Project, ApplyDirectoryPassesTheFolderOn) {
   rig.Project->SetDirectory("/other/folder/file.xml");
   EXPECT_EQ(rig.Project->FileName(), "/other/folder/");
   EXPECT_EQ(rig.Project->Name(), "");
+}
+
+// ---- Window items, files and resources ----------------------------------------
+
+TEST(ProjectWindowItems, ItemsEnterTheListOfTheirKindAtTheirIndex) {
+  test::TProjectRig rig;
+  TProject& p = *rig.Project;
+  const auto make = [](std::uint8_t kind, const std::string& caption) {
+    auto item = std::make_unique<TWindowItem>();
+    item->SetKind(kind);
+    item->SetCaption(caption);
+    return item;
+  };
+  p.SetModified(false);
+  rig.Group.Changes.clear();
+  p.AddWindowItem(make(kWindowKindChart, "a"), -1);
+  p.AddWindowItem(make(kWindowKindChart, "b"), 5);  // beyond the end: appended
+  TWindowItem* first = p.AddWindowItem(make(kWindowKindChart, "c"), 0);
+  ASSERT_EQ(p.Charts().Count(), 3);
+  EXPECT_EQ(p.Charts()[0].Caption(), "c");
+  EXPECT_EQ(p.Charts()[2].Caption(), "b");
+  EXPECT_EQ(first->Project(), static_cast<TItemsProject*>(&p));
+  EXPECT_EQ(p.Tables().Count(), 0);
+  EXPECT_EQ(rig.Group.CountChanges(kChangeWindowItemAdded), 3);
+  EXPECT_TRUE(p.GetModified());
+  EXPECT_THROW(p.AddWindowItem(make(kWindowKindTerminal, "t"), 0), InvalidArgument);
+  EXPECT_EQ(p.AddWindowItem(nullptr, 0), nullptr);
+
+  // Moving an item of another project's list.
+  TProject other;
+  TWindowItem* foreign = other.AddWindowItem(make(kWindowKindScript, "s"), -1);
+  EXPECT_EQ(p.RemoveWindowItem(foreign, false), -1);  // not this project's: left alone
+  p.MoveWindowItem(*foreign, 0);
+  EXPECT_EQ(other.Scripts().Count(), 0);
+  ASSERT_EQ(p.Scripts().Count(), 1);
+
+  std::unique_ptr<TWindowItem> taken;
+  EXPECT_EQ(p.RemoveWindowItem(&p.Charts()[1], true, &taken), 1);
+  EXPECT_EQ(taken->Caption(), "a");
+  EXPECT_EQ(taken->OwnerList(), nullptr);
+  EXPECT_EQ(p.RemoveWindowItem(first, false), 0);
+  EXPECT_EQ(p.Charts().Count(), 1);
+  EXPECT_EQ(p.WindowListOfKind(kWindowKindTerminal), nullptr);
+  EXPECT_EQ(p.Terminal().Kind(), kWindowKindTerminal);
+  EXPECT_TRUE(p.Terminal().VisibilityFixed());
+}
+
+TEST(ProjectWindowItems, PartsReportToTheGroupAndResourcesFollowTheFolder) {
+  const std::string base = ::testing::TempDir() + "project_folders/";
+  std::filesystem::remove_all(base);
+  std::filesystem::create_directories(base + "old/metadata/resources");
+  { std::ofstream(base + "old/metadata/resources/logo.png") << "png"; }
+
+  test::TProjectRig rig;
+  TProject& p = *rig.Project;
+  p.Resources().Add(std::make_unique<TResourceItem>("Logo", "logo", "png", 1));
+  p.ApplyDirectory(base + "old/");
+  p.ApplyDirectory(base + "new/");
+  EXPECT_TRUE(std::filesystem::exists(base + "new/metadata/resources/logo.png"));
+
+  p.SetModified(false);
+  rig.Group.Changes.clear();
+  rig.Group.Progress.clear();
+  auto entry = std::make_unique<TApplicationFileEntry>();
+  entry->SetFilePath("fw.kqf");
+  p.ApplicationFiles().Add(std::move(entry));
+  EXPECT_EQ(rig.Group.Changes, std::vector<std::uint8_t>{6});
+  EXPECT_TRUE(p.GetModified());
+
+  TXml document;
+  document.SetText("<tables><table><item_caption>T</item_caption></table><chart/></tables>");
+  p.Tables().LoadFromXml(&document.Nodes().GetNode(0), "Loading");
+  EXPECT_EQ(p.Tables().Count(), 1);
+  EXPECT_EQ(rig.Group.Progress, (std::vector<std::string>{"Loading", "Loading"}));
+  std::filesystem::remove_all(base);
 }
 
 // ---- Thread binding ------------------------------------------------------------
