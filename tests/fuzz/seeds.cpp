@@ -22,6 +22,7 @@
 #include "runtime/api/message_table.h"
 #include "runtime/model/blob_item.h"
 #include "runtime/model/com_profile.h"
+#include "runtime/model/data_item.h"
 #include "runtime/model/file_list.h"
 #include "runtime/model/settings.h"
 #include "runtime/model/user.h"
@@ -191,6 +192,27 @@ void Documents(TSeeds& seeds) {
   files.SetDefaultFile(1);
   seeds.Add("model_documents_fuzz", 4,
             DocumentText([&](shared::TXmlNode& root) { files.SaveToXml(&root); }));
+
+  // Data items: a parameter array with aliases and a bit field.
+  runtime::TDataItem parameter;
+  parameter.SetTitle("Limits");
+  parameter.SetUsage(shared::iuParam);
+  parameter.SetDataType(shared::idtI32);
+  parameter.SetCount(3);
+  parameter.SetMultiplier(0.1);
+  parameter.SetMaximumAsInt(5000);
+  parameter.SetValuesAsInt(1, 1234);
+  auto alias = std::make_unique<runtime::TValueAlias>(2, "two");
+  runtime::TValueAliases aliases;
+  aliases.Add(std::move(alias));
+  parameter.SetAliases(aliases);
+  seeds.Add("model_documents_fuzz", 5,
+            DocumentText([&](shared::TXmlNode& root) { parameter.SaveToXml(root, true); }));
+  runtime::TDataItem bits;
+  bits.SetDataType(shared::idtBitField);
+  bits.SetAddress(shared::MakeAddress(0x2000, 3, 4));
+  seeds.Add("model_documents_fuzz", 5,
+            DocumentText([&](shared::TXmlNode& root) { bits.SaveToXml(root, false); }));
 
   const std::string localization = runtime::TMessageTable::Runtime().LocalizationSave();
   for (std::uint8_t variant = 0; variant < 3; ++variant) {

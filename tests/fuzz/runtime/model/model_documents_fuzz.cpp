@@ -1,5 +1,5 @@
 // The settings, users and communication profile documents, a project's
-// window items and its file lists as files hand them over. The first byte
+// window items, its file lists and data items as files hand them over. The first byte
 // picks the document; the rest is its XML text.
 // Loading keeps what it can read; whatever loaded must save again.
 
@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "runtime/model/com_profile.h"
+#include "runtime/model/data_item.h"
 #include "runtime/model/file_list.h"
 #include "runtime/model/settings.h"
 #include "runtime/model/user.h"
@@ -29,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   shared::TXmlNode& saved = out.Nodes().Add("saved");
   try {
     for (shared::TXmlNode& node : doc.Nodes()) {
-      switch (data[0] % 5) {
+      switch (data[0] % 6) {
         case 0: {
           runtime::TSettings settings;
           settings.LoadFromXml(node);
@@ -55,6 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           tables.LoadDesktopFromXml(&node);
           tables.SaveToXml(&saved, "");
           tables.SaveDesktopToXml(&saved);
+          break;
+        }
+        case 5: {
+          runtime::TDataItem item;
+          item.LoadFromXml(node);
+          item.SaveToXml(saved.Children().Add("item"), true);
           break;
         }
         default: {
