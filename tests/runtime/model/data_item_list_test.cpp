@@ -226,6 +226,35 @@ TEST_F(ListTest, UndoRecordsChangesAndMovesRecordsBetweenTheLists) {
   EXPECT_NE(unbound.UndoList().Peek()->Text1().find("<item>"), std::string::npos);
 }
 
+// The records hold whole item texts: loading them back walks the item
+// through its states.
+TEST_F(ListTest, UndoTextsRestoreEveryEarlierState) {
+  TDataItemList& list = Rig.AddList();
+  TDataItem& item = Add(list, kPower, iuParam);
+  item.SetMaximumAsInt(5000);
+  item.SetValueAsInt(1200);
+  list.SetUndoEnabled(true);
+  std::vector<std::string> states{item.SaveToXmlText()};
+  item.SetMultiplier(0.25);
+  states.push_back(item.SaveToXmlText());
+  item.SetTitle("Phase 2");
+  states.push_back(item.SaveToXmlText());
+  item.SetMinimum(-0.5);
+  states.push_back(item.SaveToXmlText());
+  ASSERT_EQ(list.UndoList().Count(), 3);
+
+  list.SetUndoEnabled(false);  // reverting records nothing new
+  for (int k = 2; k >= 0; --k) {
+    const TUndoItem& record = *list.UndoList().Peek();
+    EXPECT_EQ(record.Text1(), states[static_cast<std::size_t>(k) + 1]);
+    item.LoadFromXmlText(record.Text2());
+    EXPECT_EQ(item.SaveToXmlText(), states[static_cast<std::size_t>(k)]);
+    ASSERT_TRUE(list.UndoList().Pop());
+  }
+  EXPECT_EQ(item.GetValueAsInt(), 1200);
+  EXPECT_EQ(list.RedoList().Count(), 3);
+}
+
 TEST_F(ListTest, ItemsLeavingTheListForgetIt) {
   TDataItemList& list = Rig.AddList();
   TDataItem& kept = Add(list, kEnergy);
