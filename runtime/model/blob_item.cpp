@@ -7,8 +7,8 @@
 #include <system_error>
 #include <vector>
 
-#include "runtime/model/items_project.h"
 #include "runtime/model/owner_only_file.h"
+#include "runtime/model/parts_project.h"
 #include "runtime/model/window_item.h"
 #include "shared/base/error.h"
 #include "shared/base/folders.h"
@@ -71,7 +71,7 @@ std::string BlobFileExtension(std::uint8_t packFormat) {
 
 std::string TBlobItem::GetFileName(bool createFolder) const {
   if (FOwner == nullptr) return {};
-  const TItemsProject* project = FOwner->Project();
+  const TPartsProject* project = FOwner->Project();
   if (project == nullptr) return {};
   const std::string fileName = project->GetFileName();
   // Without a folder the name would be relative to the working directory.

@@ -12,7 +12,7 @@
 
 namespace surpio::runtime {
 
-class TItemsProject;
+class TPartsProject;
 
 class TFileList : public TBaseObjectList<TFileEntry> {
  public:
@@ -45,8 +45,8 @@ class TFileList : public TBaseObjectList<TFileEntry> {
   // within the entries) and code 7 for the previous and the new default entry.
   void SetDefaultFile(int index);
 
-  [[nodiscard]] TItemsProject* Project() const noexcept { return FProject; }
-  void SetProject(TItemsProject* project) noexcept { FProject = project; }
+  [[nodiscard]] TPartsProject* Project() const noexcept { return FProject; }
+  void SetProject(TPartsProject* project) noexcept { FProject = project; }
   // Codes 6 (added), 7 (changed, and the default moved), 8 (removed or
   // extracted) with the entry, 9 with the list; sent only while the list is
   // not updating.
@@ -66,7 +66,7 @@ class TFileList : public TBaseObjectList<TFileEntry> {
   int FDefaultFile = -1;
   // The entry at FDefaultFile; null when there is none.
   TFileEntry* FDefaultEntry = nullptr;
-  TItemsProject* FProject = nullptr;
+  TPartsProject* FProject = nullptr;
   TNotifyEvent FOnChange;
 };
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "runtime/model/items_project.h"
+#include "runtime/model/parts_project.h"
 #include "shared/base/error.h"
 #include "shared/base/folders.h"
 #include "shared/base/paths.h"
@@ -53,7 +53,7 @@ TResourceItem::TResourceItem(std::string name, std::string storageName, std::str
 
 std::string TResourceItem::StorageFileName() const { return FStorageName + "." + FExtension; }
 
-TResourceManager::TResourceManager(TItemsProject* project, TNotifyEvent onChange,
+TResourceManager::TResourceManager(TPartsProject* project, TNotifyEvent onChange,
                                    TMessageEvent onMessage)
     : FOnChange(std::move(onChange)), FOnMessage(std::move(onMessage)), FProject(project) {}
 

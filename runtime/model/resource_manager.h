@@ -14,7 +14,7 @@
 
 namespace surpio::runtime {
 
-class TItemsProject;
+class TPartsProject;
 class TUpdatable;
 
 // One resource file. Its storage file is StorageName + "." + Extension in the
@@ -54,7 +54,7 @@ class TResourceManager {
   using TMessageEvent = std::function<void(std::uint8_t level, const std::string& text)>;
 
   // project: not owned, may be null (then there is no storage folder).
-  TResourceManager(TItemsProject* project, TNotifyEvent onChange, TMessageEvent onMessage);
+  TResourceManager(TPartsProject* project, TNotifyEvent onChange, TMessageEvent onMessage);
   TResourceManager(const TResourceManager&) = delete;
   TResourceManager& operator=(const TResourceManager&) = delete;
   ~TResourceManager();
@@ -88,7 +88,7 @@ class TResourceManager {
   std::unordered_map<std::string, TResourceItem*> FIndex;
   TNotifyEvent FOnChange;
   TMessageEvent FOnMessage;
-  TItemsProject* FProject;
+  TPartsProject* FProject;
 };
 
 }  // namespace surpio::runtime

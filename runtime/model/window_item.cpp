@@ -1,7 +1,7 @@
 #include "runtime/model/window_item.h"
 
 #include "runtime/model/blob_item.h"
-#include "runtime/model/items_project.h"
+#include "runtime/model/parts_project.h"
 #include "runtime/model/window_item_list.h"
 #include "shared/base/error.h"
 #include "shared/base/item_id.h"
@@ -70,7 +70,7 @@ void TWindowItem::SetKind(std::uint8_t value) {
   FChildren->SetKind(value);
 }
 
-TItemsProject* TWindowItem::Project() const noexcept {
+TPartsProject* TWindowItem::Project() const noexcept {
   return FOwnerList != nullptr ? FOwnerList->Project() : nullptr;
 }
 
@@ -123,8 +123,7 @@ void TWindowItem::LoadFromXmlAt(const shared::TXmlNode& node, const std::string&
                     shared::VisibilityBit(shared::wvDeveloperAdmin));
     }
     if (FFolder) {
-      const shared::TXmlNode* children =
-          node.Children().NodeByName(WindowItemFolderElement(FKind));
+      const shared::TXmlNode* children = node.Children().NodeByName(WindowItemFolderElement(FKind));
       if (children == nullptr) children = node.Children().NodeByName("window_items");
       if (!HasChildElements(children)) return;
       if (depth + 1 > kMaxWindowItemDepth) {

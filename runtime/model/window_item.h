@@ -19,7 +19,7 @@ class TXmlNode;
 namespace surpio::runtime {
 
 class TBlobItem;
-class TItemsProject;
+class TPartsProject;
 class TWindowItemList;
 
 // Window kinds (shared/base/window_item_names.h names them).
@@ -103,7 +103,7 @@ class TWindowItem : public TBaseObject {
   void SetKind(std::uint8_t value);
 
   // The project of OwnerList; null without one.
-  [[nodiscard]] TItemsProject* Project() const noexcept;
+  [[nodiscard]] TPartsProject* Project() const noexcept;
   // A message through OwnerList's OnMessage (nowhere without an owner list).
   void ReportMessage(std::uint8_t level, const std::string& text) const;
 

@@ -1,6 +1,6 @@
 #include "runtime/model/window_item_list.h"
 
-#include "runtime/model/items_project.h"
+#include "runtime/model/parts_project.h"
 #include "shared/base/window_item_names.h"
 #include "shared/xml/xml.h"
 
@@ -20,7 +20,7 @@ std::string WindowItemFolderElement(std::uint8_t kind) {
 
 TWindowItemList::~TWindowItemList() { DestroyItems(); }
 
-void TWindowItemList::SetProject(TItemsProject* project) {
+void TWindowItemList::SetProject(TPartsProject* project) {
   FProject = project;
   for (TWindowItem& item : *this) item.Children().SetProject(project);
 }
@@ -83,9 +83,9 @@ void TWindowItemList::LoadFromXmlAt(const shared::TXmlNode& node, const std::str
     const std::string kindName = shared::WindowKindToName(FKind);
     for (const shared::TXmlNode& element : node.Children()) {
       const shared::TXmlNode* type = element.Children().NodeByName("item_type");
-      const std::uint8_t kind =
-          type != nullptr ? shared::WindowKindFromName(type->GetValue(), kWindowKindBase)
-                          : kWindowKindBase;
+      const std::uint8_t kind = type != nullptr
+                                    ? shared::WindowKindFromName(type->GetValue(), kWindowKindBase)
+                                    : kWindowKindBase;
       const bool accepted = (element.Name() == kGenericElement && kind == FKind) ||
                             (!kindName.empty() && element.Name() == kindName);
       if (accepted) {

@@ -30,8 +30,8 @@ class TWindowItemList : public TBaseObjectList<TWindowItem> {
   void SetKind(std::uint8_t value) noexcept { FKind = value; }
   // The project (not owned; null when none). Setting it also sets the
   // project of the children of every item below.
-  [[nodiscard]] TItemsProject* Project() const noexcept { return FProject; }
-  void SetProject(TItemsProject* project);
+  [[nodiscard]] TPartsProject* Project() const noexcept { return FProject; }
+  void SetProject(TPartsProject* project);
   // Codes 33 (item added), 34 (item changed), 36 (extracted), 38 (removed)
   // with the item, 39 with the list; a folder's children report through the
   // folder's list.
@@ -78,7 +78,7 @@ class TWindowItemList : public TBaseObjectList<TWindowItem> {
   // The group's progress step through the project, when there is one.
   void ProgressStep(const std::string& caption, std::uint8_t kind) const;
 
-  TItemsProject* FProject = nullptr;
+  TPartsProject* FProject = nullptr;
   std::uint8_t FKind;
   TNotifyEvent FOnChange;
   TMessageEvent FOnMessage;

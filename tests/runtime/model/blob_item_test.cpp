@@ -24,7 +24,7 @@ namespace {
 using shared::TXmlNode;
 using testing::SavedText;
 using testing::TDoc;
-using testing::TFakeItemsProject;
+using testing::TFakePartsProject;
 using testing::TTempFolder;
 
 // Bytes that pack well in their first half and not in their second.
@@ -49,7 +49,7 @@ void WriteFile(const std::string& path, std::string_view text) {
 }
 
 // An item of kind in the project's list, with saved blob contents.
-TWindowItem& AddItem(TFakeItemsProject& project, std::uint8_t kind, std::string_view id) {
+TWindowItem& AddItem(TFakePartsProject& project, std::uint8_t kind, std::string_view id) {
   auto created = std::make_unique<TWindowItem>();
   created->SetKind(kind);
   created->SetId(id);
@@ -64,7 +64,7 @@ TWindowItem& AddItem(TFakeItemsProject& project, std::uint8_t kind, std::string_
 std::string SaveItem(TWindowItem& item) {
   return SavedText([&](TXmlNode& root) { item.SaveToXml(&root, ""); });
 }
-std::vector<std::uint8_t> LoadedBytes(TFakeItemsProject& project, std::uint8_t kind,
+std::vector<std::uint8_t> LoadedBytes(TFakePartsProject& project, std::uint8_t kind,
                                       const std::string& text) {
   TWindowItem& item = AddItem(project, kind, "other");
   TDoc doc(text);
@@ -82,7 +82,7 @@ class BlobPackFormat : public ::testing::TestWithParam<PackCase> {};
 
 TEST_P(BlobPackFormat, InlineRoundTrip) {
   const PackCase c = GetParam();
-  TFakeItemsProject project;
+  TFakePartsProject project;
   TWindowItem& item = AddItem(project, kWindowKindChart, "_c1_");
   item.Blob().SetPackFormat(c.PackFormat);
   item.Blob().Contents().Write(SampleBytes());
@@ -106,7 +106,7 @@ TEST_P(BlobPackFormat, InlineRoundTrip) {
 TEST_P(BlobPackFormat, SideFileRoundTrip) {
   const PackCase c = GetParam();
   TTempFolder folder;
-  TFakeItemsProject project(folder.Path() + "plant.v2.qvp");
+  TFakePartsProject project(folder.Path() + "plant.v2.qvp");
   TWindowItem& item = AddItem(project, kWindowKindChart, "_c1_");
   item.Blob().SetExternalFile(true);
   item.Blob().SetPackFormat(c.PackFormat);
@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, BlobPackFormat,
 
 TEST(BlobItem, EmptyContentsWriteTwoElementsAndNoFile) {
   TTempFolder folder;
-  TFakeItemsProject project(folder.Path() + "p.qvp");
+  TFakePartsProject project(folder.Path() + "p.qvp");
   TWindowItem& item = AddItem(project, kWindowKindTable, "_t_");
   item.Blob().SetExternalFile(true);
   item.Blob().SetPackFormat(kBlobPackLzo);
@@ -160,7 +160,7 @@ TEST(BlobItem, HostileIdsStayInsideTheProjectFolder) {
     TTempFolder sandbox;
     const std::string projectFolder = sandbox.Path() + "proj/";
     std::filesystem::create_directory(projectFolder);
-    TFakeItemsProject project(projectFolder + "p.qvp");
+    TFakePartsProject project(projectFolder + "p.qvp");
     TDoc doc(std::string("<root><item_id>") + c.Id +
              "</item_id><item_save_blobcontents>1</item_save_blobcontents>"
              "<item_blobcontents><external_file>1</external_file>"
@@ -170,8 +170,8 @@ TEST(BlobItem, HostileIdsStayInsideTheProjectFolder) {
     EXPECT_EQ(item.Id(), c.File) << c.Id;
     item.Blob().Contents().Write(std::vector<std::uint8_t>{1, 2, 3});
     (void)SaveItem(item);
-    EXPECT_EQ(sandbox.Files(), std::vector<std::string>{std::string("proj/metadata/table/p_qvp") +
-                                                        c.File + ".dat"})
+    EXPECT_EQ(sandbox.Files(),
+              std::vector<std::string>{std::string("proj/metadata/table/p_qvp") + c.File + ".dat"})
         << c.Id;
   }
 }
@@ -179,7 +179,7 @@ TEST(BlobItem, HostileIdsStayInsideTheProjectFolder) {
 TEST(BlobItem, NoUsableFolderIsRefusedWithAMessage) {
   // A project file without a folder part: the side file would land in the
   // working directory.
-  TFakeItemsProject project("p.qvp");
+  TFakePartsProject project("p.qvp");
   TWindowItem& item = AddItem(project, kWindowKindTable, "_t_");
   item.Blob().SetExternalFile(true);
   item.Blob().Contents().Write(std::vector<std::uint8_t>{1});
@@ -224,7 +224,7 @@ TEST(BlobItem, NoUsableFolderIsRefusedWithAMessage) {
 
 TEST(BlobItem, FailedPackLeavesNoStaleSideFile) {
   TTempFolder folder;
-  TFakeItemsProject project(folder.Path() + "p.qvp");
+  TFakePartsProject project(folder.Path() + "p.qvp");
   TWindowItem& item = AddItem(project, kWindowKindChart, "_c_");
   item.Blob().SetExternalFile(true);
   item.Blob().SetPackFormat(kBlobPackLzo);
@@ -249,7 +249,7 @@ TEST(BlobItem, FailedPackLeavesNoStaleSideFile) {
 
 TEST(BlobItem, BrokenOrMissingContentsLoadEmpty) {
   TTempFolder folder;
-  TFakeItemsProject project(folder.Path() + "p.qvp");
+  TFakePartsProject project(folder.Path() + "p.qvp");
   TWindowItem& item = AddItem(project, kWindowKindChart, "_c_");
   TDoc external(
       "<root><item_blobcontents><external_file>1</external_file>"

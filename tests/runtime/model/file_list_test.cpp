@@ -92,12 +92,10 @@ TEST(FileList, LoadKeepsTheDefaultWithinTheEntries) {
   for (const Case& c : {Case{three + "<default_file>5</default_file>", 3, 2},
                         Case{three + "<default_file>-4</default_file>", 3, 0},
                         Case{three + "<default_file>1</default_file>", 3, 1},
-                        Case{three + "<default_file>one</default_file>", 3, 0},
-                        Case{three, 3, 0},
+                        Case{three + "<default_file>one</default_file>", 3, 0}, Case{three, 3, 0},
                         // Before any entry the range is -1..0; the first entry keeps 0.
                         Case{"<default_file>3</default_file>" + three, 3, 0},
-                        Case{"<default_file>-3</default_file>" + three, 3, 0},
-                        Case{"", 0, -1}}) {
+                        Case{"<default_file>-3</default_file>" + three, 3, 0}, Case{"", 0, -1}}) {
     TFileList list;
     Fill(list, 2);
     list.SetDefaultFile(1);

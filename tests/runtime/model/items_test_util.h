@@ -15,14 +15,14 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/model/items_project.h"
+#include "runtime/model/parts_project.h"
 #include "runtime/model/window_item_list.h"
 #include "shared/base/paths.h"
 #include "tests/runtime/model/records_test_util.h"
 
 namespace surpio::runtime::testing {
 
-class TFakeItemsProject final : public TItemsProject {
+class TFakePartsProject final : public TPartsProject {
  public:
   struct TProgress {
     std::string Caption;
@@ -34,12 +34,13 @@ class TFakeItemsProject final : public TItemsProject {
     std::string Text;
   };
 
-  explicit TFakeItemsProject(std::string fileName = {}) : FileName(std::move(fileName)) {
+  explicit TFakePartsProject(std::string fileName = {}) : FileName(std::move(fileName)) {
     for (TWindowItemList* list : {&Tables, &Charts, &Desktops, &Scripts}) {
       list->SetProject(this);
       list->SetOnChange(Changes.Listener());
-      list->SetOnMessage(
-          [this](std::uint8_t level, const std::string& text) { Messages.push_back({level, text}); });
+      list->SetOnMessage([this](std::uint8_t level, const std::string& text) {
+        Messages.push_back({level, text});
+      });
     }
   }
 

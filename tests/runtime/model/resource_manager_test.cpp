@@ -16,7 +16,7 @@ namespace surpio::runtime {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TFakeItemsProject;
+using testing::TFakePartsProject;
 using testing::TTempFolder;
 
 struct TMessages {
@@ -38,7 +38,7 @@ std::string ReadText(const std::string& path) {
 
 TEST(ResourceManager, CheckStorageWarnsForMissingStoredFiles) {
   TTempFolder folder;
-  TFakeItemsProject project(folder.Path() + "p.qvp");
+  TFakePartsProject project(folder.Path() + "p.qvp");
   TMessages messages;
   TResourceManager resources(&project, nullptr, messages.Listener());
   EXPECT_EQ(resources.StorageFolder(false), folder.Path() + "metadata/resources/");
@@ -75,7 +75,7 @@ TEST(ResourceManager, StorageNamesArePlainFileNames) {
 TEST(ResourceManager, CopyFromFolderCreatesTheNewStorage) {
   TTempFolder oldFolder;
   TTempFolder newFolder;
-  TFakeItemsProject project(newFolder.Path() + "sub/p.qvp");
+  TFakePartsProject project(newFolder.Path() + "sub/p.qvp");
   TMessages messages;
   TResourceManager resources(&project, nullptr, messages.Listener());
   resources.Add(std::make_unique<TResourceItem>("Logo", "logo", "png", 1));

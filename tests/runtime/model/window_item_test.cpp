@@ -19,7 +19,7 @@ using shared::TXmlNode;
 using shared::VisibilityBit;
 using testing::SavedText;
 using testing::TDoc;
-using testing::TFakeItemsProject;
+using testing::TFakePartsProject;
 
 constexpr shared::TWindowItemVisibility kAdmin = VisibilityBit(shared::wvDeveloperAdmin);
 constexpr shared::TWindowItemVisibility kDeveloper = VisibilityBit(shared::wvDeveloper);
@@ -100,7 +100,7 @@ constexpr const char* kTablesDesktopText =
     "</root>\n";
 
 TEST(WindowItemList, GoldenTextAndRoundTrip) {
-  TFakeItemsProject project;
+  TFakePartsProject project;
   FillTables(project.Tables);
   EXPECT_EQ(SavedText([&](TXmlNode& root) { project.Tables.SaveToXml(&root, "saving"); }),
             kTablesText);
@@ -109,9 +109,9 @@ TEST(WindowItemList, GoldenTextAndRoundTrip) {
   // One step per item of the list itself, and per child of the folder.
   EXPECT_EQ(project.Progress.size(), 3u);
   EXPECT_EQ(project.Progress.back(),
-            (TFakeItemsProject::TProgress{"saving", kProgressWindowItemSaved}));
+            (TFakePartsProject::TProgress{"saving", kProgressWindowItemSaved}));
 
-  TFakeItemsProject loaded;
+  TFakePartsProject loaded;
   TDoc doc(kTablesText);
   loaded.Tables.LoadFromXml(&doc.Root(), "loading");
   TDoc desktop(kTablesDesktopText);
@@ -128,7 +128,7 @@ TEST(WindowItemList, GoldenTextAndRoundTrip) {
 }
 
 TEST(WindowItemList, AcceptsItsKindNameAndTypedGenericElements) {
-  TFakeItemsProject project;
+  TFakePartsProject project;
   TDoc doc(
       "<root>"
       "<table><item_id>a</item_id></table>"
@@ -144,8 +144,8 @@ TEST(WindowItemList, AcceptsItsKindNameAndTypedGenericElements) {
   EXPECT_EQ(project.Tables[1].Id(), "_b_");
   EXPECT_EQ(project.Tables[1].Kind(), kWindowKindTable);
   // Every element reports a step, taken or not.
-  EXPECT_EQ(project.Progress, std::vector<TFakeItemsProject::TProgress>(
-                                  6, {"open", kProgressWindowItemLoaded}));
+  EXPECT_EQ(project.Progress,
+            std::vector<TFakePartsProject::TProgress>(6, {"open", kProgressWindowItemLoaded}));
 
   // A generic element without item_type is of kind 0: a list of kind 0 takes it.
   TWindowItemList bases;
@@ -155,7 +155,7 @@ TEST(WindowItemList, AcceptsItsKindNameAndTypedGenericElements) {
 }
 
 TEST(WindowItem, LoadRules) {
-  TFakeItemsProject project;
+  TFakePartsProject project;
   TDoc doc(
       "<root>"
       "<item_caption>x</item_caption>"
@@ -190,7 +190,7 @@ TEST(WindowItem, LoadRules) {
 }
 
 TEST(WindowItem, ChangeCodesReachTheTopList) {
-  TFakeItemsProject project;
+  TFakePartsProject project;
   auto created = std::make_unique<TWindowItem>();
   TWindowItem& folder = *created;
   folder.SetKind(kWindowKindTable);
@@ -235,7 +235,7 @@ TEST(WindowItem, ChangeCodesReachTheTopList) {
 }
 
 TEST(WindowItem, SetOwnerListMovesToTheProjectListOfItsKind) {
-  TFakeItemsProject project;
+  TFakePartsProject project;
   auto created = std::make_unique<TWindowItem>();
   TWindowItem& chart = *created;
   chart.SetKind(kWindowKindChart);

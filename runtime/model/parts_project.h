@@ -10,9 +10,9 @@ namespace surpio::runtime {
 
 class TWindowItemList;
 
-class TItemsProject {
+class TPartsProject {
  public:
-  virtual ~TItemsProject() = default;
+  virtual ~TPartsProject() = default;
 
   // The project's path; its directory part is the project folder. Empty for a
   // project that has no file yet.
