@@ -197,7 +197,7 @@ void TProject::MoveWindowItem(TWindowItem& item, int index) {
 
 int TProject::RemoveWindowItem(const TWindowItem* item, bool extract,
                                std::unique_ptr<TWindowItem>* extracted) {
-  if (item == nullptr || item->Project() != static_cast<TItemsProject*>(this)) return -1;
+  if (item == nullptr || item->Project() != static_cast<TPartsProject*>(this)) return -1;
   TWindowItemList* list = item->OwnerList();
   const int index = list != nullptr ? list->IndexOf(item) : -1;
   if (index < 0) return -1;

@@ -27,8 +27,8 @@
 #include "runtime/model/data_item_list.h"
 #include "runtime/model/file_list.h"
 #include "runtime/model/item_owner.h"
-#include "runtime/model/items_project.h"
 #include "runtime/model/options.h"
+#include "runtime/model/parts_project.h"
 #include "runtime/model/plugin_config.h"
 #include "runtime/model/project_owner.h"
 #include "runtime/model/resource_manager.h"
@@ -64,7 +64,7 @@ inline constexpr std::uint32_t kRightTerminal = PrivilegeBit(upTerminalWrite);
 
 class TProject : public TBaseObject,
                  public TItemProject,
-                 public TItemsProject,
+                 public TPartsProject,
                  private TItemReadCollections {
  public:
   // A project without thread and group. environment (may be null: no thread
@@ -281,7 +281,7 @@ class TProject : public TBaseObject,
   void HandleItemChange(TDataItemList& list, int index, bool settingsChanged, bool displayChanged,
                         bool valueChanged, bool minMaxChanged);
 
-  // ---- TItemsProject ------------------------------------------------------------
+  // ---- TPartsProject ------------------------------------------------------------
 
   [[nodiscard]] std::string GetFileName() const override { return FFileName; }
   // The group's progress step (state 1, no text).

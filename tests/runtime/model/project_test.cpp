@@ -344,7 +344,7 @@ TEST(ProjectWindowItems, ItemsEnterTheListOfTheirKindAtTheirIndex) {
   ASSERT_EQ(p.Charts().Count(), 3);
   EXPECT_EQ(p.Charts()[0].Caption(), "c");
   EXPECT_EQ(p.Charts()[2].Caption(), "b");
-  EXPECT_EQ(first->Project(), static_cast<TItemsProject*>(&p));
+  EXPECT_EQ(first->Project(), static_cast<TPartsProject*>(&p));
   EXPECT_EQ(p.Tables().Count(), 0);
   EXPECT_EQ(rig.Group.CountChanges(kChangeWindowItemAdded), 3);
   EXPECT_TRUE(p.GetModified());
