@@ -20,7 +20,7 @@ using namespace shared;
 class ListTest : public ::testing::Test {
  protected:
   ListTest() {
-    EXPECT_TRUE(Rig.Project->DebugInfo().LoadFromBytes(test::FirmwareBlob("meter_dwarf4.elf")));
+    EXPECT_TRUE(Rig.Project->DebugInfo().LoadFromBytes(test::MeterBlob()));
   }
 
   // symbol empty: placed by address.

@@ -16,6 +16,7 @@
 #include "runtime/kernel/host_hand_over.h"
 #include "runtime/model/project.h"
 #include "tests/runtime/kernel/com_thread_harness.h"
+#include "tests/runtime/kernel/debug_info_harness.h"
 
 namespace surpio::runtime::test {
 
@@ -133,6 +134,12 @@ struct TProjectRig {
   TFakeGroup Group;
   std::unique_ptr<TProject> Project;
 };
+
+// The packed debug information of the meter fixture, made once.
+inline const std::vector<std::uint8_t>& MeterBlob() {
+  static const std::vector<std::uint8_t> blob = FirmwareBlob("meter_dwarf4.elf");
+  return blob;
+}
 
 // Every area of the read collection id gets one sample, each byte fill.
 inline void Feed(TComThread& thread, const std::string& id, std::uint8_t fill) {

@@ -479,7 +479,7 @@ TEST(ProjectThread, OnlyAPrimaryProjectSetsTheThreadsHandlers) {
 TEST(ProjectThread, AThreadChangeMovesTheListsCollections) {
   test::TProjectRig rig;
   TProject& p = *rig.Project;
-  EXPECT_TRUE(p.DebugInfo().LoadFromBytes(test::FirmwareBlob("meter_dwarf4.elf")));
+  EXPECT_TRUE(p.DebugInfo().LoadFromBytes(test::MeterBlob()));
   TDataItemList& periodic = rig.AddList();
   TDataItemList& onDemand = rig.AddList();
   onDemand.SetReadMode(kReadModeOnDemand);
@@ -558,7 +558,7 @@ TEST(ProjectThread, CodecSettingsWaitForAThreadAndReachIt) {
 TEST(ProjectPeriodic, ReceivedValuesReachTheItemsAndTheGroup) {
   test::TProjectRig rig;
   TProject& p = *rig.Project;
-  ASSERT_TRUE(p.DebugInfo().LoadFromBytes(test::FirmwareBlob("meter_dwarf4.elf")));
+  ASSERT_TRUE(p.DebugInfo().LoadFromBytes(test::MeterBlob()));
   TDataItemList& list = rig.AddList();
   auto make = [&](const std::string& symbol, TItemUsage usage) -> TDataItem& {
     auto item = std::make_unique<TDataItem>();
