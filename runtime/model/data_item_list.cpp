@@ -159,8 +159,9 @@ void TDataItemList::TriggerRead(bool flag) {
     return;
   }
   auto params = std::make_unique<TTextParams>(FProject->SystemId(), FReadCollectionId);
-  // The same collection read waiting or running already will bring the data.
-  if (thread->IsCommandQueued(TComCommandCode::ccReadCollection, params.get())) return;
+  // The same collection read waiting already will bring the data. One that
+  // runs may have read the device before this request: it does not count.
+  if (thread->IsCommandWaiting(TComCommandCode::ccReadCollection, params.get())) return;
   thread->QueueCommand(TComCommandCode::ccReadCollection, std::move(params), false);
 }
 

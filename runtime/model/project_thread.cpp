@@ -58,7 +58,11 @@ void TProject::SetComThread(TComThread* thread) {
     const std::int32_t systemId = SystemId();
     // Projects of other system ids share their primary project's thread and
     // get their events through the group.
-    if (systemId == 0) HookThread(*thread);
+    if (systemId == 0) {
+      HookThread(*thread);
+      // The target's debug-information cache lies in its primary project's folder.
+      if (!FFileName.empty()) thread->SetProjectDirectory(FFileName);
+    }
     SelectApplicationCodec();
     thread->SetBytesPerAddress(FOptions.BytesPerAddress());
     thread->SetTargetAppCodecId(systemId, GetApplicationCodecId());

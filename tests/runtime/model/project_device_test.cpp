@@ -77,8 +77,13 @@ class TMemoryOperations final : public TComOperations {
     if (bytes) FThread.SetLastReadBlock(*bytes);
     return bytes.has_value();
   }
+  // Like the kernel's, it reports the end of the read (a hand-over) after
+  // storing and before its command completes.
   bool ReadCollection(const TTextParams& params) override {
-    return ReadCollections([&](const TComCollection& c) { return c.Id() == params.Text; });
+    const bool ok =
+        ReadCollections([&](const TComCollection& c) { return c.Id() == params.Text; });
+    FThread.FireProgress("Reading data collection...", 5, 2, 0, "");
+    return ok;
   }
   bool DoResetToBoot(std::int32_t) override { return true; }
   bool DoReset(std::int32_t) override { return true; }
@@ -261,6 +266,16 @@ TEST_F(ProjectOnDevice, AnOnDemandListReadsWhenAsked) {
   Run([&] { return list.GetDataReceived(); });
   EXPECT_EQ(power.GetValueAsInt(), -1234);
   EXPECT_EQ(offset.GetValueAsText(), "-5");  // a requested parameter takes the device's value
+
+  // Asked again at once, while the first read may still count as running:
+  // the new request still reads the device.
+  for (const std::int64_t value : {77, 78, 79}) {
+    Set("../src/meas.c@sPhase[0].lPower", value);
+    list.ResetDataReceived();
+    list.TriggerRead(false);
+    Run([&] { return list.GetDataReceived(); });
+    EXPECT_EQ(power.GetValueAsInt(), value);
+  }
 }
 
 TEST_F(ProjectOnDevice, ParametersAndValuesAreWritten) {

@@ -406,6 +406,10 @@ TEST(ProjectThread, AttachingCreatesTheCollectionsAndHandsTheSettingsOver) {
   test::TProjectRig rig;
   TProject& p = *rig.Project;
   TComThread& t = *rig.Thread;
+  p.SetComThread(nullptr);
+  p.ApplyDirectory("/data/plant/");
+  p.SetComThread(&t);
+  EXPECT_EQ(t.GetProjectDirectory(), "/data/plant/");  // the cache folder of the target
   EXPECT_EQ(p.ComThread(), &t);
   EXPECT_EQ(test::CollectionCounts(t), std::make_pair(4, 1));
   const std::vector<std::pair<std::string, std::uint8_t>> reads = {
@@ -421,7 +425,7 @@ TEST(ProjectThread, AttachingCreatesTheCollectionsAndHandsTheSettingsOver) {
   EXPECT_TRUE(t.SameComProfiles(0, p.ComProfiles()));
   const TIntParams protocolOn(0, 1);
   EXPECT_TRUE(t.IsCommandQueued(TComCommandCode::ccTerminalRawData, &protocolOn));
-  EXPECT_EQ(rig.Group.CountChanges(kChangeComThread), 1);
+  EXPECT_EQ(rig.Group.CountChanges(kChangeComThread), 3);
 
   // The thread's events reach the group through the project.
   t.FireMessage(2, "from the thread");
