@@ -296,8 +296,10 @@ TEST_F(ProjectOnDevice, ParametersAndValuesAreWritten) {
   description.WriteValue("Garage");
   EXPECT_EQ(Get("../src/config.c@sCtrl.lPowerOffset"), -500);
   list.TriggerWrite(true);
-  Run([&] { return Get("../src/config.c@sCtrl.lPowerOffset") == 1250; });
-  EXPECT_EQ(Get("../src/config.c@sCtrl.bPWMFreq"), 3);
+  Run([&] {
+    return Get("../src/config.c@sCtrl.lPowerOffset") == 1250 &&
+           Get("../src/config.c@sCtrl.bPWMFreq") == 3;
+  });
 
   // Values: written at once, a bit field without its neighbours.
   Set("../src/meas.c@sFlags.bErrImpulsesL1:1", 1);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -371,7 +373,8 @@ TEST(ProjectWindowItems, ItemsEnterTheListOfTheirKindAtTheirIndex) {
 }
 
 TEST(ProjectWindowItems, PartsReportToTheGroupAndResourcesFollowTheFolder) {
-  const std::string base = ::testing::TempDir() + "project_folders/";
+  const std::string base =
+      ::testing::TempDir() + "project_folders_" + std::to_string(::getpid()) + "/";
   std::filesystem::remove_all(base);
   std::filesystem::create_directories(base + "old/metadata/resources");
   { std::ofstream(base + "old/metadata/resources/logo.png") << "png"; }
