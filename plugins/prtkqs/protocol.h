@@ -12,6 +12,7 @@
 #include "plugins/prtkqs/driver_binding.h"
 #include "plugins/prtkqs/messages.h"
 #include "plugins/prtkqs/protocol_settings.h"
+#include "shared/base/hex_text.h"
 #include "shared/plugin/plugin_interface.h"
 
 namespace surpio::prtkqs {
@@ -150,9 +151,7 @@ class TProtocol {
   TProtocolSettings FSettings;
 };
 
-// Bytes as two upper-case hex digits each, separated by blanks; bytes in
-// [maskFrom, maskTo) show as "**".
-[[nodiscard]] std::string HexDump(std::span<const std::uint8_t> bytes, std::size_t maskFrom = 0,
-                                  std::size_t maskTo = 0);
+// The traffic log writes bytes with the base routine.
+using shared::HexDump;
 
 }  // namespace surpio::prtkqs

@@ -4,11 +4,10 @@
 // one such object at a time and never owns it; the object must outlive its
 // attachment.
 //
-// Threads: the worker makes every call but two: the host thread calls
-// GetConnectionStatus and GetConnectionDescription, always under the
-// thread's target lock, which the worker also holds while it publishes or
-// retracts the handle, so no call reaches a closed handle. Description may
-// be called from any thread.
+// Threads: a thread's worker makes every instance call (the host reads the
+// connection state and description the worker kept, TComThread::
+// RefreshProtocolState); several workers may call one object, each with its
+// own instance. Description may be called from any thread.
 
 #include <cstdint>
 #include <span>

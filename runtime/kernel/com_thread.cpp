@@ -9,6 +9,7 @@
 #include "runtime/kernel/com_operations.h"
 #include "runtime/kernel/com_protocol.h"
 #include "runtime/kernel/com_values.h"
+#include "runtime/kernel/debug_info_cache.h"
 #include "runtime/kernel/host_hand_over.h"
 #include "shared/base/error.h"
 #include "shared/plugin/utf16.h"
@@ -436,6 +437,11 @@ void TComThread::SetProjectDirectory(std::string_view folder) {
   FProjectDirectory = folder;
 }
 
+void TComThread::DeleteDebugInfoBackup(std::int32_t systemId) {
+  const std::scoped_lock lock(FTargetLock);
+  DeleteDebugInfoCache(DebugInfoCacheFile(FProjectDirectory, *FTargets.GetTarget(systemId, true)));
+}
+
 std::vector<std::int32_t> TComThread::TargetIds() {
   const std::scoped_lock lock(FTargetLock);
   std::vector<std::int32_t> ids;
@@ -448,12 +454,27 @@ std::vector<std::int32_t> TComThread::TargetIds() {
 
 bool TComThread::IsProtocolConnected() {
   const std::scoped_lock lock(FTargetLock);
-  return FProtocol != nullptr && FProtocol->GetConnectionStatus(FProtocolHandle);
+  return FProtocol != nullptr && FProtocolConnected;
 }
 
 std::string TComThread::GetConnectionDescription() {
   const std::scoped_lock lock(FTargetLock);
-  return FProtocol != nullptr ? FProtocol->GetConnectionDescription(FProtocolHandle) : std::string();
+  return FProtocol != nullptr ? FConnectionDescription : std::string();
+}
+
+void TComThread::RefreshProtocolState() {
+  // Asked here, on the worker: a plug-in instance is not made for calls from
+  // two threads at once (a status query would meet a disconnect or a driver
+  // being replaced).
+  bool connected = false;
+  std::string description;
+  if (FProtocol != nullptr && FProtocolHandle != nullptr) {
+    connected = FProtocol->GetConnectionStatus(FProtocolHandle);
+    description = FProtocol->GetConnectionDescription(FProtocolHandle);
+  }
+  const std::scoped_lock lock(FTargetLock);
+  FProtocolConnected = connected;
+  FConnectionDescription = std::move(description);
 }
 
 void TComThread::AttachProtocol(TComProtocol* protocol) {
@@ -481,8 +502,11 @@ bool TComThread::OpenProtocol() {
   FProtocol->SetCallbackTarget(handle, this);
   FProtocol->SetLogCallback(handle, &ProtocolLogCallback);
   FProtocol->SetProgressCallback(handle, &ProtocolProgressCallback);
-  const std::scoped_lock lock(FTargetLock);
-  FProtocolHandle = handle;
+  {
+    const std::scoped_lock lock(FTargetLock);
+    FProtocolHandle = handle;
+  }
+  RefreshProtocolState();
   return true;
 }
 
@@ -497,6 +521,7 @@ void TComThread::DetachProtocol() {
     handle = std::exchange(FProtocolHandle, nullptr);
   }
   protocol->Close(handle);
+  RefreshProtocolState();
   PluginSlowDown();
 }
 
@@ -685,26 +710,52 @@ void TComThread::SetWriteCollectionPending(int index) {
                [](TComCollection& collection) { collection.SetPending(true); });
 }
 
+namespace {
+
+// Copies of the areas of a write collection, each with the bytes of its size.
+std::vector<TComWriteArea> WriteAreasOf(const TComCollection& collection) {
+  std::vector<TComWriteArea> areas;
+  areas.reserve(static_cast<std::size_t>(collection.Count()));
+  for (int a = 0; a < collection.Count(); ++a) {
+    const TComCollectionItem& area = collection.Item(a);
+    const auto length = std::min(static_cast<std::size_t>(area.Size()), area.Buffer().size());
+    const auto begin = area.Buffer().begin();
+    areas.push_back(TComWriteArea{
+        area.Address(),
+        std::vector<std::uint8_t>(begin, begin + static_cast<std::ptrdiff_t>(length))});
+  }
+  return areas;
+}
+
+}  // namespace
+
 std::optional<TComWriteJob> TComThread::TakeWriteCollection(
     const std::function<bool(const TComCollection&)>& select) {
   const std::scoped_lock lock(FWriteCollectionLock);
   for (int i = 0; i < FWriteCollections.Count(); ++i) {
     TComCollection& collection = *FWriteCollections.At(i);
     if (!select(collection)) continue;
-    TComWriteJob job{collection.Id(), collection.SystemID(), {}};
-    job.Areas.reserve(static_cast<std::size_t>(collection.Count()));
-    for (int a = 0; a < collection.Count(); ++a) {
-      const TComCollectionItem& area = collection.Item(a);
-      const auto length = std::min(static_cast<std::size_t>(area.Size()), area.Buffer().size());
-      job.Areas.push_back(TComWriteArea{
-          area.Address(), std::vector<std::uint8_t>(area.Buffer().begin(),
-                                                    area.Buffer().begin() +
-                                                        static_cast<std::ptrdiff_t>(length))});
-    }
+    TComWriteJob job{collection.Id(), collection.SystemID(), WriteAreasOf(collection)};
     collection.Clear();
     return job;
   }
   return std::nullopt;
+}
+
+void TComThread::RestoreWriteCollection(const TComWriteJob& job, std::size_t from) {
+  const std::scoped_lock lock(FWriteCollectionLock);
+  TComCollection* collection = FWriteCollections.At(FWriteCollections.IndexOfExactId(job.Id));
+  if (collection == nullptr) return;
+  const std::vector<TComWriteArea> newer = WriteAreasOf(*collection);
+  const bool pending = collection->Pending();
+  collection->Clear();
+  const auto add = [collection](const TComWriteArea& area) {
+    collection->AddArea(shared::MakeAddress(area.Address, 0, 0),
+                        static_cast<std::int32_t>(area.Data.size()), 0, false, area.Data);
+  };
+  for (std::size_t i = from; i < job.Areas.size(); ++i) add(job.Areas[i]);
+  for (const TComWriteArea& area : newer) add(area);
+  collection->SetPending(pending);
 }
 
 }  // namespace surpio::runtime

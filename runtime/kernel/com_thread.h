@@ -20,8 +20,8 @@
 //   QueueLock           the queue, the running command, the last queued code
 //                       (inside TComCommandQueue)
 //   TargetLock          FTargets and every record field, FProjectDirectory,
-//                       and publishing FProtocol/FProtocolHandle to callers
-//                       (the host's protocol calls run under it)
+//                       publishing FProtocol/FProtocolHandle to callers, and
+//                       the protocol state kept for them
 //   ProfileLock         FProfiles, FFallbackProfile, FPendingProfileChanges,
 //                       FProfilesHooked
 //   ReadBlockLock       FLastReadBlock
@@ -30,8 +30,8 @@
 //   FEventLock (plain)  the five event handlers; held only to copy one
 // Order: ReadCollectionLock first, ProfileLock last, WriteCollectionLock
 // before TargetLock; otherwise one lock at a time. No lock is held across a
-// plug-in call or a hand-over, except the host's own protocol calls under
-// TargetLock. Single flags that both threads read are atomics.
+// plug-in call or a hand-over, and only the worker calls the protocol's
+// instance. Single flags that both threads read are atomics.
 
 #include <atomic>
 #include <cstdint>
@@ -178,6 +178,14 @@ class TComThread final : public TComCollectionOwner {
     const std::scoped_lock lock(FProfileLock);
     return std::forward<Fn>(fn)(ActiveOrFallback(systemId));
   }
+  // fn(const TComProfile*) on the first active profile of systemId, null
+  // when there is none (no fallback), under ProfileLock; its result. Same
+  // restrictions as WithComProfile.
+  template <class Fn>
+  decltype(auto) WithActiveComProfile(std::int32_t systemId, Fn&& fn) const {
+    const std::scoped_lock lock(FProfileLock);
+    return std::forward<Fn>(fn)(static_cast<const TComProfile*>(FProfiles.GetActive(systemId)));
+  }
   // The thread's profiles of systemId become copies of list's; then a reopen
   // of systemId is queued as a unique command.
   void SetComProfiles(std::int32_t systemId, const TComProfiles& list);
@@ -211,10 +219,16 @@ class TComThread final : public TComCollectionOwner {
   void ForgetLogin(std::int32_t systemId);
   [[nodiscard]] std::string GetProjectDirectory() const;
   void SetProjectDirectory(std::string_view folder);
+  // Deletes the debug-information cache file of the target of systemId in
+  // the project folder, so that the next upload reads the device.
+  void DeleteDebugInfoBackup(std::int32_t systemId);
 
-  // The protocol answers that it is connected. Calls the plug-in under TargetLock.
+  // The protocol answered, when the worker last asked (RefreshProtocolState),
+  // that it is connected; false without a protocol. No plug-in call: the
+  // plug-ins take their instance calls from the worker alone.
   [[nodiscard]] bool IsProtocolConnected();
-  // The protocol's connection description; empty without a protocol.
+  // The protocol's connection description as the worker last read it; empty
+  // without a protocol.
   [[nodiscard]] std::string GetConnectionDescription();
 
   // ---- Other state (any thread) ------------------------------------------
@@ -292,6 +306,11 @@ class TComThread final : public TComCollectionOwner {
   bool OpenProtocol();
   // Closes the instance and drops the protocol.
   void DetachProtocol();
+  // Asks the attached instance for its connection state and description and
+  // keeps them for IsProtocolConnected and GetConnectionDescription. Runs
+  // after every call that may change them (open, close, driver, connect,
+  // disconnect).
+  void RefreshProtocolState();
   // After every plug-in call: marks the pass as one with plug-in calls and
   // sleeps system 0's "com_thread_slowdown" ms, at least 1 ms.
   void PluginSlowDown();
@@ -332,6 +351,11 @@ class TComThread final : public TComCollectionOwner {
   // writing runs without the lock. nullopt when select accepts none.
   std::optional<TComWriteJob> TakeWriteCollection(
       const std::function<bool(const TComCollection&)>& select);
+  // Under WriteCollectionLock: job's areas from index from on go back into
+  // the write collection with job's id, beneath what was added to it since
+  // (newer bytes win); its pending flag stays as it is. Nothing when the
+  // collection has gone.
+  void RestoreWriteCollection(const TComWriteJob& job, std::size_t from);
   // LastReadBlock := a copy of data (ReadBlockLock).
   void SetLastReadBlock(std::span<const std::uint8_t> data);
   // The buffer that block reads fill (worker).
@@ -430,6 +454,8 @@ class TComThread final : public TComCollectionOwner {
   std::string FProjectDirectory;          // TargetLock
   TComProtocol* FProtocol = nullptr;      // worker writes under TargetLock
   void* FProtocolHandle = nullptr;        // worker writes under TargetLock
+  bool FProtocolConnected = false;        // TargetLock
+  std::string FConnectionDescription;     // TargetLock
 
   mutable std::recursive_mutex FProfileLock;
   TComProfiles FProfiles;                 // ProfileLock

@@ -204,17 +204,26 @@ class TDebugInfoPayloadParser {
   std::unique_ptr<TParsedDebugInfo> FOut;
 };
 
-std::vector<std::uint8_t> UnpackDebugInfoBlob(std::span<const std::uint8_t> blob,
-                                              std::size_t maxPayload) {
+std::optional<TDebugInfoBlobFault> CheckDebugInfoBlob(std::span<const std::uint8_t> blob) noexcept {
   if (blob.size() < kDebugInfoBlobHeaderSize || shared::LoadLe(blob, 4) != blob.size()) {
-    throw DebugInfoBlobError(TDebugInfoBlobFault::Size,
-                             "debug information size differs from its length");
+    return TDebugInfoBlobFault::Size;
   }
   const auto stored = static_cast<std::uint16_t>(shared::LoadLe(blob.subspan(4), 2));
-  const auto packed = blob.subspan(kDebugInfoBlobHeaderSize);
-  if (shared::Crc16Of(packed, kDebugInfoBlobCrcPolynomial, 0) != stored) {
-    throw DebugInfoBlobError(TDebugInfoBlobFault::Crc, "debug information CRC differs");
+  if (shared::Crc16Of(blob.subspan(kDebugInfoBlobHeaderSize), kDebugInfoBlobCrcPolynomial, 0) !=
+      stored) {
+    return TDebugInfoBlobFault::Crc;
   }
+  return std::nullopt;
+}
+
+std::vector<std::uint8_t> UnpackDebugInfoBlob(std::span<const std::uint8_t> blob,
+                                              std::size_t maxPayload) {
+  if (const auto fault = CheckDebugInfoBlob(blob)) {
+    throw DebugInfoBlobError(*fault, *fault == TDebugInfoBlobFault::Size
+                                         ? "debug information size differs from its length"
+                                         : "debug information CRC differs");
+  }
+  const auto packed = blob.subspan(kDebugInfoBlobHeaderSize);
   std::vector<std::uint8_t> payload;
   try {
     payload = shared::Unpack(packed, shared::kPackLzma);

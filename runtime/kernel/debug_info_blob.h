@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,11 @@ inline constexpr std::string_view kDebugInfoPayloadTag = "DDI";
 // Largest payload a blob may unpack to. A device's tables take a few
 // megabytes; the parsed tables take several times the payload's size.
 inline constexpr std::size_t kMaxDebugInfoPayloadSize = std::size_t{64} << 20;
+
+// The fault of a blob whose size field or CRC is wrong; nullopt when both
+// hold. Nothing is unpacked.
+[[nodiscard]] std::optional<TDebugInfoBlobFault> CheckDebugInfoBlob(
+    std::span<const std::uint8_t> blob) noexcept;
 
 // Checks size and CRC and unpacks the payload, refusing one above maxPayload
 // (the unpacking itself never goes beyond the pack methods' kMaxUnpackedSize).

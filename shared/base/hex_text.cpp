@@ -21,6 +21,22 @@ std::string StreamToHexText(TMemoryStream& stream) {
   return text;
 }
 
+std::string HexDump(std::span<const std::uint8_t> bytes, std::size_t maskFrom, std::size_t maskTo) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(bytes.size() * 3);
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (i > 0) out.push_back(' ');
+    if (i >= maskFrom && i < maskTo) {
+      out += "**";
+    } else {
+      out.push_back(kDigits[bytes[i] >> 4]);
+      out.push_back(kDigits[bytes[i] & 0x0F]);
+    }
+  }
+  return out;
+}
+
 bool HexTextToStream(TMemoryStream& stream, std::string_view text) {
   std::vector<int> digits;
   digits.reserve(text.size());

@@ -119,6 +119,12 @@ TEST(SimDevice, Faults) {
   EXPECT_EQ(delayed[0].DelayMs, 123);
   EXPECT_EQ(delayed[0].Bytes, good);
   EXPECT_EQ(Only(device.Feed(request)), good);
+
+  // A fault armed for one command waits for that command's reply.
+  device.ArmFault(TFault::Drop, 1, *CommandFromName("write"));
+  EXPECT_EQ(Only(device.Feed(request)), good);
+  EXPECT_TRUE(device.Feed(WriteRequest(0x20000000, {1})).empty());
+  EXPECT_EQ(Only(device.Feed(WriteRequest(0x20000000, {1}))), Bytes{0xB2});
 }
 
 TEST(SimDevice, BootLoaderProgramsTheFlashAndHidesTheApplication) {

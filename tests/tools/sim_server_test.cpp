@@ -62,6 +62,8 @@ TEST(SimServer, PacesATransferAsARealLine) {
     }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(got, 103u) << c.Name;
+    EXPECT_EQ(server.BytesReceived(), 9u) << c.Name;
+    EXPECT_EQ(server.BytesSent(), 103u) << c.Name;
     // Pacing never makes a transfer faster; a loaded machine may make it slower.
     EXPECT_GE(took.count(), 0.95 * wire) << c.Name;
     EXPECT_LE(took.count(), wire + 2.0) << c.Name;

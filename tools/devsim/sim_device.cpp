@@ -184,9 +184,9 @@ bool TSimDevice::HasPartial() const {
   return !FInput.empty();
 }
 
-void TSimDevice::ArmFault(TFault fault, int count) {
+void TSimDevice::ArmFault(TFault fault, int count, std::uint8_t command) {
   const std::lock_guard lock(FLock);
-  for (int i = 0; i < count; ++i) FArmed.push_back(fault);
+  for (int i = 0; i < count; ++i) FArmed.push_back(TArmed{fault, CountedAs(command)});
 }
 
 void TSimDevice::ScheduleFault(std::uint64_t requestNumber, TFault fault) {
@@ -326,7 +326,7 @@ TSimReply TSimDevice::Answer(std::span<const std::uint8_t> request) {
   // A corrupt request, one for another device or one lost in a silent
   // stretch gets no answer at all.
   if ((checked && !CrcOk(request)) || !mine || Silent(cmd)) {
-    ApplyFault(reply, code);
+    ApplyFault(reply, cmd);
     reply.Bytes.clear();
     return reply;
   }
@@ -398,7 +398,7 @@ TSimReply TSimDevice::Answer(std::span<const std::uint8_t> request) {
     default:
       break;
   }
-  ApplyFault(reply, code);
+  ApplyFault(reply, cmd);
   return reply;
 }
 
@@ -438,14 +438,20 @@ bool TSimDevice::InDebugInfo(std::uint32_t address, std::size_t length) const {
                 FConfig.Info.DebugInfoAddress + static_cast<std::uint32_t>(blob.size() - 1));
 }
 
-void TSimDevice::ApplyFault(TSimReply& reply, std::uint8_t expectedCode) {
+void TSimDevice::ApplyFault(TSimReply& reply, std::uint8_t command) {
+  const auto expectedCode = static_cast<std::uint8_t>(command - kReplyOffset);
   TFault fault = TFault::None;
   if (const auto it = FScheduled.find(FRequests); it != FScheduled.end()) {
     fault = it->second;
     FScheduled.erase(it);
-  } else if (!FArmed.empty()) {
-    fault = FArmed.front();
-    FArmed.pop_front();
+  } else {
+    const auto armed = std::find_if(FArmed.begin(), FArmed.end(), [&](const TArmed& a) {
+      return a.Command == 0 || a.Command == CountedAs(command);
+    });
+    if (armed != FArmed.end()) {
+      fault = armed->Fault;
+      FArmed.erase(armed);
+    }
   }
   if (reply.Bytes.empty()) return;
   switch (fault) {

@@ -129,8 +129,11 @@ class TSimDevice {
   void DropPartial();
   [[nodiscard]] bool HasPartial() const;
 
-  // The next count replies suffer the fault (queued after faults already armed).
-  void ArmFault(TFault fault, int count = 1);
+  // The next count replies suffer the fault (queued after faults already
+  // armed). With a command (as CommandFromName gives, 0xF0 for both info
+  // forms), only replies to that command do, so traffic of other commands
+  // meanwhile leaves the fault armed.
+  void ArmFault(TFault fault, int count = 1, std::uint8_t command = 0);
   // The reply to the n-th request (1-based, counted from start) suffers it.
   void ScheduleFault(std::uint64_t requestNumber, TFault fault);
   // Replaces the silent stretch (nullopt: none); see TSilence for the counting.
@@ -172,7 +175,7 @@ class TSimDevice {
   [[nodiscard]] std::vector<std::uint8_t> InfoRecord() const;
   [[nodiscard]] std::uint32_t Address(std::span<const std::uint8_t> bytes) const;
   [[nodiscard]] bool CrcOk(std::span<const std::uint8_t> request) const;
-  void ApplyFault(TSimReply& reply, std::uint8_t expectedCode);
+  void ApplyFault(TSimReply& reply, std::uint8_t command);
   [[nodiscard]] bool Silent(std::uint8_t command) const;
   // What the running program lets the host do with [address, address + length).
   [[nodiscard]] bool MayRead(std::uint8_t command, std::uint32_t address, std::size_t length) const;
@@ -190,7 +193,11 @@ class TSimDevice {
   TSimMemory FMemory;
   std::vector<std::uint8_t> FInput;
   std::vector<std::uint8_t> FLastRequest;
-  std::deque<TFault> FArmed;
+  struct TArmed {
+    TFault Fault;
+    std::uint8_t Command;  // 0: any
+  };
+  std::deque<TArmed> FArmed;
   std::map<std::uint64_t, TFault> FScheduled;
   std::uint64_t FRequests = 0;
   std::array<std::uint64_t, 256> FCommandRequests{};

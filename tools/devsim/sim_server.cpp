@@ -105,6 +105,7 @@ void TSimServer::WriteAll(std::span<const std::uint8_t> bytes) {
     const ssize_t n = ::write(FMaster.Get(), bytes.data() + done, bytes.size() - done);
     if (n > 0) {
       done += static_cast<std::size_t>(n);
+      FBytesSent += static_cast<std::uint64_t>(n);
     } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
       pollfd pfd{FMaster.Get(), POLLOUT, 0};
       ::poll(&pfd, 1, 50);
@@ -137,6 +138,7 @@ void TSimServer::Serve() {
     }
     const ssize_t n = ::read(FMaster.Get(), buffer, sizeof buffer);
     if (n <= 0) continue;
+    FBytesReceived += static_cast<std::uint64_t>(n);
     const auto byteTime = ByteTime();
     if (byteTime.count() > 0) {
       // The host's bytes reach a real device one byte time apart.

@@ -40,6 +40,10 @@ class TSimServer {
 
   // Replies written so far (a delayed reply counts once it is out).
   [[nodiscard]] std::uint64_t RepliesSent() const noexcept { return FRepliesSent.load(); }
+  // Bytes that crossed the line each way so far (the wire time of a
+  // transfer follows from them and the line speed).
+  [[nodiscard]] std::uint64_t BytesReceived() const noexcept { return FBytesReceived.load(); }
+  [[nodiscard]] std::uint64_t BytesSent() const noexcept { return FBytesSent.load(); }
   // Waits until at least count replies are out; false on time-out.
   bool WaitForReplies(std::uint64_t count, int timeoutMs) const;
 
@@ -70,6 +74,8 @@ class TSimServer {
   std::string FSlavePath;
   std::atomic<bool> FStop{false};
   std::atomic<std::uint64_t> FRepliesSent{0};
+  std::atomic<std::uint64_t> FBytesReceived{0};
+  std::atomic<std::uint64_t> FBytesSent{0};
   std::thread FThread;
 };
 

@@ -19,6 +19,7 @@
 #include "plugins/appcodeckq_kqf/byte_transform.h"
 #include "shared/base/app_segments.h"
 #include "shared/pack/pack.h"
+#include "tests/temp_folder.h"
 
 namespace surpio::codec::test {
 
@@ -220,25 +221,6 @@ inline std::string UnpackedText(std::vector<std::uint8_t> image) {
   return std::string(text.begin(), text.end());
 }
 
-// A fresh, empty folder under the system's temporary folder, removed at the end.
-class TTempFolder {
- public:
-  TTempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "codec_test_XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    FPath = pattern;
-  }
-  TTempFolder(const TTempFolder&) = delete;
-  TTempFolder& operator=(const TTempFolder&) = delete;
-  ~TTempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(FPath, ignored);
-  }
-  [[nodiscard]] std::string File(std::string_view name) const { return (FPath / name).string(); }
-  [[nodiscard]] const std::filesystem::path& Path() const noexcept { return FPath; }
-
- private:
-  std::filesystem::path FPath;
-};
+using surpio::test::TTempFolder;
 
 }  // namespace surpio::codec::test

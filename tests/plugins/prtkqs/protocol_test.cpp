@@ -599,13 +599,6 @@ TEST(ProtocolWithoutDriver, EveryCommandReportsTheMissingDriver) {
   EXPECT_FALSE(p.DriverPropLoad("<x/>"));
 }
 
-TEST(ProtocolHexDump, UpperCaseBlankSeparatedWithMask) {
-  const Bytes bytes{0x00, 0x0A, 0xFF, 0x10};
-  EXPECT_EQ(HexDump(bytes), "00 0A FF 10");
-  EXPECT_EQ(HexDump(bytes, 1, 3), "00 ** ** 10");
-  EXPECT_EQ(HexDump({}), "");
-}
-
 }  // namespace
 }  // namespace surpio::prtkqs
 

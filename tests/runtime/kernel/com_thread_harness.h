@@ -132,6 +132,8 @@ class TFakeProtocol final : public TComProtocol {
   }
   // What GetConnectionStatus answers for a live handle.
   std::atomic<bool> Connected{false};
+  // GetConnectionStatus calls made on the thread that made this object.
+  std::atomic<int> HostStatusCalls{0};
 
   [[nodiscard]] std::string Description() const override { return "Fake"; }
   bool Open(void*& handle) override {
@@ -193,8 +195,9 @@ class TFakeProtocol final : public TComProtocol {
     if (ok) Connected.store(false);
     return ok;
   }
-  // The host's calls: not logged; a retracted handle must never arrive.
+  // Status queries: not logged; a retracted handle must never arrive.
   bool GetConnectionStatus(void* handle) override {
+    if (std::this_thread::get_id() == FHost) HostStatusCalls.fetch_add(1);
     if (handle == nullptr) return false;
     std::this_thread::yield();
     return Live(handle) && Connected.load();
@@ -285,6 +288,7 @@ class TFakeProtocol final : public TComProtocol {
   }
 
   TCallLog& FLog;
+  const std::thread::id FHost = std::this_thread::get_id();
   mutable std::mutex FLock;
   std::map<std::string, std::deque<bool>> FScripts;
   std::map<std::string, bool> FDefaults;
@@ -326,6 +330,7 @@ class TScriptedOperations final : public TComOperations {
       FThread.SetConnecting(true);
       FThread.OpenProtocol();
       ok = PluginCall([](TComProtocol& p, void* h) { return p.Connect(h); });
+      FThread.RefreshProtocolState();
       if (ok) {
         FThread.ResetConnectionFRC();
         FThread.SetTargetInfoAccepted(false);
@@ -345,6 +350,7 @@ class TScriptedOperations final : public TComOperations {
     if (systemId == 0) {
       FThread.SetDisconnecting(true);
       ok = PluginCall([](TComProtocol& p, void* h) { return p.Disconnect(h); });
+      FThread.RefreshProtocolState();
       if (ok) {
         FThread.SetTargetInfoAccepted(false);
         FThread.SetTargetNameOk(false);

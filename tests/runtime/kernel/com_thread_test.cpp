@@ -216,7 +216,8 @@ TEST(ComThread, ProtocolReportsBecomeMessagesAndProgress) {
 }
 
 // The host asks for the connection while the worker closes and opens
-// instances over and over: no call ever reaches a closed handle.
+// instances over and over: the answers come from what the worker kept, and
+// no call ever reaches a closed handle.
 TEST(ComThread, HostProtocolCallsNeverMeetAClosedHandle) {
   TThreadRig rig;
   rig.Ops->InReopen = [&] {
@@ -227,6 +228,7 @@ TEST(ComThread, HostProtocolCallsNeverMeetAClosedHandle) {
   };
   rig.Thread->AttachProtocol(&rig.Protocol);
   rig.Thread->Start();
+  rig.Protocol.HostStatusCalls.store(0);
   constexpr int kReopens = 200;
   int queued = 0;
   rig.WaitFor([&] {
@@ -240,6 +242,7 @@ TEST(ComThread, HostProtocolCallsNeverMeetAClosedHandle) {
   });
   EXPECT_EQ(rig.Log.Count("Reopen 0"), kReopens);
   EXPECT_EQ(rig.Protocol.Violations(), 0);
+  EXPECT_EQ(rig.Protocol.HostStatusCalls.load(), 0);
   EXPECT_EQ(rig.Protocol.OpenCount(), 1);
   EXPECT_EQ(rig.Thread->GetConnectionDescription(), "fake line");
   rig.Protocol.Connected.store(false);

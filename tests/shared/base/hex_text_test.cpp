@@ -16,6 +16,13 @@ TEST(HexText, StreamToHexTextIsUpperCaseWithoutSeparators) {
   EXPECT_EQ(StreamToHexText(empty), "");
 }
 
+TEST(HexText, HexDumpIsUpperCaseBlankSeparatedWithMask) {
+  const std::vector<std::uint8_t> bytes{0x00, 0x0A, 0xFF, 0x10};
+  EXPECT_EQ(HexDump(bytes), "00 0A FF 10");
+  EXPECT_EQ(HexDump(bytes, 1, 3), "00 ** ** 10");
+  EXPECT_EQ(HexDump({}), "");
+}
+
 struct HexCase {
   std::string_view Text;
   bool Ok;

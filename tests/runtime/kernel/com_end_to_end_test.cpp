@@ -1,0 +1,190 @@
+// The communication kernel end to end: the real operations drive the real
+// protocol and serial driver plug-ins against the simulated device over a
+// pseudo-terminal.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "runtime/kernel/com_values.h"
+#include "shared/base/address_value.h"
+#include "tests/runtime/kernel/com_device_rig.h"
+#include "tools/devsim/sim_live_values.h"
+
+namespace surpio::runtime {
+namespace {
+
+using enum TComCommandCode;
+using test::TDeviceOptions;
+using test::TDeviceRig;
+using Bytes = std::vector<std::uint8_t>;
+using Texts = std::vector<std::string>;
+
+constexpr std::uint32_t kRam = 0x20000000;
+
+Bytes Memory(TDeviceRig& rig, std::uint32_t address, std::size_t length) {
+  return rig.Device().WithMemory([&](devsim::TSimMemory& m) { return *m.Read(address, length); });
+}
+
+int Count(const Texts& texts, const std::string& part) {
+  return static_cast<int>(std::count_if(texts.begin(), texts.end(), [&](const std::string& t) {
+    return t.find(part) != std::string::npos;
+  }));
+}
+
+TEST(ComEndToEnd, ConnectsReadsTheTargetAndMovesData) {
+  TDeviceRig rig;
+  ASSERT_TRUE(rig.StartAndConnect());
+  shared::TTargetSystem target;
+  rig.Thread->GetTargetSystem(0, target);
+  EXPECT_EQ(target.Name, "Surpio Tesk");
+  EXPECT_TRUE(target.TargetValid);
+  EXPECT_NE(rig.Thread->GetFeatures(0) & 0x200, 0u);
+
+  const Bytes data{1, 2, 3, 4, 5, 6};
+  ASSERT_TRUE(
+      rig.Command(ccWrite, std::make_unique<TAddressDelayParams>(0, data, Bytes{}, kRam + 8, 0)));
+  EXPECT_EQ(Memory(rig, kRam + 8, 6), data);
+  ASSERT_TRUE(rig.Command(ccRead, std::make_unique<TAddressCountParams>(0, kRam + 8, 6)));
+  EXPECT_EQ(rig.Thread->GetLastReadData(), data);
+
+  // Only the low nibble of the first byte and the whole second byte change.
+  ASSERT_TRUE(rig.Command(ccWrite, std::make_unique<TAddressDelayParams>(
+                                       0, Bytes{0xFF, 0xEE}, Bytes{0x0F, 0xFF}, kRam + 8, 0)));
+  EXPECT_EQ(Memory(rig, kRam + 8, 2), (Bytes{0x0F, 0xEE}));
+  EXPECT_TRUE(rig.MessagesAt(1).empty());
+
+  ASSERT_TRUE(rig.Command(ccDisconnect, std::make_unique<TComCommandParams>(0)));
+  EXPECT_EQ(rig.Thread->GetConnectionStatus(0), csDisconnected);
+}
+
+TEST(ComEndToEnd, LogsInWithTheHostsAnswer) {
+  TDeviceOptions options;
+  options.Device.LoginRequired = true;
+  TDeviceRig rig(options);
+  int requests = 0;
+  rig.Thread->SetOnTargetLoginRequest([&](TComThread&, std::int32_t, const std::string& name,
+                                          std::string& user, std::string& password, bool&) {
+    ++requests;
+    EXPECT_EQ(name, "Surpio Tesk");
+    user = "kqs01";
+    password = "tqm47";
+  });
+  ASSERT_TRUE(rig.StartAndConnect());
+  EXPECT_EQ(requests, 1);
+  EXPECT_TRUE(rig.Device().LoggedIn());
+  ASSERT_TRUE(rig.Command(ccRead, std::make_unique<TAddressCountParams>(0, kRam, 4)));
+}
+
+// A periodic collection over two live variables of the fixture firmware:
+// the worker keeps reading it and the values move.
+TEST(ComEndToEnd, PeriodicReadsFollowLiveValues) {
+  TDeviceOptions options;
+  options.Firmware = std::string(SURPIO_TEST_DATA_DIR) + "/dbgsym/meter_dwarf4.elf";
+  options.Device.TickMs = 5;
+  TDeviceRig rig(options);
+  const devsim::TSimVariable energy = rig.Firmware->Variable("../src/meter.c@lEnergyTotal");
+  const devsim::TSimVariable power = rig.Firmware->Variable("sPhase[1].lPower");
+  auto live = std::make_unique<devsim::TSimLiveValues>();
+  live->Add(energy, 3);
+  live->Add(power, -7);
+  rig.Device().AddBehaviour(std::move(live));
+  ASSERT_TRUE(rig.StartAndConnect());
+
+  const int index = rig.Thread->AddReadCollection(kCollectionPeriodic, 0);
+  for (const auto& v : {energy, power}) {
+    rig.Thread->AddReadCollectionArea(index, shared::MakeAddress(v.Address, 0, 0),
+                                      static_cast<std::int32_t>(v.ByteSize()), 4, false);
+  }
+  const auto value = [&](const devsim::TSimVariable& v) -> std::optional<std::int32_t> {
+    TValues values;
+    TTimeStamps stamps;
+    bool changed = false;
+    if (!rig.Thread->GetReadCollectionValues(index, shared::MakeAddress(v.Address, 0, 0), 4, 4,
+                                             false, values, stamps, changed)) {
+      return std::nullopt;
+    }
+    return static_cast<std::int32_t>(values[0][0] | values[0][1] << 8 | values[0][2] << 16 |
+                                     values[0][3] << 24);
+  };
+  std::optional<std::int32_t> firstEnergy;
+  std::optional<std::int32_t> firstPower;
+  rig.WaitFor([&] {
+    firstEnergy = value(energy);
+    firstPower = value(power);
+    return firstEnergy && firstPower;
+  });
+  rig.WaitFor([&] { return value(energy) > firstEnergy && value(power) < firstPower; });
+  EXPECT_EQ((*value(energy) - *firstEnergy) % 3, 0);
+  EXPECT_TRUE(rig.MessagesAt(1).empty());
+}
+
+TEST(ComEndToEnd, ResetsWithAWaitEntersTheBootLoaderAndTalksToTheTerminal) {
+  TDeviceOptions options;
+  options.ResetDelaySeconds = 1;
+  options.Profile = [](TComProfile& p) { p.SetLogCommunication(true); };
+  TDeviceRig rig(options);
+  ASSERT_TRUE(rig.StartAndConnect());
+
+  ASSERT_TRUE(rig.Command(ccReset, std::make_unique<TComCommandParams>(0)));
+  EXPECT_EQ(rig.Device().Resets(), 1);
+  const auto wait = std::find_if(rig.Events.Progress.begin(), rig.Events.Progress.end(),
+                                 [](const auto& p) { return p.Kind == 7; });
+  ASSERT_NE(wait, rig.Events.Progress.end());
+  EXPECT_EQ(wait->Value, 10);
+  EXPECT_EQ(std::count_if(rig.Events.Progress.begin(), rig.Events.Progress.end(),
+                          [](const auto& p) { return p.Kind == 7 && p.State == 1; }),
+            9);
+
+  ASSERT_TRUE(rig.Command(ccResetToBoot, std::make_unique<TComCommandParams>(0)));
+  EXPECT_TRUE(rig.Device().InBootLoader());
+  shared::TTargetSystem target;
+  rig.Thread->GetTargetSystem(0, target);
+  EXPECT_EQ(target.Name, "STK Bootloader");
+  ASSERT_TRUE(rig.Command(ccReset, std::make_unique<TComCommandParams>(0)));
+  EXPECT_FALSE(rig.Device().InBootLoader());
+
+  rig.Forget();
+  rig.Thread->QueueCommand(ccTerminal, std::make_unique<TTextParams>(0, "hello"), false);
+  rig.WaitFor([&] {
+    return Count(rig.MessagesAt(3),
+                 "Terminal query, received data: 5 bytes, data: 68 65 6C 6C 6F") > 0;
+  });
+  EXPECT_TRUE(rig.MessagesAt(1).empty());
+}
+
+// Each fault of the line costs one try: the protocol says what went wrong
+// once and the retry succeeds. A device that stays silent uses up the tries
+// and the command fails with one message.
+TEST(ComEndToEnd, FaultsAreRetriedAndReportedOnce) {
+  TDeviceRig rig;
+  ASSERT_TRUE(rig.StartAndConnect());
+  for (const devsim::TFault fault :
+       {devsim::TFault::Drop, devsim::TFault::FlipBit, devsim::TFault::WrongCode}) {
+    SCOPED_TRACE(static_cast<int>(fault));
+    rig.Forget();
+    const std::uint64_t before = rig.Device().Requests(0xF1);
+    rig.Device().ArmFault(fault, 1, 0xF1);
+    ASSERT_TRUE(rig.Command(ccRead, std::make_unique<TAddressCountParams>(0, kRam, 4)));
+    EXPECT_EQ(rig.Device().Requests(0xF1) - before, 2u);
+    EXPECT_EQ(Count(rig.MessagesAt(2), "protocol says: Protocol error:"), 1);
+    EXPECT_TRUE(rig.MessagesAt(1).empty());
+  }
+
+  rig.Forget();
+  const std::uint64_t before = rig.Device().Requests(0xF1);
+  rig.Device().SetSilence(devsim::TSilence{0xF1, before + 1, 0});
+  EXPECT_FALSE(rig.Command(ccRead, std::make_unique<TAddressCountParams>(0, kRam, 4)));
+  EXPECT_EQ(rig.Device().Requests(0xF1) - before, 3u);  // the profile's read retry count
+  EXPECT_EQ(Count(rig.MessagesAt(2), "protocol says: Protocol error:"), 3);
+  EXPECT_EQ(rig.MessagesAt(1),
+            (Texts{"Kernel error: Data could not be read from address 0x20000000."}));
+
+  rig.Device().SetSilence(std::nullopt);
+  EXPECT_TRUE(rig.Command(ccRead, std::make_unique<TAddressCountParams>(0, kRam, 4)));
+}
+
+}  // namespace
+}  // namespace surpio::runtime
