@@ -325,6 +325,8 @@ void TProject::PushProtocolEnabled() {
 
 void TProject::CmdUploadDebugInfo() {
   if (!MayRun(kRightUpload, "upload from the target")) return;
+  // Without the cache file the upload reads the device, not the old copy.
+  FComThread->DeleteDebugInfoBackup(SystemId());
   FComThread->QueueCommand(TComCommandCode::ccUploadDebugInfo,
                            std::make_unique<TComCommandParams>(SystemId()), false);
 }
