@@ -21,16 +21,16 @@ namespace {
 // file lists, the user administration and window items.
 bool MarksModified(std::uint8_t code) {
   switch (code) {
-    case 6:
-    case 7:
-    case 8:
-    case 9:
+    case kChangeFileAdded:
+    case kChangeFileChanged:
+    case kChangeFileRemoved:
+    case kChangeFileListChanged:
     case kChangeAdministration:
-    case 33:
-    case 34:
-    case 36:
-    case 38:
-    case 39:
+    case kChangeWindowItemAdded:
+    case kChangeWindowItemChanged:
+    case kChangeWindowItemExtracted:
+    case kChangeWindowItemRemoved:
+    case kChangeWindowItemListChanged:
       return true;
     default:
       return false;
