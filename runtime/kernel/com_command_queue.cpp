@@ -54,6 +54,17 @@ bool TComCommandQueue::IsCommandQueued(TComCommandCode code,
   return false;
 }
 
+bool TComCommandQueue::IsCommandWaiting(TComCommandCode code,
+                                        const TComCommandParams* params) const {
+  const std::scoped_lock lock(FLock);
+  for (const TComCommand& command : FItems) {
+    if (command.Code == code && (params == nullptr || params->IsEqual(command.Params.get()))) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void TComCommandQueue::Clear() {
   std::deque<TComCommand> dropped;
   const std::scoped_lock lock(FLock);

@@ -47,6 +47,8 @@ class TComCommandQueue {
   // The running command, then each waiting one, has code and, when params is
   // given, parameters that params->IsEqual. params stays the caller's.
   [[nodiscard]] bool IsCommandQueued(TComCommandCode code, const TComCommandParams* params) const;
+  // The same test over the waiting commands only, not the running one.
+  [[nodiscard]] bool IsCommandWaiting(TComCommandCode code, const TComCommandParams* params) const;
   // Frees every waiting command (not the running one).
   void Clear();
   [[nodiscard]] std::size_t Count() const;

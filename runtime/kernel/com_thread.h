@@ -160,6 +160,10 @@ class TComThread final : public TComCollectionOwner {
   [[nodiscard]] bool IsCommandQueued(TComCommandCode code, const TComCommandParams* params) const {
     return FQueue.IsCommandQueued(code, params);
   }
+  // Waiting only: a running command may have done its work already.
+  [[nodiscard]] bool IsCommandWaiting(TComCommandCode code, const TComCommandParams* params) const {
+    return FQueue.IsCommandWaiting(code, params);
+  }
   void ClearQueue() { FQueue.Clear(); }
 
   // ---- Profiles (any thread; ProfileLock) --------------------------------

@@ -23,6 +23,8 @@ class TValues {
   [[nodiscard]] std::vector<std::uint8_t>& operator[](int index);
   [[nodiscard]] const std::vector<std::uint8_t>& operator[](int index) const;
   void Clear() noexcept { FItems.clear(); }
+  // Exchanges the arrays with a data item's own sample list (no copy).
+  void Swap(std::vector<std::vector<std::uint8_t>>& items) noexcept { FItems.swap(items); }
 
  private:
   std::vector<std::vector<std::uint8_t>> FItems;
@@ -38,6 +40,8 @@ class TTimeStamps {
   [[nodiscard]] shared::TDateTime& operator[](int index);
   [[nodiscard]] shared::TDateTime operator[](int index) const;
   void Clear() noexcept { FItems.clear(); }
+  // Exchanges the values with a data item's own time list (no copy).
+  void Swap(std::vector<shared::TDateTime>& items) noexcept { FItems.swap(items); }
 
  private:
   std::vector<shared::TDateTime> FItems;

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "runtime/model/flag_guard.h"
 #include "runtime/model/format_settings.h"
 #include "shared/base/error.h"
 #include "shared/base/integer_text.h"
@@ -17,18 +18,6 @@ using shared::TItemFormat;
 using shared::TItemUsage;
 
 namespace {
-
-// Clears a flag when the scope ends, also on an exception.
-class TFlagGuard {
- public:
-  explicit TFlagGuard(bool& flag) : FFlag(flag) { FFlag = true; }
-  ~TFlagGuard() { FFlag = false; }
-  TFlagGuard(const TFlagGuard&) = delete;
-  TFlagGuard& operator=(const TFlagGuard&) = delete;
-
- private:
-  bool& FFlag;
-};
 
 bool SameDouble(double a, double b) { return a == b; }  // a NaN equals nothing
 

@@ -22,6 +22,10 @@
 #include "shared/base/address_value.h"
 #include "shared/base/item_names.h"
 
+namespace surpio::shared {
+class TXmlNode;
+}
+
 namespace surpio::runtime {
 
 class TDataItem : public TBaseObject {
@@ -384,11 +388,72 @@ class TDataItem : public TBaseObject {
   // Stores x into element j of sample i, without test or clamp, and announces it.
   void SetSampleValue(int i, int j, double x);
 
+  // ---- Reading through the owning list's collection ---------------------
+
+  // The next collection data are taken into the values and announced:
+  // ReadRequested := ReadRequested or not flag or the item is a parameter.
+  void TriggerRead(bool flag);
+  [[nodiscard]] bool GetReadRequested() const noexcept { return FReadRequested; }
+  // Adds the item's whole elements to the owning list's read collection;
+  // nothing while updating, for an item that cannot be read, or without a
+  // thread or a collection of that id.
+  void AddToReadCollection();
+  // Takes the data that read collection index holds for the item (the
+  // project's periodic step). Values and parameters with a read request take
+  // them into their samples and announce them (a value also when only its
+  // bytes changed); other parameters keep their own values and only mark
+  // the data received. Nothing without the read right.
+  void UpdateFromCollection(int index);
+  void ResetDataReceived() noexcept { FDataReceived = false; }
+  // Announces the value as changed (a refresh the host asks for).
+  void ForceUpdate();
+
+  // ---- Writing ------------------------------------------------------------
+  // A parameter takes the number into its own values (clamped, announced)
+  // and reaches the device with its list's parameter write; any other item
+  // queues a masked write of the element through the project at once and
+  // keeps its bytes until the next read. A write that cannot be made is
+  // reported through the owning list, never thrown: an item that cannot be
+  // written (caption, no project, unresolved symbol), or a value write
+  // without connection or write right.
+
+  // Element i; an index that is no element does nothing.
+  void WriteElement(int i, const TItemNumber& number);
+  void SetValuesToWrite(int i, double value) { WriteElement(i, TItemNumber::OfFloat(value)); }
+  void SetValuesToWriteAsInt(int i, std::int64_t value) {
+    WriteElement(i, TItemNumber::OfInt(value));
+  }
+  // Throws InvalidArgument for a text that holds no value.
+  void SetValuesToWriteAsText(int i, std::string_view text);
+  void SetValueToWrite(double value) { SetValuesToWrite(0, value); }
+  void SetValueToWriteAsInt(std::int64_t value) { SetValuesToWriteAsInt(0, value); }
+  void SetValueToWriteAsText(std::string_view text) { SetValuesToWriteAsText(0, text); }
+  // Writes text into an 8-bit ascii array (format ifAscii, type idtI8 or
+  // idtU8), padded with code 0; a value item sends the whole array in one
+  // write. Any other item: nothing.
+  void WriteValue(std::string_view text);
+  // A level-1 message through the owning list; nothing without one.
+  void ReportError(const std::string& text) const;
+
   // ---- XML form -----------------------------------------------------------
 
+  // Appends the item's settings to node as child elements ("item_id" only
+  // with withId); a caption writes its identity and usage only.
+  void SaveToXml(shared::TXmlNode& node, bool withId) const;
+  // Reads the settings back; missing or unreadable elements keep the
+  // current setting. One change processing follows when anything changed.
+  void LoadFromXml(const shared::TXmlNode& node);
+  // A document with one element "item", saved with the id.
+  [[nodiscard]] std::string SaveToXmlText() const;
+  // Resets to the defaults and loads when the text's first element is
+  // "item"; any other document changes nothing. Throws FormatError for a
+  // text that is no XML document.
+  void LoadFromXmlText(std::string_view text);
+
   // Set while the item's XML form is written or read: 8-bit ascii values are
-  // then hexadecimal texts, the whole-array text always ";"-delimited, and
-  // the separators ".", "/" and ":" whatever the locale.
+  // then hexadecimal texts, the whole-array text always ";"-delimited, the
+  // separators ".", "/" and ":" whatever the locale, and numbers written
+  // with the digits they need to read back unchanged.
   [[nodiscard]] bool GetXmlMode() const noexcept { return FXmlFlag; }
   void SetXmlMode(bool value) noexcept { FXmlFlag = value; }
 
@@ -413,6 +478,10 @@ class TDataItem : public TBaseObject {
   // The decimal separator of value texts: the locale's, "." in the XML form.
   [[nodiscard]] std::string TextDecimalSeparator() const;
   [[nodiscard]] std::string ScaledText(int precision, double x, std::string_view separator) const;
+  // The XML form of number (x its float value): general format with the
+  // digits it needs to convert back to the same element value.
+  [[nodiscard]] std::string ExactScaledText(const TItemNumber& number, int precision, double x,
+                                            std::string_view separator) const;
   [[nodiscard]] std::string NumberText(const TItemNumber& number, std::string_view separator) const;
   [[nodiscard]] std::string IntegerToText(const TItemNumber& number,
                                           std::string_view separator) const;
@@ -464,7 +533,7 @@ class TDataItem : public TBaseObject {
   std::string FUndoText;
   bool FReadRequested = false;
   bool FChangeGuard = false;
-  bool FXmlFlag = false;
+  mutable bool FXmlFlag = false;  // set while the const SaveToXml runs
 };
 
 }  // namespace surpio::runtime

@@ -308,6 +308,29 @@ std::string TDataItem::ScaledText(int precision, double x, std::string_view sepa
   return FloatToTextFixed(y, precision, FDigits, separator);
 }
 
+std::string TDataItem::ExactScaledText(const TItemNumber& number, int precision, double x,
+                                       std::string_view separator) const {
+  const double y = x * FMultiplier + FOffset;
+  if (!std::isfinite(x) || !std::isfinite(y)) return ScaledText(precision, x, separator);
+  // The XML form must give back the stored number: the fewest digits from
+  // precision on whose text converts back to the same element value.
+  const bool f32 = FDataType == shared::idtF32;
+  for (int digits = precision; digits < 17; ++digits) {
+    std::string text = FloatToTextGeneral(y, digits, separator);
+    try {
+      const TItemNumber back = TextToRaw(text);
+      const bool same = number.IsInt || GetIsInteger()
+                            ? back.AsInt() == number.AsInt()
+                            : (f32 ? static_cast<float>(back.AsFloat()) == static_cast<float>(x)
+                                   : back.AsFloat() == x);
+      if (same) return text;
+    } catch (const shared::Error&) {
+      // more digits may read back
+    }
+  }
+  return FloatToTextGeneral(y, 17, separator);
+}
+
 std::string TDataItem::NumberToText(const TItemNumber& number) const {
   return NumberText(number, TextDecimalSeparator());
 }
@@ -315,8 +338,10 @@ std::string TDataItem::NumberToText(const TItemNumber& number) const {
 std::string TDataItem::NumberText(const TItemNumber& number, std::string_view separator) const {
   switch (FDataType) {
     case shared::idtF32:
+      if (FXmlFlag) return ExactScaledText(number, 7, number.AsFloat(), separator);
       return ScaledText(7, number.AsFloat(), separator);
     case shared::idtF64:
+      if (FXmlFlag) return ExactScaledText(number, 15, number.AsFloat(), separator);
       return ScaledText(15, number.AsFloat(), separator);
     case shared::idtBitField:
       return std::to_string(static_cast<std::uint64_t>(number.AsInt()));
@@ -348,6 +373,7 @@ std::string TDataItem::IntegerToText(const TItemNumber& number, std::string_view
                                                                        : number.AsFloat();
         // 15 digits, not the 7 of a single: a 32-bit counter of 12345678 at
         // 0.001 must show 12345.678, or its text would write back 12345680.
+        if (FXmlFlag) return ExactScaledText(number, 15, x, separator);
         return ScaledText(15, x, separator);
       }
       const bool negative = isSigned && value < 0;

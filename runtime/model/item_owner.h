@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "shared/base/address_value.h"
 #include "shared/base/item_names.h"
@@ -38,6 +39,27 @@ class TSymbolResolver {
                              TValueAliases* aliases) = 0;
 };
 
+// The read collections of the project's communication thread, as items use
+// them. Each call takes the thread's read-collection lock itself; an index
+// that names no collection does nothing and answers false.
+class TItemReadCollections {
+ public:
+  virtual ~TItemReadCollections() = default;
+
+  // Index of the read collection whose id equals id exactly; -1 when none.
+  [[nodiscard]] virtual int IndexOfReadCollection(std::string_view id) const = 0;
+  // Adds the byte range of whole elements at address (no bit field) to it.
+  virtual void AddReadCollectionArea(int index, shared::TAddressValue address, std::int32_t size,
+                                     std::int32_t elementSize, bool bigEndian) = 0;
+  // Replaces samples and times by the samples the collection holds for the
+  // range, newest first; changed tells whether the bytes changed. False,
+  // with nothing changed, when no area of the collection holds the range.
+  virtual bool GetReadCollectionValues(int index, shared::TAddressValue address, std::int32_t size,
+                                       std::int32_t elementSize, bool bigEndian,
+                                       std::vector<std::vector<std::uint8_t>>& samples,
+                                       std::vector<double>& times, bool& changed) = 0;
+};
+
 // The project of an item's owning list.
 class TItemProject {
  public:
@@ -59,6 +81,9 @@ class TItemProject {
                         std::span<const std::uint8_t> mask, std::int32_t delayMs) = 0;
   // The project's debug information; null when it has none. Owned by the project.
   [[nodiscard]] virtual TSymbolResolver* GetDebugInfo() const = 0;
+  // The read collections of the project's communication thread; null while
+  // the project has no thread. Owned by the project.
+  [[nodiscard]] virtual TItemReadCollections* GetReadCollections() = 0;
 };
 
 // The owning list of an item.
@@ -77,6 +102,8 @@ class TItemOwner {
   virtual void RecordItemChange(TDataItem& item, const std::string& oldText) = 0;
   // A message of an item (level 1 error, 2 warning, 5 information).
   virtual void ReportItemMessage(std::uint8_t level, const std::string& text) = 0;
+  // Id of the read collection that holds the list's read areas.
+  [[nodiscard]] virtual const std::string& GetReadCollectionId() const = 0;
   // Takes item out of the list without freeing it, when the item moves to
   // another list; the list then calls item.SetList(nullptr). A list that does
   // not override this keeps its items: the move fails with InvalidArgument.

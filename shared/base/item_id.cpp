@@ -23,4 +23,13 @@ std::string ToItemId(std::string_view text) {
   return id;
 }
 
+std::string ToFileSafeItemId(std::string_view text) {
+  std::string id = ToItemId(text);
+  for (char& c : id) {
+    const bool safe = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || c == '_';
+    if (!safe) c = '_';
+  }
+  return id;
+}
+
 }  // namespace surpio::shared

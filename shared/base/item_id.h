@@ -15,4 +15,9 @@ namespace surpio::shared {
 // by one "_" on each side where it has none. The empty text stays empty.
 [[nodiscard]] std::string ToItemId(std::string_view text);
 
+// ToItemId, then every character other than 0-9, a-z and "_" becomes "_", so
+// that an identifier read from a file can name a file without leaving its
+// folder ("../x" gives "_____x_").
+[[nodiscard]] std::string ToFileSafeItemId(std::string_view text);
+
 }  // namespace surpio::shared

@@ -20,9 +20,13 @@
 #include "plugins/appcodeckq_kqf/intel_hex.h"
 #include "plugins/dbgsym_elf/loader.h"
 #include "runtime/api/message_table.h"
+#include "runtime/model/blob_item.h"
 #include "runtime/model/com_profile.h"
+#include "runtime/model/data_item.h"
+#include "runtime/model/file_list.h"
 #include "runtime/model/settings.h"
 #include "runtime/model/user.h"
+#include "runtime/model/window_item_list.h"
 #include "shared/pack/pack.h"
 #include "shared/target_info/target_system.h"
 #include "shared/xml/xml.h"
@@ -159,6 +163,56 @@ void Documents(TSeeds& seeds) {
   seeds.Add("model_documents_fuzz", 0, settingsText);
   seeds.Add("model_documents_fuzz", 1, usersText);
   seeds.Add("model_documents_fuzz", 2, profileText);
+
+  // Tables: one with packed inline contents and a desktop, one folder.
+  runtime::TWindowItemList tables(runtime::kWindowKindTable);
+  auto table = std::make_unique<runtime::TWindowItem>();
+  table->SetKind(runtime::kWindowKindTable);
+  table->Contents().Children().Add("columns").SetValue("3");
+  table->Desktop().Children().Add("left").SetValue("10");
+  table->SetSaveBlobContents(true);
+  table->Blob().SetPackFormat(runtime::kBlobPackLzo);
+  table->Blob().Contents().Write(TBytes(64, 0x5A));
+  tables.Add(std::move(table));
+  auto folder = std::make_unique<runtime::TWindowItem>();
+  folder->SetKind(runtime::kWindowKindTable);
+  folder->SetFolder(true);
+  folder->Children().Add(std::make_unique<runtime::TWindowItem>());
+  tables.Add(std::move(folder));
+  seeds.Add("model_documents_fuzz", 3, DocumentText([&](shared::TXmlNode& root) {
+              tables.SaveToXml(&root, "");
+              tables.SaveDesktopToXml(&root);
+            }));
+
+  runtime::TFileList files(&runtime::TFileList::CreateAs<runtime::TDebugInfoFileEntry>);
+  for (const char* path : {"/fw/a.elf", "/fw/b.elf"}) {
+    files.Add(files.ItemClass()());
+    files[files.Count() - 1].SetFilePath(path);
+  }
+  files.SetDefaultFile(1);
+  seeds.Add("model_documents_fuzz", 4,
+            DocumentText([&](shared::TXmlNode& root) { files.SaveToXml(&root); }));
+
+  // Data items: a parameter array with aliases and a bit field.
+  runtime::TDataItem parameter;
+  parameter.SetTitle("Limits");
+  parameter.SetUsage(shared::iuParam);
+  parameter.SetDataType(shared::idtI32);
+  parameter.SetCount(3);
+  parameter.SetMultiplier(0.1);
+  parameter.SetMaximumAsInt(5000);
+  parameter.SetValuesAsInt(1, 1234);
+  auto alias = std::make_unique<runtime::TValueAlias>(2, "two");
+  runtime::TValueAliases aliases;
+  aliases.Add(std::move(alias));
+  parameter.SetAliases(aliases);
+  seeds.Add("model_documents_fuzz", 5,
+            DocumentText([&](shared::TXmlNode& root) { parameter.SaveToXml(root, true); }));
+  runtime::TDataItem bits;
+  bits.SetDataType(shared::idtBitField);
+  bits.SetAddress(shared::MakeAddress(0x2000, 3, 4));
+  seeds.Add("model_documents_fuzz", 5,
+            DocumentText([&](shared::TXmlNode& root) { bits.SaveToXml(root, false); }));
 
   const std::string localization = runtime::TMessageTable::Runtime().LocalizationSave();
   for (std::uint8_t variant = 0; variant < 3; ++variant) {

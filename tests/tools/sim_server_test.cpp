@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <thread>
 
 #include "shared/base/crc16.h"
 
@@ -63,6 +64,11 @@ TEST(SimServer, PacesATransferAsARealLine) {
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(got, 103u) << c.Name;
     EXPECT_EQ(server.BytesReceived(), 9u) << c.Name;
+    // The server counts a write once it returns, which may be after the
+    // bytes have been read here.
+    for (int k = 0; k < 1000 && server.BytesSent() < 103u; ++k) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     EXPECT_EQ(server.BytesSent(), 103u) << c.Name;
     // Pacing never makes a transfer faster; a loaded machine may make it slower.
     EXPECT_GE(took.count(), 0.95 * wire) << c.Name;

@@ -81,6 +81,9 @@ TEST(ComCommandQueue, IsCommandQueuedSeesTheRunningCommandUntilItFinishes) {
   EXPECT_FALSE(queue.IsCommandQueued(ccRead, &other));
   EXPECT_TRUE(queue.IsCommandQueued(ccWrite, nullptr));  // waiting
   EXPECT_FALSE(queue.IsCommandQueued(ccReset, nullptr));
+  // Waiting commands only: the running one does not count.
+  EXPECT_FALSE(queue.IsCommandWaiting(ccRead, &same));
+  EXPECT_TRUE(queue.IsCommandWaiting(ccWrite, nullptr));
 
   queue.FinishCurrent();
   EXPECT_FALSE(queue.IsCommandQueued(ccRead, nullptr));

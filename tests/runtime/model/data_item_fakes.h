@@ -45,6 +45,59 @@ class TFakeResolver : public TSymbolResolver {
   }
 };
 
+// Read collections that serve what the test puts in: one area per
+// collection index and start address, with its samples (newest first).
+class TFakeCollections : public TItemReadCollections {
+ public:
+  struct TArea {
+    int Index;
+    shared::TAddressValue Address;
+    std::int32_t Size;
+    std::int32_t ElementSize;
+    bool BigEndian;
+  };
+
+  std::map<std::string, int> Ids;  // collection id -> index
+  std::vector<TArea> Added;
+  // Samples served for (index, address).
+  std::map<std::pair<int, std::uint32_t>, std::vector<std::vector<std::uint8_t>>> Samples;
+  int Reads = 0;
+
+  [[nodiscard]] int IndexOfReadCollection(std::string_view id) const override {
+    const auto it = Ids.find(std::string(id));
+    return it == Ids.end() ? -1 : it->second;
+  }
+  void AddReadCollectionArea(int index, shared::TAddressValue address, std::int32_t size,
+                             std::int32_t elementSize, bool bigEndian) override {
+    Added.push_back({index, address, size, elementSize, bigEndian});
+  }
+  // Compares like the kernel: changed when a served sample differs.
+  bool GetReadCollectionValues(int index, shared::TAddressValue address, std::int32_t size,
+                               std::int32_t, bool, std::vector<std::vector<std::uint8_t>>& samples,
+                               std::vector<double>& times, bool& changed) override {
+    ++Reads;
+    const auto it = Samples.find({index, shared::AddressOf(address)});
+    if (it == Samples.end()) return false;
+    changed = false;
+    samples.resize(it->second.size());
+    for (std::size_t k = 0; k < samples.size(); ++k) {
+      std::vector<std::uint8_t> bytes = it->second[k];
+      bytes.resize(static_cast<std::size_t>(size), 0);
+      if (samples[k] != bytes) changed = true;
+      samples[k] = bytes;
+    }
+    times.assign(samples.size(), 1.0);
+    return true;
+  }
+};
+
+struct TWrite {
+  std::uint32_t Address;
+  std::vector<std::uint8_t> Data;
+  std::vector<std::uint8_t> Mask;
+  std::int32_t Delay;
+};
+
 class TFakeProject : public TItemProject {
  public:
   bool BigEndian = false;
@@ -53,15 +106,20 @@ class TFakeProject : public TItemProject {
   bool Connected = false;
   std::uint32_t Rights = 0xFFFFFFFF;
   TFakeResolver* DebugInfo = nullptr;
+  TFakeCollections* Collections = nullptr;  // null: no thread
+  std::vector<TWrite> Writes;
 
   [[nodiscard]] bool GetBigEndian() const override { return BigEndian; }
   [[nodiscard]] std::int32_t GetBytesPerAddress() const override { return BytesPerAddress; }
   [[nodiscard]] std::int32_t GetAddressWidth() const override { return AddressWidth; }
   [[nodiscard]] bool GetConnected() const override { return Connected; }
   [[nodiscard]] bool HasRight(std::uint32_t mask) const override { return (Rights & mask) == mask; }
-  void CmdWrite(std::uint32_t, std::span<const std::uint8_t>, std::span<const std::uint8_t>,
-                std::int32_t) override {}
+  void CmdWrite(std::uint32_t address, std::span<const std::uint8_t> data,
+                std::span<const std::uint8_t> mask, std::int32_t delay) override {
+    Writes.push_back({address, {data.begin(), data.end()}, {mask.begin(), mask.end()}, delay});
+  }
   [[nodiscard]] TSymbolResolver* GetDebugInfo() const override { return DebugInfo; }
+  [[nodiscard]] TItemReadCollections* GetReadCollections() override { return Collections; }
 };
 
 // An owning list that holds nothing itself; it records undo calls.
@@ -73,6 +131,7 @@ class TFakeOwner : public TItemOwner {
   int Captures = 0;
   std::vector<std::string> Records;
   std::vector<std::string> Messages;
+  std::string ReadCollectionId = "read";
 
   [[nodiscard]] TItemProject* GetItemProject() const override { return Project; }
   [[nodiscard]] int IndexOfItem(const TDataItem& item) const override {
@@ -87,6 +146,9 @@ class TFakeOwner : public TItemOwner {
   }
   void ReportItemMessage(std::uint8_t, const std::string& text) override {
     Messages.push_back(text);
+  }
+  [[nodiscard]] const std::string& GetReadCollectionId() const override {
+    return ReadCollectionId;
   }
   // With Extracts set the list gives its item up as a real list does.
   bool Extracts = false;

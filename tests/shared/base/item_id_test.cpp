@@ -21,6 +21,17 @@ TEST(ItemId, ConvertsToIdentifierForm) {
   EXPECT_EQ(ToItemId(ToItemId("{ABC-DEF}")), ToItemId("{ABC-DEF}"));
 }
 
+TEST(ItemId, FileSafeFormKeepsOnlyDigitsLettersAndUnderscores) {
+  struct Case {
+    std::string_view In, Out;
+  };
+  for (const Case c : {Case{"", ""}, Case{"../x", "____x_"}, Case{"A/B", "_a_b_"},
+                       Case{"a\\b", "_a_b_"}, Case{"..", "____"}, Case{"x\xc3\xa9", "_x___"},
+                       Case{"{0F3A9C2E-5B1D}", "_0f3a9c2e_5b1d_"}}) {
+    EXPECT_EQ(ToFileSafeItemId(c.In), c.Out) << c.In;
+  }
+}
+
 TEST(ItemId, NewIdsAreFramedLowerCaseGuids) {
   const std::regex form{"_[0-9a-f]{8}_[0-9a-f]{4}_4[0-9a-f]{3}_[89ab][0-9a-f]{3}_[0-9a-f]{12}_"};
   std::set<std::string> seen;
