@@ -542,7 +542,10 @@ void TMainForm::SizeToContent() {
 }
 
 void TMainForm::Periodic() {
-  FBlinkPhase = QTime::currentTime().msecsSinceStartOfDay() / 1000 % 2 == 0;
+  // Zone offsets are whole minutes, so the epoch's seconds have the parity of
+  // the local seconds of the day; this runs at every idle moment and local
+  // time costs a look at the zone file each time.
+  FBlinkPhase = QDateTime::currentSecsSinceEpoch() % 2 == 0;
   if (FWrittenNotice) {
     ShowMessageBox(this, Message(TMsg::InfConfigWritten), TMsgButtons::Ok, TMsgIcon::Information);
     FWrittenNotice = false;
@@ -620,11 +623,12 @@ void TMainForm::ShowConnectionStatus() {
 }
 
 void TMainForm::ShowClientClock() {
-  // The fields show whole seconds: format only when the second changes.
-  const QDateTime now = QDateTime::currentDateTime();
-  const qint64 second = now.toSecsSinceEpoch();
+  // The fields show whole seconds: work out local time only when the second
+  // changes (it looks at the zone file each time), not a hundred times a second.
+  const qint64 second = QDateTime::currentSecsSinceEpoch();
   if (second == FClockSecond) return;
   FClockSecond = second;
+  const QDateTime now = QDateTime::currentDateTime();
   SetTextIfChanged(FOtherStatus->EDDateClient, QLocale().toString(now.date(), QLocale::ShortFormat));
   SetTextIfChanged(FOtherStatus->EDTimeClient,
                    QLocale().toString(now.time(), QStringLiteral("HH:mm:ss")));

@@ -1,0 +1,117 @@
+// Idle benchmark (not a test): starts the main window over the runtime
+// library and plug-ins of the folder given as first argument, connects
+// (the settings file of XDG_CONFIG_HOME names the device's port), waits until
+// the window shows "Connected", then prints the share of one core the whole
+// process used over the following seconds (second argument, 60 by default).
+// Built a second time as the reference: a bare Qt window of the main
+// window's design size with an empty 10 ms timer, measured the same way.
+// scripts/bench_idle.sh runs both, the first against the simulated device.
+#include <sys/resource.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include <QMainWindow>
+
+#ifdef SURPIO_BENCH_MAIN_WINDOW
+#include "desktop/binding/program_texts.h"
+#include "desktop/shell/data_module_images.h"
+#include "desktop/shell/main_actions.h"
+#include "desktop/shell/main_form.h"
+#include "desktop/shell/message_table.h"
+#include "desktop/shell/s_panel.h"
+#include "desktop/shell/splash_form.h"
+#endif
+
+namespace {
+
+// Lets the event loop block between checks, as the program's own loop does.
+template <class Pred>
+bool Wait(Pred&& ready, int ms) {
+  QDeadlineTimer deadline(ms);
+  while (!ready()) {
+    if (deadline.hasExpired()) return false;
+    QEventLoop loop;
+    QTimer::singleShot(50, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  return true;
+}
+
+double CpuSeconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+}  // namespace
+
+// The share of one core used over the given seconds, printed.
+void Measure(int seconds, const char* what) {
+  const double before = CpuSeconds();
+  QElapsedTimer wall;
+  wall.start();
+  Wait([] { return false; }, seconds * 1000);
+  const double used = CpuSeconds() - before;
+  const double elapsed = static_cast<double>(wall.elapsed()) / 1000.0;
+  std::printf("%s: %.2f %% of one core over %.0f s\n", what, 100.0 * used / elapsed, elapsed);
+  std::fflush(stdout);
+}
+
+#ifndef SURPIO_BENCH_MAIN_WINDOW
+int main(int argc, char** argv) {
+  const int seconds = argc > 1 ? std::atoi(argv[1]) : 60;
+  QApplication application(argc, argv);
+  QMainWindow window;
+  window.resize(1491, 1014);
+  window.show();
+  QTimer timer;
+  timer.start(10);
+  Wait([] { return false; }, 5000);
+  Measure(seconds, "bare Qt window with a 10 ms timer");
+  return 0;
+}
+#else
+int main(int argc, char** argv) {
+  using namespace surpio::desk;
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s program-folder [seconds]\n", argv[0]);
+    return 2;
+  }
+  const int seconds = argc > 2 ? std::atoi(argv[2]) : 60;
+  (void)Helpers::StartUp();
+  QApplication application(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  InstallMessageTable();
+  TDataModuleImages images;
+  TSplashForm splash;
+  auto form = std::make_unique<TMainForm>(splash, std::string(argv[1]) + "/");
+  auto* status = form->findChild<TsPanel*>(QStringLiteral("PNConnText"));
+  if (!Wait([&] { return form->Running() && form->Actions().ACConnect->isEnabled(); }, 10000)) {
+    std::fprintf(stderr, "the window did not become ready to connect\n");
+    return 1;
+  }
+  form->Actions().ACConnect->trigger();
+  if (!Wait([&] { return status->Caption().startsWith(QStringLiteral(" Connected")); }, 10000)) {
+    std::fprintf(stderr, "no connection: %s\n%s\n", status->Caption().toLocal8Bit().constData(),
+                 form->findChild<QPlainTextEdit*>(QStringLiteral("MELog"))
+                     ->toPlainText().toLocal8Bit().constData());
+    return 1;
+  }
+  // Let the first full read settle before measuring.
+  Wait([] { return false; }, 5000);
+  Measure(seconds, ("main window, " + status->Caption().trimmed().toStdString()).c_str());
+  form->Actions().ACDisconnect->trigger();
+  Wait([&] { return status->Caption() == QStringLiteral(" Disconnected."); }, 5000);
+  std::_Exit(0);
+}
+#endif
