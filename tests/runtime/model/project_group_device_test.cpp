@@ -152,16 +152,17 @@ TEST_F(ProjectGroupDevices, FinalizeEndsEveryWorkerWhileAReadRunsAndAHandOverWai
            Group.HandOver().PendingCount() == 0;
   });
 
-  // One worker waits for a late reply on the line, the other for the host
-  // to take its read's result.
-  Device(0).ArmFault(devsim::TFault::Delay, 1, kRead);
-  const std::uint64_t reads[2] = {Device(0).Requests(kRead), Device(1).Requests(kRead)};
+  // One worker waits on the line for replies that do not come (its read
+  // retries until the read time-outs pass); meanwhile the other waits for
+  // the host to take what its read handed over.
+  Device(0).ArmFault(devsim::TFault::Drop, 10, kRead);
+  const std::uint64_t reads = Device(0).Requests(kRead);
   reading.CmdRead(kRam, 4);
-  Run([&] { return Device(0).Requests(kRead) > reads[0]; });
+  Run([&] { return Device(0).Requests(kRead) > reads; });
   waiting.CmdRead(kRam, 4);
-  ASSERT_TRUE(test::WaitUntil([&] {
-    return Device(1).Requests(kRead) > reads[1] && Group.HandOver().PendingCount() > 0;
-  }));
+  ASSERT_TRUE(test::WaitUntil([&] { return Group.HandOver().PendingCount() > 0; }));
+  ASSERT_EQ(Group.HandOver().PendingCount(), 1u);
+  ASSERT_EQ(Device(0).Requests(kRead), reads + 1);  // still in its first attempt
 
   const auto start = std::chrono::steady_clock::now();
   EXPECT_TRUE(Group.Finalize().empty());
