@@ -86,6 +86,24 @@ void TComThread::Shutdown() {
     throw shared::InvalidArgument("communication thread " + FName +
                                   " cannot be shut down from inside its own event");
   }
+  BeginShutdown(kShutdownDisconnectMs);
+  // Hand-overs that the worker waits in must run, or it never ends; handler
+  // failures no longer matter to a thread that is going.
+  while (!AdvanceShutdown()) {
+    try {
+      FHandOver.WaitAndRunPending(kShutdownPumpSlice);
+    } catch (...) {
+    }
+  }
+}
+
+void TComThread::BeginShutdown(std::uint64_t disconnectLimitMs) {
+  if (!FStarted || FJoined || FShutdownBegun) return;
+  if (!FHandOver.IsHostThread()) {
+    throw shared::InvalidArgument("communication thread " + FName +
+                                  " must be shut down by the thread that loaded the runtime");
+  }
+  FShutdownBegun = true;
   {
     const std::scoped_lock lock(FEventLock);
     FOnCommand = nullptr;
@@ -94,27 +112,26 @@ void TComThread::Shutdown() {
   }
   ClearQueue();
   FAbort.store(true);
-
-  // Hand-overs that the worker waits in must run, or it never ends; handler
-  // failures no longer matter to a thread that is going.
-  const auto pump = [this] {
-    try {
-      FHandOver.WaitAndRunPending(kShutdownPumpSlice);
-    } catch (...) {
-    }
-  };
+  FDisconnectLimitMs = disconnectLimitMs;
+  FShutdownStartMs = FClock.NowMs();
   if (IsProtocolConnected()) {
     QueueCommand(TComCommandCode::ccDisconnect, std::make_unique<TComCommandParams>(0), false);
-    const std::uint64_t start = FClock.NowMs();
-    while (!FWorkerEnded.load() && IsProtocolConnected() &&
-           FClock.NowMs() - start < kShutdownDisconnectMs) {
-      pump();
-    }
+  } else {
+    FTerminated.store(true);
   }
-  FTerminated.store(true);
-  while (!FWorkerEnded.load()) pump();
+}
+
+bool TComThread::AdvanceShutdown() {
+  if (!FStarted || FJoined) return true;
+  if (!FShutdownBegun) BeginShutdown(kShutdownDisconnectMs);
+  if (!FTerminated.load() && (FWorkerEnded.load() || !IsProtocolConnected() ||
+                              FClock.NowMs() - FShutdownStartMs >= FDisconnectLimitMs)) {
+    FTerminated.store(true);
+  }
+  if (!FWorkerEnded.load()) return false;
   pthread_join(FThread, nullptr);
   FJoined = true;
+  return true;
 }
 
 // ---- Events --------------------------------------------------------------------

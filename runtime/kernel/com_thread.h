@@ -136,6 +136,21 @@ class TComThread final : public TComCollectionOwner {
   // blocked in a hand-over always ends. Throws InvalidArgument off the host
   // thread or from inside one of this thread's own events.
   void Shutdown();
+  // Shutdown in steps that never block, for a caller that ends several
+  // threads at once or has to give up after a time (the caller runs the
+  // hand-overs meanwhile). BeginShutdown does the first part of Shutdown:
+  // events, queue, abort, the disconnect, and notes the time; the disconnect
+  // is waited for up to disconnectLimitMs. Nothing when it never started, has
+  // ended or is shutting down already. Host thread only (InvalidArgument);
+  // allowed inside the thread's own event.
+  void BeginShutdown(std::uint64_t disconnectLimitMs = kShutdownDisconnectMs);
+  // Terminates the worker once the disconnect is over (or its time has
+  // passed), and joins it once it has ended: true then, and for a thread
+  // that never started. Begins the shutdown when that has not happened yet.
+  // Host thread only.
+  bool AdvanceShutdown();
+  // BeginShutdown ran (and the thread has not been joined since it never ran).
+  [[nodiscard]] bool ShutdownBegun() const noexcept { return FShutdownBegun; }
   [[nodiscard]] bool Started() const noexcept { return FStarted; }
   // The worker has left its loop (or never ran).
   [[nodiscard]] bool Finished() const noexcept { return FWorkerEnded.load(); }
@@ -444,6 +459,9 @@ class TComThread final : public TComCollectionOwner {
   pthread_t FThread{};
   bool FStarted = false;
   bool FJoined = false;
+  bool FShutdownBegun = false;
+  std::uint64_t FShutdownStartMs = 0;
+  std::uint64_t FDisconnectLimitMs = kShutdownDisconnectMs;
   std::atomic<bool> FTerminated{false};
   std::atomic<bool> FWorkerEnded{true};
 

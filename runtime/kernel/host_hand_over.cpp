@@ -37,6 +37,7 @@ bool THostHandOver::Run(const void* owner, std::function<void()> call) {
   posted->Function = std::move(call);
   std::unique_lock lock(FLock);
   if (FClosed) return false;
+  posted->Number = ++FPostCount;
   FPending.push_back(posted);
   FPosted.notify_all();
   FFinished.wait(lock, [&] { return posted->State != TState::Waiting; });
@@ -45,13 +46,22 @@ bool THostHandOver::Run(const void* owner, std::function<void()> call) {
 
 std::size_t THostHandOver::RunPending() {
   CheckHostThread("Running the hand-overs of the communication threads");
-  std::deque<std::shared_ptr<TCall>> batch;
+  std::uint64_t last = 0;
   {
     const std::scoped_lock lock(FLock);
-    batch.swap(FPending);
+    last = FPostCount;
   }
+  std::size_t ran = 0;
   std::exception_ptr failure;
-  for (const std::shared_ptr<TCall>& call : batch) {
+  for (;;) {
+    // One at a time: a call may nest a RunPending that takes the next ones.
+    std::shared_ptr<TCall> call;
+    {
+      const std::scoped_lock lock(FLock);
+      if (FPending.empty() || FPending.front()->Number > last) break;
+      call = FPending.front();
+      FPending.pop_front();
+    }
     FRunningOwners.push_back(call->Owner);
     try {
       call->Function();
@@ -59,6 +69,7 @@ std::size_t THostHandOver::RunPending() {
       if (!failure) failure = std::current_exception();
     }
     FRunningOwners.pop_back();
+    ++ran;
     // The caller may go on as soon as it sees Done; it owns no part of the
     // call any more, and the function's captures are freed here.
     call->Function = nullptr;
@@ -67,7 +78,7 @@ std::size_t THostHandOver::RunPending() {
     FFinished.notify_all();
   }
   if (failure) std::rethrow_exception(failure);
-  return batch.size();
+  return ran;
 }
 
 std::size_t THostHandOver::WaitAndRunPending(std::chrono::milliseconds timeout) {
@@ -89,6 +100,11 @@ void THostHandOver::Wake() {
 bool THostHandOver::IsRunningCallOf(const void* owner) const {
   CheckHostThread("Asking for the running hand-over");
   return std::find(FRunningOwners.begin(), FRunningOwners.end(), owner) != FRunningOwners.end();
+}
+
+std::size_t THostHandOver::PendingCount() const {
+  const std::scoped_lock lock(FLock);
+  return FPending.size();
 }
 
 void THostHandOver::Close() {

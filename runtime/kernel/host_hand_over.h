@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -49,7 +50,9 @@ class THostHandOver {
   // Host only: runs, in posting order, every call posted so far and releases
   // their callers. When calls throw, the others still run and the first
   // exception is rethrown afterwards. The number of calls run. Throws
-  // InvalidArgument on any other thread.
+  // InvalidArgument on any other thread. Calls are taken one at a time, so a
+  // RunPending nested in a running call (a handler that waits for a thread
+  // to end) runs the calls still waiting behind it.
   std::size_t RunPending();
   // Host only: waits up to timeout until a call is posted or Wake is called,
   // then RunPending.
@@ -60,6 +63,8 @@ class THostHandOver {
   // Host only: the host is running a call posted by owner right now (this
   // call is on the host's stack).
   [[nodiscard]] bool IsRunningCallOf(const void* owner) const;
+  // Posted calls waiting for the host (any thread).
+  [[nodiscard]] std::size_t PendingCount() const;
 
   // Refuses further posts (they answer false at once) and releases every
   // waiting caller without running its call.
@@ -69,6 +74,7 @@ class THostHandOver {
   enum class TState { Waiting, Done, Dropped };
   struct TCall {
     const void* Owner = nullptr;
+    std::uint64_t Number = 0;  // posting order
     std::function<void()> Function;
     TState State = TState::Waiting;  // guarded by FLock
   };
@@ -80,6 +86,7 @@ class THostHandOver {
   std::condition_variable FPosted;    // a call was posted, or Wake
   std::condition_variable FFinished;  // a call ran or was dropped
   std::deque<std::shared_ptr<TCall>> FPending;  // guarded by FLock
+  std::uint64_t FPostCount = 0;                 // guarded by FLock: calls posted so far
   bool FClosed = false;                         // guarded by FLock
   bool FWakeRequested = false;                  // guarded by FLock
   std::vector<const void*> FRunningOwners;      // host thread only

@@ -72,6 +72,7 @@ TProject::TProject(TProjectEnvironment* environment)
   }
   FTerminal.SetKind(kWindowKindTerminal);
   FTerminal.SetVisibilityFixed(true);
+  if (FEnvironment != nullptr) FEnvironment->ProjectCreated(*this);
 }
 
 TProject::~TProject() {
@@ -81,6 +82,7 @@ TProject::~TProject() {
     // FIXME: a pool that throws while ending the thread leaves it running;
     // the project is gone either way and its handlers are cleared.
   }
+  if (FEnvironment != nullptr) FEnvironment->ProjectDestroyed(*this);
   FComProfiles.SetOnNotify(nullptr);
   FDebugInfo.SetOnChange(nullptr);
   FDebugInfo.SetOnMessage(nullptr);

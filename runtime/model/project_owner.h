@@ -35,6 +35,11 @@ class TProjectEnvironment {
   // when there are none.
   [[nodiscard]] virtual const TPluginList* ApplicationCodecs() const = 0;
   [[nodiscard]] virtual const TPluginList* DebugInfoLoaders() const = 0;
+  // project was made with this environment (at the end of its constructor)
+  // or is going (in its destructor, after it has left its thread). A pool
+  // counts the users of its threads among these, members of a group or not.
+  virtual void ProjectCreated(TProject& /*project*/) {}
+  virtual void ProjectDestroyed(TProject& /*project*/) {}
 };
 
 // The group a project belongs to (TProject::SetGroup). The raisers pass

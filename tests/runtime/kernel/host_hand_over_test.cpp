@@ -5,7 +5,9 @@
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "shared/base/error.h"
 #include "tests/runtime/kernel/com_thread_harness.h"
@@ -85,6 +87,28 @@ TEST(HostHandOver, AFailingCallReleasesItsWorkerAndTheOthersStillRun) {
   next.join();
   EXPECT_TRUE(threw);
   EXPECT_EQ(second, 1);
+}
+
+TEST(HostHandOver, ANestedRunTakesTheCallsWaitingBehindTheRunningOne) {
+  // A handler that waits for a worker to end must be able to run that
+  // worker's call even when it was posted before the handler started.
+  THostHandOver handOver;
+  std::vector<std::string> order;
+  std::thread first([&] {
+    handOver.Run(nullptr, [&] {
+      order.push_back("first begins");
+      EXPECT_EQ(handOver.RunPending(), 1u);
+      order.push_back("first ends");
+    });
+  });
+  ASSERT_TRUE(test::WaitUntil([&] { return handOver.PendingCount() == 1; }));
+  std::thread second([&] { handOver.Run(nullptr, [&] { order.push_back("second"); }); });
+  ASSERT_TRUE(test::WaitUntil([&] { return handOver.PendingCount() == 2; }));
+  EXPECT_EQ(handOver.RunPending(), 1u);  // the second ran inside the first
+  first.join();
+  second.join();
+  EXPECT_EQ(order, (std::vector<std::string>{"first begins", "second", "first ends"}));
+  EXPECT_EQ(handOver.PendingCount(), 0u);
 }
 
 TEST(HostHandOver, CloseReleasesWaitingWorkersWithoutRunningTheirCalls) {
