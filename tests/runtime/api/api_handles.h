@@ -1,8 +1,8 @@
 #pragma once
-// Live and stale handles of the families for the interface tests, made
-// without the project group: a project of no group and without a thread,
-// its views, a list with an item, and a plug-in list view of a list of the
-// test's own. Stale handles are wrappers whose object has gone.
+// Live and stale handles of the families for the interface tests: a group
+// view, a project of no group and without a thread, its views, a list with
+// an item, and a plug-in list view of a list of the test's own. Stale
+// handles are wrappers whose object has gone (a group view has none).
 
 #include <map>
 #include <memory>
@@ -14,6 +14,7 @@
 #include "runtime/api/qv_data_item_list.h"
 #include "runtime/api/qv_plugin_list.h"
 #include "runtime/api/qv_project.h"
+#include "runtime/api/qv_project_group.h"
 #include "runtime/api/qv_target_system.h"
 #include "runtime/kernel/plugin_list.h"
 #include "shared/plugin_host/plugin_driver.h"
@@ -32,6 +33,7 @@ inline void DestroyProjectOf(TQVProject& wrapper) { (void)wrapper.ReleaseProject
 class THandleSet {
  public:
   THandleSet() {
+    Group = std::make_unique<TQVProjectGroup>();
     Project = LoneProject();
     TProjectEx& project = *Project->Project();
     List = std::make_unique<TQVDataItemList>();
@@ -55,9 +57,10 @@ class THandleSet {
     DestroyProjectOf(*GoneProject);
   }
 
-  // A live handle of family; null for the group (not made here).
+  // A live handle of family.
   [[nodiscard]] void* Live(TQVFamily family) const {
     switch (family) {
+      case TQVFamily::ProjectGroup: return Group->Handle();
       case TQVFamily::Project: return Project->Handle();
       case TQVFamily::DataItemList: return List->Handle();
       case TQVFamily::DataItem: return Item->Handle();
@@ -67,7 +70,7 @@ class THandleSet {
       default: return nullptr;
     }
   }
-  // A handle of family whose object has gone.
+  // A handle of family whose object has gone; null for the group.
   [[nodiscard]] void* Gone(TQVFamily family) const {
     switch (family) {
       case TQVFamily::Project: return GoneProject->Handle();
@@ -81,6 +84,7 @@ class THandleSet {
   }
 
   TPluginList DriverList{&plugin_host::CreatePlugin<plugin_host::TPluginDriver>, true};
+  std::unique_ptr<TQVProjectGroup> Group;
   std::unique_ptr<TQVProject> Project;
   std::unique_ptr<TQVDataItemList> List;
   std::unique_ptr<TQVDataItem> Item;

@@ -50,7 +50,8 @@ A MadeUpArgument(TSentinel& sentinel, TOuts outs) {
 }
 
 template <class... A>
-bool CallRow(bool (*fn)(void*, A...) noexcept, void* handle, TSentinel& sentinel, TOuts outs) {
+bool CallRow(bool (*fn)(void*, A...) noexcept, void* handle, [[maybe_unused]] TSentinel& sentinel,
+             [[maybe_unused]] TOuts outs) {
   return fn(handle, MadeUpArgument<A>(sentinel, outs)...);
 }
 // Create exports take no handle: the made-up call passes the out pointer.
