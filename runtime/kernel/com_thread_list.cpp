@@ -90,9 +90,9 @@ std::vector<std::string> TComThreadList::Finalize(std::chrono::milliseconds limi
   if (!FHandOver.IsHostThread()) {
     throw shared::InvalidArgument("the thread pool is finalized on the host thread only");
   }
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  const auto disconnectLimit =
-      static_cast<std::uint64_t>(std::max<std::int64_t>(limit.count() / 2, 0));
+  const std::uint64_t limitMs = static_cast<std::uint64_t>(std::max<std::int64_t>(limit.count(), 0));
+  const std::uint64_t start = FClock.NowMs();
+  const std::uint64_t disconnectLimit = limitMs / 2;
   // All begin at once, so one slow device does not eat the others' time.
   for (const auto* list : {&FThreads, &FRetired}) {
     for (const std::unique_ptr<TComThread>& thread : *list) thread->BeginShutdown(disconnectLimit);
@@ -110,18 +110,17 @@ std::vector<std::string> TComThreadList::Finalize(std::chrono::milliseconds limi
   std::vector<std::string> left;
   for (;;) {
     const std::vector<TComThread*> waiting = unfinished();
-    const auto now = std::chrono::steady_clock::now();
+    const std::uint64_t passed = FClock.NowMs() - start;
     const bool canEnd = std::any_of(waiting.begin(), waiting.end(), [this](TComThread* thread) {
       return !FHandOver.IsRunningCallOf(thread);
     });
-    if (!canEnd || now >= deadline) {
+    if (waiting.empty() || !canEnd || passed >= limitMs) {
       for (const TComThread* thread : waiting) left.push_back(thread->Name());
       break;
     }
     try {
       FHandOver.WaitAndRunPending(std::min<std::chrono::milliseconds>(
-          kPumpSlice, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now) +
-                          std::chrono::milliseconds(1)));
+          kPumpSlice, std::chrono::milliseconds(limitMs - passed)));
     } catch (...) {
       // Handler failures no longer matter to threads that are going.
     }

@@ -65,7 +65,7 @@ class TComThreadList {
   [[nodiscard]] int RetiredCount() const noexcept { return static_cast<int>(FRetired.size()); }
 
   // Shuts every thread down, in list order, all at once: each disconnects
-  // (for up to half of limit) and ends while the hand-overs keep running;
+  // (for up to half of limit, on the pool's clock) and ends while the hand-overs keep running;
   // the threads stay in the pool, ended. Gives up at limit and answers the
   // names of the threads it had to leave (they were told to end; a later
   // Finalize, Remove or Clear waits for them again). Never waits for a thread

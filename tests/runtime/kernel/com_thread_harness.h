@@ -590,6 +590,29 @@ bool WaitUntil(Done&& done) {
   return true;
 }
 
+// The threads of a pool in tests: every thread the pool creates gets a fake
+// protocol of its own, attached, and the scripted operations; OnCreate runs
+// for each before it starts (to hook a recorder, for example). Host thread.
+struct TScriptedThreads {
+  explicit TScriptedThreads(TCallLog& log) : Log(log) {}
+
+  std::function<std::unique_ptr<TComOperations>(TComThread&)> Factory() {
+    return [this](TComThread& thread) {
+      Protocols.push_back(std::make_unique<TFakeProtocol>(Log));
+      thread.AttachProtocol(Protocols.back().get());
+      if (OnCreate) OnCreate(thread);
+      auto ops = std::make_unique<TScriptedOperations>(thread, Log);
+      Ops.push_back(ops.get());
+      return ops;
+    };
+  }
+
+  TCallLog& Log;
+  std::function<void(TComThread&)> OnCreate;
+  std::vector<std::unique_ptr<TFakeProtocol>> Protocols;
+  std::vector<TScriptedOperations*> Ops;
+};
+
 // A communication thread with the fakes around it, the test's thread as host.
 struct TThreadRig {
   TCallLog Log;

@@ -21,23 +21,23 @@ using namespace std::chrono_literals;
 // A pool whose threads run the scripted operations, each over a fake
 // protocol of its own; the test's thread is the host.
 struct TPoolRig {
+  // The threads paced by the fake clock, or by clock when given.
+  explicit TPoolRig(TComClock* clock = nullptr)
+      : Pool(HandOver, Threads.Factory(), clock ? *clock : Clock) {
+    Threads.OnCreate = [this](TComThread& thread) {
+      Events.push_back(std::make_unique<test::TEventRecorder>());
+      Events.back()->Hook(thread);
+    };
+  }
+
   test::TCallLog Log;
   THostHandOver HandOver;
   test::TFakeClock Clock{Log};
-  std::vector<std::unique_ptr<test::TFakeProtocol>> Protocols;
-  std::vector<test::TScriptedOperations*> Ops;
+  test::TScriptedThreads Threads{Log};
   std::vector<std::unique_ptr<test::TEventRecorder>> Events;
-  TComThreadList Pool{HandOver,
-                      [this](TComThread& thread) {
-                        Protocols.push_back(std::make_unique<test::TFakeProtocol>(Log));
-                        thread.AttachProtocol(Protocols.back().get());
-                        Events.push_back(std::make_unique<test::TEventRecorder>());
-                        Events.back()->Hook(thread);
-                        auto ops = std::make_unique<test::TScriptedOperations>(thread, Log);
-                        Ops.push_back(ops.get());
-                        return ops;
-                      },
-                      Clock};
+  std::vector<test::TScriptedOperations*>& Ops = Threads.Ops;
+  std::vector<std::unique_ptr<test::TFakeProtocol>>& Protocols = Threads.Protocols;
+  TComThreadList Pool;
 
   // A new pooled thread, connected.
   TComThread& Connected() {
@@ -102,14 +102,18 @@ TEST(ComThreadList, FinalizeEndsEveryThreadWhileRunningTheirHandOvers) {
   // The worker of reading waits in a progress hand-over (progress still
   // reaches the host during a shutdown) that only Finalize runs.
   std::atomic<bool> inRead{false};
+  std::atomic<bool> go{false};
   rig.Ops[1]->InDoRead = [&] {
     inRead.store(true);
+    while (!go.load()) std::this_thread::sleep_for(1ms);
     reading.FireProgress("reading", 5, 1, 1, "");
   };
   reading.QueueCommand(ccRead, std::make_unique<TAddressCountParams>(0, 0, 2), false);
-  ASSERT_TRUE(test::WaitUntil([&] { return inRead.load() && rig.HandOver.PendingCount() > 0; }));
+  ASSERT_TRUE(test::PumpUntil(rig.HandOver, [&] { return inRead.load(); }));
+  go.store(true);
+  ASSERT_TRUE(test::WaitUntil([&] { return rig.HandOver.PendingCount() > 0; }));
 
-  const std::vector<std::string> left = rig.Pool.Finalize(5s);
+  const std::vector<std::string> left = rig.Pool.Finalize(600s);
   EXPECT_TRUE(left.empty());
   ASSERT_EQ(rig.Pool.Count(), 3);  // ended, still pooled
   for (TComThread* thread : {&idle, &reading, &other}) {
@@ -120,7 +124,33 @@ TEST(ComThreadList, FinalizeEndsEveryThreadWhileRunningTheirHandOvers) {
   EXPECT_EQ(rig.Log.Count("DoDisconnect 0 queue"), 2);
   ASSERT_EQ(rig.Events[1]->Progress.size(), 1u);
   EXPECT_EQ(rig.Events[1]->Progress[0].Caption, "reading");
-  EXPECT_TRUE(rig.Pool.Finalize(5s).empty());  // a second time: nothing to wait for
+  EXPECT_TRUE(rig.Pool.Finalize(600s).empty());  // a second time: nothing to wait for
+}
+
+TEST(ComThreadList, FinalizeGivesUpAtItsLimitAndNamesTheThreadsItLeft) {
+  TPoolRig rig(&TComClock::System());
+  TComThread& stuck = rig.Connected();
+  TComThread& idle = rig.Pool.CreateThread("");
+  // The worker hangs in a plug-in call that does not come back.
+  std::atomic<bool> inRead{false};
+  std::atomic<bool> release{false};
+  rig.Ops[0]->InDoRead = [&] {
+    inRead.store(true);
+    while (!release.load()) std::this_thread::sleep_for(1ms);
+  };
+  stuck.QueueCommand(ccRead, std::make_unique<TAddressCountParams>(0, 0, 2), false);
+  ASSERT_TRUE(test::PumpUntil(rig.HandOver, [&] { return inRead.load(); }));
+
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(rig.Pool.Finalize(300ms), std::vector<std::string>{"thread0"});
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+  EXPECT_TRUE(idle.Finished());
+  EXPECT_FALSE(stuck.Finished());
+
+  // Once the call returns, a later Finalize ends it.
+  release.store(true);
+  EXPECT_TRUE(rig.Pool.Finalize(10s).empty());
+  EXPECT_TRUE(stuck.Finished());
 }
 
 }  // namespace
