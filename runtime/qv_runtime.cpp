@@ -7,6 +7,7 @@
 
 namespace {
 
-[[maybe_unused]] const bool kGroupAtLoad = (static_cast<void>(surpio::runtime::TheProjectGroup()), true);
+[[maybe_unused]] const bool kGroupAtLoad =
+    (static_cast<void>(surpio::runtime::TheProjectGroup()), true);
 
 }  // namespace

@@ -79,16 +79,10 @@ TPluginConfigs& Protocols(TComProfile& profile) { return profile.Protocols(); }
 }  // namespace
 
 bool QVComProfileCreate(void** profile) noexcept {
-  return ExportGuard([&] {
-    void*& target = Out(profile);
-    auto view = std::make_unique<TQVComProfile>();
-    target = view.release()->Handle();
-  });
+  return ExportCreate(profile, [] { return std::make_unique<TQVComProfile>(); });
 }
 
-bool QVComProfileDestroy(void* profile) noexcept {
-  return ExportGuard([&] { std::unique_ptr<TQVComProfile> owned(&ViewOf(profile)); });
-}
+bool QVComProfileDestroy(void* profile) noexcept { return ExportDestroy<TQVComProfile>(profile); }
 
 // ---- Configurations ----------------------------------------------------------------
 
@@ -122,7 +116,8 @@ bool QVComProfileGetIQVComProfileAutoSwitchTargetMode(void* profile, int32_t* au
 }
 
 bool QVComProfileSetIQVComProfileAutoSwitchTargetMode(void* profile, int32_t autoSwitch) noexcept {
-  return Set(profile, [&](TComProfile& p) { p.SetAutoSwitchTargetMode(BooleanFromCode(autoSwitch)); });
+  return Set(profile,
+             [&](TComProfile& p) { p.SetAutoSwitchTargetMode(BooleanFromCode(autoSwitch)); });
 }
 
 bool QVComProfileGetIQVComProfileDataFillIn(void* profile, int32_t* bytes) noexcept {
@@ -211,9 +206,8 @@ bool QVComProfileSetIQVComProfileSortAppSegments(void* profile, int32_t sort) no
 }
 
 bool QVComProfileGetIQVComProfileTargetMode(void* profile, int32_t* mode) noexcept {
-  return Get(profile, mode, 0, [](TComProfile& p) {
-    return surpio::shared::qv::TargetModeToCode(p.TargetMode());
-  });
+  return Get(profile, mode, 0,
+             [](TComProfile& p) { return surpio::shared::qv::TargetModeToCode(p.TargetMode()); });
 }
 
 bool QVComProfileSetIQVComProfileTargetMode(void* profile, int32_t mode) noexcept {

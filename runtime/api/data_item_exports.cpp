@@ -35,20 +35,10 @@ bool Text(void* handle, TKeptText& kept, char* buffer, std::int32_t* length, Fn&
 // ---- Life and operations -------------------------------------------------------------
 
 bool QVDataItemCreate(void** item) noexcept {
-  return ExportGuard([&] {
-    void*& target = Out(item);
-    auto wrapper = std::make_unique<TQVDataItem>();
-    target = wrapper.release()->Handle();
-  });
+  return ExportCreate(item, [] { return std::make_unique<TQVDataItem>(); });
 }
 
-bool QVDataItemDestroy(void* item) noexcept {
-  return ExportGuard([&] {
-    TQVDataItem* wrapper = FindHandle<TQVDataItem>(item);
-    Require(wrapper != nullptr, "not a data item handle");
-    std::unique_ptr<TQVDataItem> owned(wrapper);
-  });
-}
+bool QVDataItemDestroy(void* item) noexcept { return ExportDestroy<TQVDataItem>(item); }
 
 bool QVDataItemIQVDataItemForceUpdate(void* item) noexcept {
   return Set(item, [](TDataItemEx& i) { i.ForceUpdate(); });
@@ -65,7 +55,8 @@ bool QVDataItemIQVDataItemTriggerRead(void* item, int32_t flag) noexcept {
 // ---- Address -------------------------------------------------------------------------
 
 bool QVDataItemGetIQVDataItemAddressValue(void* item, int32_t* address) noexcept {
-  return Get(item, address, [](TDataItemEx& i) { return static_cast<int32_t>(i.GetAddressValue()); });
+  return Get(item, address,
+             [](TDataItemEx& i) { return static_cast<int32_t>(i.GetAddressValue()); });
 }
 
 bool QVDataItemSetIQVDataItemAddressValue(void* item, int32_t address) noexcept {
@@ -164,9 +155,8 @@ bool QVDataItemGetIQVDataItemDataType(void* item, int32_t* dataType) noexcept {
 }
 
 bool QVDataItemSetIQVDataItemDataType(void* item, int32_t dataType) noexcept {
-  return Set(item, [&](TDataItemEx& i) {
-    i.SetDataType(surpio::shared::qv::DataTypeFromCode(dataType));
-  });
+  return Set(
+      item, [&](TDataItemEx& i) { i.SetDataType(surpio::shared::qv::DataTypeFromCode(dataType)); });
 }
 
 bool QVDataItemGetIQVDataItemDigits(void* item, int32_t* digits) noexcept {

@@ -29,20 +29,10 @@ bool Set(void* handle, Fn&& set) noexcept {
 }  // namespace
 
 bool QVDataItemListCreate(void** list) noexcept {
-  return ExportGuard([&] {
-    void*& target = Out(list);
-    auto wrapper = std::make_unique<TQVDataItemList>();
-    target = wrapper.release()->Handle();
-  });
+  return ExportCreate(list, [] { return std::make_unique<TQVDataItemList>(); });
 }
 
-bool QVDataItemListDestroy(void* list) noexcept {
-  return ExportGuard([&] {
-    TQVDataItemList* wrapper = FindHandle<TQVDataItemList>(list);
-    Require(wrapper != nullptr, "not a data item list handle");
-    std::unique_ptr<TQVDataItemList> owned(wrapper);
-  });
-}
+bool QVDataItemListDestroy(void* list) noexcept { return ExportDestroy<TQVDataItemList>(list); }
 
 bool QVDataItemListIQVDataItemListAddItem(void* list, void** item) noexcept {
   return ExportGuard([&] {
@@ -99,12 +89,12 @@ bool QVDataItemListGetIQVDataItemListItem(void* list, int32_t index, void** item
 }
 
 bool QVDataItemListGetIQVDataItemListReadMode(void* list, int32_t* mode) noexcept {
-  return Get(list, mode,
-             [](TDataItemListEx& l) { return surpio::shared::qv::ReadModeToCode(l.GetReadMode()); });
+  return Get(list, mode, [](TDataItemListEx& l) {
+    return surpio::shared::qv::ReadModeToCode(l.GetReadMode());
+  });
 }
 
 bool QVDataItemListSetIQVDataItemListReadMode(void* list, int32_t mode) noexcept {
-  return Set(list, [&](TDataItemListEx& l) {
-    l.SetReadMode(surpio::shared::qv::ReadModeFromCode(mode));
-  });
+  return Set(
+      list, [&](TDataItemListEx& l) { l.SetReadMode(surpio::shared::qv::ReadModeFromCode(mode)); });
 }

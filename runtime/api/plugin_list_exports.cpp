@@ -57,16 +57,10 @@ int32_t Answer(bool ok) { return ok ? 1 : 0; }
 }  // namespace
 
 bool QVPluginListCreate(void** list) noexcept {
-  return ExportGuard([&] {
-    void*& target = Out(list);
-    auto view = std::make_unique<TQVPluginList>();
-    target = view.release()->Handle();
-  });
+  return ExportCreate(list, [] { return std::make_unique<TQVPluginList>(); });
 }
 
-bool QVPluginListDestroy(void* list) noexcept {
-  return ExportGuard([&] { std::unique_ptr<TQVPluginList> owned(&ViewOf(list)); });
-}
+bool QVPluginListDestroy(void* list) noexcept { return ExportDestroy<TQVPluginList>(list); }
 
 bool QVPluginListIQVPluginListAdd(void* list, const char* path, int32_t* index) noexcept {
   return ExportGet(list, index, ViewOf, [&](TQVPluginList& view) -> int32_t {

@@ -56,20 +56,10 @@ TComThread& ThreadOf(TProjectEx& project) {
 // ---- Life and structure ---------------------------------------------------------------
 
 bool QVProjectCreate(void** project) noexcept {
-  return ExportGuard([&] {
-    void*& target = Out(project);
-    std::unique_ptr<TQVProject> wrapper = NewProjectWrapper();
-    target = wrapper.release()->Handle();
-  });
+  return ExportCreate(project, [] { return NewProjectWrapper(); });
 }
 
-bool QVProjectDestroy(void* project) noexcept {
-  return ExportGuard([&] {
-    TQVProject* wrapper = FindHandle<TQVProject>(project);
-    Require(wrapper != nullptr, "not a project handle");
-    std::unique_ptr<TQVProject> owned(wrapper);
-  });
-}
+bool QVProjectDestroy(void* project) noexcept { return ExportDestroy<TQVProject>(project); }
 
 bool QVProjectIQVProjectAddDataItems(void* project, void** list) noexcept {
   return ExportGuard([&] {
@@ -192,7 +182,8 @@ bool QVProjectGetIQVProjectDebugInfoFromTarget(void* project, int32_t* fromTarge
 }
 
 bool QVProjectSetIQVProjectDebugInfoFromTarget(void* project, int32_t fromTarget) noexcept {
-  return Run(project, [&](TProjectEx& p) { p.SetDebugInfoFromTarget(BooleanFromCode(fromTarget)); });
+  return Run(project,
+             [&](TProjectEx& p) { p.SetDebugInfoFromTarget(BooleanFromCode(fromTarget)); });
 }
 
 bool QVProjectGetIQVProjectProtocolEnabled(void* project, int32_t* enabled) noexcept {
@@ -203,7 +194,8 @@ bool QVProjectSetIQVProjectProtocolEnabled(void* project, int32_t enabled) noexc
   return Run(project, [&](TProjectEx& p) { p.SetProtocolEnabled(BooleanFromCode(enabled)); });
 }
 
-bool QVProjectIQVProjectLoadDebugInfo(void* project, const char* fileName, int32_t* loaded) noexcept {
+bool QVProjectIQVProjectLoadDebugInfo(void* project, const char* fileName,
+                                      int32_t* loaded) noexcept {
   return Get(project, loaded,
              [&](TProjectEx& p) { return BooleanToCode(p.LoadDebugInfo(TextIn(fileName))); });
 }

@@ -34,16 +34,10 @@ bool NewPluginView(void* group, void** list, TGroupPlugins kind) noexcept {
 const char* GetLibGUID() noexcept { return SURPIO_QV_INTERFACE_TAG; }
 
 bool QVProjectGroupCreate(void** group) noexcept {
-  return ExportGuard([&] {
-    void*& target = Out(group);
-    auto wrapper = std::make_unique<TQVProjectGroup>();
-    target = wrapper.release()->Handle();
-  });
+  return ExportCreate(group, [] { return std::make_unique<TQVProjectGroup>(); });
 }
 
-bool QVProjectGroupDestroy(void* group) noexcept {
-  return ExportGuard([&] { std::unique_ptr<TQVProjectGroup> owned(&ProjectGroupOf(group)); });
-}
+bool QVProjectGroupDestroy(void* group) noexcept { return ExportDestroy<TQVProjectGroup>(group); }
 
 bool QVProjectGroupIQVProjectGroupAddProject(void* group, void** project) noexcept {
   return ExportGuard([&] {
@@ -100,14 +94,13 @@ bool QVProjectGroupGetIQVProjectGroupDebugInfoLoaders(void* group, void** list) 
 }
 
 // One setter per event: the pair goes into the event's slot, nothing else.
-#define SURPIO_QV_EVENT_SETTER(event, type)                                             \
-  bool SetQVProjectGroupIQVProjectGroupEvents##event(void* group, void* user,           \
-                                                     type fn) noexcept {                \
-    return ExportGuard([&] {                                                            \
-      auto& slot = ProjectGroupOf(group).Events().event;                                \
-      slot.User = user;                                                                 \
-      slot.Function = fn;                                                               \
-    });                                                                                 \
+#define SURPIO_QV_EVENT_SETTER(event, type)                                                       \
+  bool SetQVProjectGroupIQVProjectGroupEvents##event(void* group, void* user, type fn) noexcept { \
+    return ExportGuard([&] {                                                                      \
+      auto& slot = ProjectGroupOf(group).Events().event;                                          \
+      slot.User = user;                                                                           \
+      slot.Function = fn;                                                                         \
+    });                                                                                           \
   }
 SURPIO_QV_EVENTS(SURPIO_QV_EVENT_SETTER)
 #undef SURPIO_QV_EVENT_SETTER

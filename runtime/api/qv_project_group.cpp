@@ -37,10 +37,18 @@ void RaiseCommand(const TIQVProjectGroupEvents& events, TProject* project, TComC
   void* handle = HandleOf<TProjectEx>(project);
   const std::int32_t result = qv::CommandResultCode(success);
   switch (code) {
-    case TComCommandCode::ccConnect: events.OnCmdConnect.Raise(handle, result); break;
-    case TComCommandCode::ccDownload: events.OnCmdDownload.Raise(handle, result); break;
-    case TComCommandCode::ccDisconnect: events.OnCmdDisconnect.Raise(handle, result); break;
-    case TComCommandCode::ccInfo: events.OnCmdTargetInfo.Raise(handle, result); break;
+    case TComCommandCode::ccConnect:
+      events.OnCmdConnect.Raise(handle, result);
+      break;
+    case TComCommandCode::ccDownload:
+      events.OnCmdDownload.Raise(handle, result);
+      break;
+    case TComCommandCode::ccDisconnect:
+      events.OnCmdDisconnect.Raise(handle, result);
+      break;
+    case TComCommandCode::ccInfo:
+      events.OnCmdTargetInfo.Raise(handle, result);
+      break;
     case TComCommandCode::ccRead: {
       std::vector<std::uint8_t> data;
       if (project != nullptr) data = project->GetLastReadData();
@@ -48,11 +56,21 @@ void RaiseCommand(const TIQVProjectGroupEvents& events, TProject* project, TComC
                              static_cast<std::int32_t>(data.size()));
       break;
     }
-    case TComCommandCode::ccResetToBoot: events.OnCmdResetToBoot.Raise(handle, result); break;
-    case TComCommandCode::ccReset: events.OnCmdReset.Raise(handle, result); break;
-    case TComCommandCode::ccWrite: events.OnCmdWrite.Raise(handle, result); break;
-    case TComCommandCode::ccWriteAndDelay: events.OnCmdWriteAndWait.Raise(handle, result); break;
-    case TComCommandCode::ccWriteCollection: events.OnCmdWriteAllParams.Raise(handle, result); break;
+    case TComCommandCode::ccResetToBoot:
+      events.OnCmdResetToBoot.Raise(handle, result);
+      break;
+    case TComCommandCode::ccReset:
+      events.OnCmdReset.Raise(handle, result);
+      break;
+    case TComCommandCode::ccWrite:
+      events.OnCmdWrite.Raise(handle, result);
+      break;
+    case TComCommandCode::ccWriteAndDelay:
+      events.OnCmdWriteAndWait.Raise(handle, result);
+      break;
+    case TComCommandCode::ccWriteCollection:
+      events.OnCmdWriteAllParams.Raise(handle, result);
+      break;
     case TComCommandCode::ccUploadDebugInfo:
       // The items find their symbols in what the target delivered, unless a
       // file's debug information is in use.
@@ -62,7 +80,8 @@ void RaiseCommand(const TIQVProjectGroupEvents& events, TProject* project, TComC
       }
       events.OnCmdUploadDebugInfo.Raise(handle, result);
       break;
-    default: break;  // no host event
+    default:
+      break;  // no host event
   }
 }
 
@@ -81,10 +100,14 @@ TProjectList& TheProjectGroup() {
 TPluginList& GroupPluginList(TGroupPlugins kind) {
   TProjectList& group = TheProjectGroup();
   switch (kind) {
-    case TGroupPlugins::Drivers: return group.DriverList();
-    case TGroupPlugins::Protocols: return group.ProtocolList();
-    case TGroupPlugins::ApplicationCodecs: return group.ApplicationCodecList();
-    case TGroupPlugins::DebugInfoLoaders: break;
+    case TGroupPlugins::Drivers:
+      return group.DriverList();
+    case TGroupPlugins::Protocols:
+      return group.ProtocolList();
+    case TGroupPlugins::ApplicationCodecs:
+      return group.ApplicationCodecList();
+    case TGroupPlugins::DebugInfoLoaders:
+      break;
   }
   return group.DebugInfoLoaderList();
 }

@@ -67,9 +67,8 @@ class TIQVProjectGroupEvents {
   // up to the length the host wrote; accepted only for an answer of
   // exactly 1. Without a callback: empty texts, refused. The buffers are
   // wiped once the texts are taken.
-  void RaiseTargetLoginRequest(void* project, const std::string& targetName,
-                               std::string& userName, std::string& password,
-                               bool& accepted) const;
+  void RaiseTargetLoginRequest(void* project, const std::string& targetName, std::string& userName,
+                               std::string& password, bool& accepted) const;
 };
 
 class TQVProjectGroup final : public TQVObject {

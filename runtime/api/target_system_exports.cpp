@@ -44,22 +44,19 @@ bool Text(void* handle, TKeptText& kept, char* buffer, int32_t* length, Fn&& get
 }  // namespace
 
 bool QVTargetSystemCreate(void** targetSystem) noexcept {
-  return ExportGuard([&] {
-    void*& target = Out(targetSystem);
-    auto view = std::make_unique<TQVTargetSystem>();
-    target = view.release()->Handle();
-  });
+  return ExportCreate(targetSystem, [] { return std::make_unique<TQVTargetSystem>(); });
 }
 
 bool QVTargetSystemDestroy(void* targetSystem) noexcept {
-  return ExportGuard([&] { std::unique_ptr<TQVTargetSystem> owned(&ViewOf(targetSystem)); });
+  return ExportDestroy<TQVTargetSystem>(targetSystem);
 }
 
 bool QVTargetSystemGetIQVTargetSystemAppEndAddress(void* targetSystem, int32_t* address) noexcept {
   return Get(targetSystem, address, [](const TTargetSystem& t) { return t.AppEndAddress; });
 }
 
-bool QVTargetSystemGetIQVTargetSystemAppStartAddress(void* targetSystem, int32_t* address) noexcept {
+bool QVTargetSystemGetIQVTargetSystemAppStartAddress(void* targetSystem,
+                                                     int32_t* address) noexcept {
   return Get(targetSystem, address, [](const TTargetSystem& t) { return t.AppStartAddress; });
 }
 
@@ -83,7 +80,8 @@ bool QVTargetSystemGetIQVTargetSystemDescription(void* targetSystem, char* buffe
               [](const TTargetSystem& t) { return t.Description; });
 }
 
-bool QVTargetSystemGetIQVTargetSystemDebugInfoAddress(void* targetSystem, int32_t* address) noexcept {
+bool QVTargetSystemGetIQVTargetSystemDebugInfoAddress(void* targetSystem,
+                                                      int32_t* address) noexcept {
   return Get(targetSystem, address, [](const TTargetSystem& t) { return t.DebugInfoAddress; });
 }
 
@@ -121,7 +119,8 @@ bool QVTargetSystemGetIQVTargetSystemTargetInfoRead(void* targetSystem, int32_t*
              [](const TTargetSystem& t) { return BooleanToCode(t.TargetInfoRead); });
 }
 
-bool QVTargetSystemGetIQVTargetSystemTargetLoggedOn(void* targetSystem, int32_t* loggedOn) noexcept {
+bool QVTargetSystemGetIQVTargetSystemTargetLoggedOn(void* targetSystem,
+                                                    int32_t* loggedOn) noexcept {
   return Get(targetSystem, loggedOn,
              [](const TTargetSystem& t) { return BooleanToCode(t.TargetLoggedOn); });
 }

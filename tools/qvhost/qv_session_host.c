@@ -45,9 +45,9 @@ static void Fail(const char* format, ...) {
   ++gFailures;
 }
 
-#define CHECK(condition)                                             \
-  do {                                                               \
-    if (!(condition)) Fail("%s (line %d)", #condition, __LINE__);   \
+#define CHECK(condition)                                          \
+  do {                                                            \
+    if (!(condition)) Fail("%s (line %d)", #condition, __LINE__); \
   } while (0)
 
 /* An export call that must succeed. */
@@ -56,9 +56,7 @@ static void Fail(const char* format, ...) {
 /* ---- The entry table, bound as the desktop binds it ----------------------------- */
 
 #define QV_ENTRY(name, params) bool(*name) params;
-static struct {
-  SURPIO_QV_EXPORTS(QV_ENTRY)
-} qv;
+static struct { SURPIO_QV_EXPORTS(QV_ENTRY) } qv;
 #undef QV_ENTRY
 
 static void* gLibrary = NULL;
@@ -76,12 +74,12 @@ static bool LoadRuntime(const char* path) {
     return false;
   }
   int bound = 0;
-#define QV_BIND(name, params)                             \
-  *(void**)(&qv.name) = dlsym(gLibrary, #name);           \
-  if (qv.name == NULL) {                                  \
-    Fail("export %s missing", #name);                     \
-    return false;                                         \
-  }                                                       \
+#define QV_BIND(name, params)                   \
+  *(void**)(&qv.name) = dlsym(gLibrary, #name); \
+  if (qv.name == NULL) {                        \
+    Fail("export %s missing", #name);           \
+    return false;                               \
+  }                                             \
   ++bound;
   SURPIO_QV_EXPORTS(QV_BIND)
 #undef QV_BIND
@@ -98,15 +96,28 @@ static const char* const kEventNames[kEvents] = {
 #undef QV_EVENT_NAME
 };
 enum {
-  evConnect, evDisconnect, evDownload, evRead, evReset, evResetToBoot, evTargetInfo, evTerminal,
-  evUploadDebugInfo, evWrite, evWriteAndWait, evWriteAllParams, evError, evProgress, evItemUpdate,
+  evConnect,
+  evDisconnect,
+  evDownload,
+  evRead,
+  evReset,
+  evResetToBoot,
+  evTargetInfo,
+  evTerminal,
+  evUploadDebugInfo,
+  evWrite,
+  evWriteAndWait,
+  evWriteAllParams,
+  evError,
+  evProgress,
+  evItemUpdate,
   evLogin
 };
 
 static struct {
   int Count[kEvents];
   int32_t LastResult[kEvents];
-  void* Project;   /* the handle the host holds */
+  void* Project; /* the handle the host holds */
   void* List;
   uint8_t Read[64]; /* bytes of the last OnCmdRead */
   int32_t ReadCount;
@@ -120,9 +131,9 @@ static bool OnCommand(int event, void* project, int32_t result) {
   return true;
 }
 
-#define QV_COMMAND_CALLBACK(event)                                            \
-  static bool On##event(void* user, void* project, int32_t result) {          \
-    return OnCommand(*(const int*)user, project, result);                     \
+#define QV_COMMAND_CALLBACK(event)                                   \
+  static bool On##event(void* user, void* project, int32_t result) { \
+    return OnCommand(*(const int*)user, project, result);            \
   }
 QV_COMMAND_CALLBACK(CmdConnect)
 QV_COMMAND_CALLBACK(CmdDisconnect)
@@ -160,7 +171,8 @@ static bool OnError(void* user, int32_t kind, const char* text) {
   return true;
 }
 
-static bool OnProgress(void* user, int32_t kind, int32_t state, int32_t value, const char* caption) {
+static bool OnProgress(void* user, int32_t kind, int32_t state, int32_t value,
+                       const char* caption) {
   (void)user, (void)value;
   ++gSeen.Count[evProgress];
   if (kind < 0 || kind > 16 || state < 0 || state > 2 || caption == NULL || *caption == '\0') {
@@ -199,10 +211,10 @@ static bool OnTargetLoginRequest(void* user, void* project, const char* targetNa
   return true;
 }
 
-static const int kEventIds[kEvents] = {evConnect,    evDisconnect,  evDownload,        evRead,
-                                       evReset,      evResetToBoot, evTargetInfo,      evTerminal,
-                                       evUploadDebugInfo, evWrite,  evWriteAndWait,    evWriteAllParams,
-                                       evError,      evProgress,    evItemUpdate,      evLogin};
+static const int kEventIds[kEvents] = {
+    evConnect,    evDisconnect, evDownload,        evRead,  evReset,        evResetToBoot,
+    evTargetInfo, evTerminal,   evUploadDebugInfo, evWrite, evWriteAndWait, evWriteAllParams,
+    evError,      evProgress,   evItemUpdate,      evLogin};
 
 static void RegisterEvents(void* group) {
 #define QV_SET(event, id) \
@@ -251,28 +263,28 @@ static bool PumpUntil(int event, int count, int timeoutMs) {
 }
 
 /* Sends a command and waits for its event, which must report success. */
-#define COMMAND(event, name, ...)                                               \
-  do {                                                                          \
-    const int before = gSeen.Count[event];                                      \
-    CALL(name, __VA_ARGS__);                                                    \
-    if (PumpUntil(event, before + 1, 20000) && gSeen.LastResult[event] != 0) {  \
-      Fail("%s failed", #name);                                                 \
-    }                                                                           \
+#define COMMAND(event, name, ...)                                              \
+  do {                                                                         \
+    const int before = gSeen.Count[event];                                     \
+    CALL(name, __VA_ARGS__);                                                   \
+    if (PumpUntil(event, before + 1, 20000) && gSeen.LastResult[event] != 0) { \
+      Fail("%s failed", #name);                                                \
+    }                                                                          \
   } while (0)
 
 /* ---- Texts and items --------------------------------------------------------------- */
 
 /* The two-call text of an export into buffer (NUL-terminated, cut to size). */
-#define READ_TEXT(name, handle, buffer)                                       \
-  do {                                                                        \
-    int32_t length_ = 0;                                                      \
-    (buffer)[0] = '\0';                                                       \
-    if (qv.name(handle, NULL, &length_) && length_ >= 0 &&                    \
-        (size_t)length_ < sizeof(buffer) && qv.name(handle, buffer, &length_)) { \
-      (buffer)[length_] = '\0';                                               \
-    } else {                                                                  \
-      Fail("text of %s", #name);                                              \
-    }                                                                         \
+#define READ_TEXT(name, handle, buffer)                                                        \
+  do {                                                                                         \
+    int32_t length_ = 0;                                                                       \
+    (buffer)[0] = '\0';                                                                        \
+    if (qv.name(handle, NULL, &length_) && length_ >= 0 && (size_t)length_ < sizeof(buffer) && \
+        qv.name(handle, buffer, &length_)) {                                                   \
+      (buffer)[length_] = '\0';                                                                \
+    } else {                                                                                   \
+      Fail("text of %s", #name);                                                               \
+    }                                                                                          \
   } while (0)
 
 static void* AddItem(void* list, const char* symbol, int32_t dataType, int32_t usage) {

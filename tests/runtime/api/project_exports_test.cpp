@@ -67,7 +67,8 @@ TEST_F(ProjectApi, CommandsComeBackThroughTheirEvents) {
   Pump(2);
   ASSERT_TRUE(QVProjectIQVProjectCmdWrite(P, 0x100, bytes, 3));
   Pump(3);
-  EXPECT_EQ(Events, (std::vector<std::string>{"OnCmdWrite 1", "OnCmdWriteAndWait 1", "OnCmdWrite 1"}));
+  EXPECT_EQ(Events,
+            (std::vector<std::string>{"OnCmdWrite 1", "OnCmdWriteAndWait 1", "OnCmdWrite 1"}));
 
   // Bytes the caller cannot hand over are refused before anything is queued.
   EXPECT_FALSE(QVProjectIQVProjectCmdWrite(P, 0, nullptr, 2));

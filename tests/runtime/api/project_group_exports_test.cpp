@@ -134,10 +134,10 @@ TEST_F(Group, MessagesAndProgressArriveAsInterfaceCodes) {
   G().RaiseProgress("Reading", 5, 0, 10, "series");
   G().RaiseProgress("", 16, 1, 3, "series");
   G().RaiseProgress("x", 3, 3, 0, "series");
-  EXPECT_EQ(rec.Calls, (std::vector<std::string>{
-                           "OnError 0 m", "OnError 0 m", "OnError 1 m", "OnError 2 m",
-                           "OnError 3 m", "OnError 3 m", "OnError 0 m", "OnProgress 5 0 10 Reading",
-                           "OnProgress 16 1 3 -", "OnProgress 3 2 0 x"}));
+  EXPECT_EQ(rec.Calls, (std::vector<std::string>{"OnError 0 m", "OnError 0 m", "OnError 1 m",
+                                                 "OnError 2 m", "OnError 3 m", "OnError 3 m",
+                                                 "OnError 0 m", "OnProgress 5 0 10 Reading",
+                                                 "OnProgress 16 1 3 -", "OnProgress 3 2 0 x"}));
 }
 
 TEST_F(Group, AFailingCallbackCostsOnlyItsEvent) {
@@ -281,10 +281,9 @@ TEST_F(Group, AddedProjectsBelongToTheGroupUntilTheirHandleGoes) {
   TProjectEx& p = ProjectOf(project);
   EXPECT_EQ(p.Group(), &G());
   EXPECT_NE(p.ComThread(), nullptr);
-  EXPECT_EQ(ReadText([&](char* b, int32_t* l) {
-              return QVProjectGetIQVProjectDirectory(project, b, l);
-            }),
-            shared::RuntimeSettingsFolder());
+  EXPECT_EQ(
+      ReadText([&](char* b, int32_t* l) { return QVProjectGetIQVProjectDirectory(project, b, l); }),
+      shared::RuntimeSettingsFolder());
   int32_t index = -5;
   EXPECT_TRUE(QVProjectGetIQVProjectCurrentProfileIndex(project, &index));
   EXPECT_EQ(index, 0);  // the single default profile
@@ -339,8 +338,8 @@ TEST_F(Group, PluginListsOfTheGroupAreNewViewsEachTime) {
 }
 
 TEST_F(Group, LocalizationRoundTripsAndRefusesBrokenXml) {
-  const std::string saved =
-      ReadText([&](char* b, int32_t* l) { return QVProjectGroupIQVProjectGroupLocalizationSave(H, b, l); });
+  const std::string saved = ReadText(
+      [&](char* b, int32_t* l) { return QVProjectGroupIQVProjectGroupLocalizationSave(H, b, l); });
   EXPECT_NE(saved.find("<qv_runtime_localization"), std::string::npos);
   EXPECT_TRUE(QVProjectGroupIQVProjectGroupLocalizationLoad(H, saved.c_str()));
   EXPECT_FALSE(QVProjectGroupIQVProjectGroupLocalizationLoad(H, "</qv_runtime_localization>"));

@@ -35,14 +35,18 @@ class TextProtocol : public ::testing::Test {
     Other = LoneProject();
     Other->Project()->TargetSystem().Name = "STK Bootloader";
     OtherTarget = std::make_unique<TQVTargetSystem>(*Other->Project());
-    EXPECT_TRUE(QVDataItemSetIQVDataItemSymbol(Handles.Live(TQVFamily::DataItem), "sCtrl.lPowerOffset"));
+    EXPECT_TRUE(
+        QVDataItemSetIQVDataItemSymbol(Handles.Live(TQVFamily::DataItem), "sCtrl.lPowerOffset"));
     EXPECT_TRUE(QVDataItemCreate(&OtherItem));
     EXPECT_TRUE(QVDataItemSetIQVDataItemSymbol(OtherItem, "lFRC"));
-    const std::string fixture = std::string(SURPIO_PLUGIN_FIXTURE_DIR) + "/libplugin_fixture_driver.so";
+    const std::string fixture =
+        std::string(SURPIO_PLUGIN_FIXTURE_DIR) + "/libplugin_fixture_driver.so";
     int32_t index = -1;
-    EXPECT_TRUE(QVPluginListIQVPluginListAdd(Handles.Live(TQVFamily::PluginList), fixture.c_str(), &index));
+    EXPECT_TRUE(
+        QVPluginListIQVPluginListAdd(Handles.Live(TQVFamily::PluginList), fixture.c_str(), &index));
     EXPECT_EQ(index, 0);
-    EXPECT_TRUE(QVProjectGroupIQVProjectGroupAddProject(Handles.Live(TQVFamily::ProjectGroup), &GroupProject));
+    EXPECT_TRUE(QVProjectGroupIQVProjectGroupAddProject(Handles.Live(TQVFamily::ProjectGroup),
+                                                        &GroupProject));
   }
   ~TextProtocol() override {
     EXPECT_TRUE(QVDataItemDestroy(OtherItem));
@@ -52,7 +56,9 @@ class TextProtocol : public ::testing::Test {
   std::vector<TTextExport> Exports() {
     return {
         {"LocalizationSave", Handles.Live(TQVFamily::ProjectGroup), nullptr,
-         [](void* h, char* b, int32_t* l) { return QVProjectGroupIQVProjectGroupLocalizationSave(h, b, l); }},
+         [](void* h, char* b, int32_t* l) {
+           return QVProjectGroupIQVProjectGroupLocalizationSave(h, b, l);
+         }},
         {"Directory", GroupProject, nullptr,
          [](void* h, char* b, int32_t* l) { return QVProjectGetIQVProjectDirectory(h, b, l); }},
         {"Symbol", Handles.Live(TQVFamily::DataItem), OtherItem,
@@ -60,7 +66,9 @@ class TextProtocol : public ::testing::Test {
         {"Id", Handles.Live(TQVFamily::PluginList), nullptr,
          [](void* h, char* b, int32_t* l) { return QVPluginListGetIQVPluginListId(h, 0, b, l); }},
         {"Name", Handles.Live(TQVFamily::TargetSystem), OtherTarget->Handle(),
-         [](void* h, char* b, int32_t* l) { return QVTargetSystemGetIQVTargetSystemName(h, b, l); }},
+         [](void* h, char* b, int32_t* l) {
+           return QVTargetSystemGetIQVTargetSystemName(h, b, l);
+         }},
     };
   }
 
