@@ -535,6 +535,7 @@ static void Session(const char* folder, const char* port, const char* work) {
     }
   }
 
+  for (int i = 0; i < 3; ++i) CALL(QVDataItemDestroy, items[i]); /* the host owns them */
   CALL(QVTargetSystemDestroy, target);
   CALL(QVComProfileDestroy, profile);
   for (int i = 0; i < 4; ++i) CALL(QVPluginListDestroy, lists[i]);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "runtime/api/qv_data_item.h"
 #include "runtime/api/qv_data_item_list.h"
@@ -16,16 +17,23 @@ namespace {
 class List : public ::testing::Test {
  protected:
   List() { EXPECT_TRUE(QVDataItemListCreate(&H)); }
+  // The caller owns the item handles it got, also after their list.
   ~List() override {
     if (H != nullptr) {
       EXPECT_TRUE(QVDataItemListDestroy(H));
     }
+    for (void* item : Items) EXPECT_TRUE(QVDataItemDestroy(item));
   }
 
   void* Add() {
     void* item = nullptr;
     EXPECT_TRUE(QVDataItemListIQVDataItemListAddItem(H, &item));
+    Items.push_back(item);
     return item;
+  }
+  bool Destroy(void* item) {
+    std::erase(Items, item);
+    return QVDataItemDestroy(item);
   }
   [[nodiscard]] std::int32_t Count() const {
     std::int32_t count = -1;
@@ -39,6 +47,7 @@ class List : public ::testing::Test {
   }
 
   void* H = nullptr;
+  std::vector<void*> Items;
 };
 
 TEST_F(List, ItemsAreFoundByIndexAndByHandle) {
@@ -64,7 +73,7 @@ TEST_F(List, ItemsAreFoundByIndexAndByHandle) {
   EXPECT_EQ(index, 5);
   EXPECT_TRUE(QVDataItemDestroy(loose));
 
-  EXPECT_TRUE(QVDataItemDestroy(first));  // removed from the list and freed
+  EXPECT_TRUE(Destroy(first));  // removed from the list and freed
   EXPECT_EQ(Count(), 1);
   EXPECT_EQ(IndexOf(second), 0);
 }
@@ -77,7 +86,7 @@ TEST_F(List, ItemHandlesOutliveTheirListAsEmptyHandles) {
   std::int32_t count = -1;
   EXPECT_FALSE(QVDataItemGetIQVDataItemCount(item, &count));
   EXPECT_EQ(count, -1);
-  EXPECT_TRUE(QVDataItemDestroy(item));
+  EXPECT_TRUE(Destroy(item));
 }
 
 TEST_F(List, ReceivedStateNeedsAnItemWithAUsableSymbol) {
