@@ -35,6 +35,35 @@ struct TDeviceOptions {
   std::function<void(TComProfile&)> Profile = [](TComProfile&) {};
 };
 
+// An active profile that names the protocol and the driver plug-in with
+// settings for a simulated device's line on port (CRC start 0x8000, short
+// error delay), shaped further by options.Profile.
+inline std::unique_ptr<TComProfile> DeviceProfile(const TDeviceOptions& options,
+                                                  const std::string& protocolId,
+                                                  const std::string& driverId,
+                                                  const std::string& port) {
+  auto profile = std::make_unique<TComProfile>();
+  profile->SetActive(true);
+  profile->SetReadRetryCount(3);
+  profile->SetWriteRetryCount(3);
+  profile->Protocols().AddConfig(
+      "protocol", protocolId,
+      "<kestrova_protocol_settings><crc_polynomial>4129</crc_polynomial>"
+      "<crc_start>32768</crc_start><error_delay>20</error_delay><max_msg_size>" +
+          std::to_string(options.MaxMessageSize) + "</max_msg_size></kestrova_protocol_settings>");
+  profile->Protocols().SetActiveIndex(0);
+  profile->Drivers().AddConfig(
+      "driver", driverId,
+      "<serial_driver_configuration><port>" + port + "</port><baud_rate>" +
+          std::to_string(options.BaudIndex) + "</baud_rate><read_timeout>" +
+          std::to_string(options.ReadTimeoutMs) +
+          "</read_timeout><inter_byte_timeout>1</inter_byte_timeout><reset_delay>" +
+          std::to_string(options.ResetDelaySeconds) + "</reset_delay></serial_driver_configuration>");
+  profile->Drivers().SetActiveIndex(0);
+  options.Profile(*profile);
+  return profile;
+}
+
 class TDeviceRig {
  public:
   explicit TDeviceRig(TDeviceOptions options = {}) : FOptions(std::move(options)) {
@@ -74,32 +103,11 @@ class TDeviceRig {
   }
   [[nodiscard]] devsim::TSimDevice& Device() { return Server->Device(); }
 
-  // The profile of system 0 names the two plug-ins with settings for the
-  // device's line (CRC start 0x8000, short error delay); a reopen follows.
+  // The profile of system 0 for the rig's device; a reopen follows.
   void ApplyProfile() {
     TComProfiles list;
-    auto profile = std::make_unique<TComProfile>();
-    profile->SetActive(true);
-    profile->SetReadRetryCount(3);
-    profile->SetWriteRetryCount(3);
-    profile->Protocols().AddConfig(
-        "protocol", Protocols[0].Plugin()->GetCachedId(),
-        "<kestrova_protocol_settings><crc_polynomial>4129</crc_polynomial>"
-        "<crc_start>32768</crc_start><error_delay>20</error_delay><max_msg_size>" +
-            std::to_string(FOptions.MaxMessageSize) +
-            "</max_msg_size></kestrova_protocol_settings>");
-    profile->Protocols().SetActiveIndex(0);
-    profile->Drivers().AddConfig(
-        "driver", Drivers[0].Plugin()->GetCachedId(),
-        "<serial_driver_configuration><port>" + Server->SlavePath() + "</port><baud_rate>" +
-            std::to_string(FOptions.BaudIndex) + "</baud_rate><read_timeout>" +
-            std::to_string(FOptions.ReadTimeoutMs) +
-            "</read_timeout><inter_byte_timeout>1</inter_byte_timeout><reset_delay>" +
-            std::to_string(FOptions.ResetDelaySeconds) +
-            "</reset_delay></serial_driver_configuration>");
-    profile->Drivers().SetActiveIndex(0);
-    FOptions.Profile(*profile);
-    list.Add(std::move(profile));
+    list.Add(DeviceProfile(FOptions, Protocols[0].Plugin()->GetCachedId(),
+                           Drivers[0].Plugin()->GetCachedId(), Server->SlavePath()));
     Thread->SetComProfiles(0, list);
   }
 
