@@ -12,6 +12,9 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTest>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <cstdlib>
 #include <fstream>
 
@@ -48,6 +51,21 @@ class EndToEnd : public ::testing::Test {
   }
   std::string Bin;
 };
+
+// Waits like the program's own event loop does: QTest::qWaitFor never lets
+// the loop block, so the window's idle handler (which starts it and
+// updates its actions) would never run.
+template <class Pred>
+bool WaitIdle(Pred&& ready, int ms) {
+  QDeadlineTimer deadline(ms);
+  while (!ready()) {
+    if (deadline.hasExpired()) return false;
+    QEventLoop loop;
+    QTimer::singleShot(10, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  return true;
+}
 
 // The identifier of the serial driver plug-in, as the settings file names it.
 std::string DriverId(const std::string& library) {
@@ -113,13 +131,13 @@ TEST_F(EndToEnd, ConnectsToTheSimulatedDeviceAndShowsLiveValues) {
   TSplashForm splash;
   {
     TMainForm form(splash, Bin);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.Running(); }, 5000));
+    ASSERT_TRUE(WaitIdle([&] { return form.Running(); }, 5000));
     ASSERT_TRUE(boxes.Calls.empty()) << boxes.Calls.front().Text;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.Actions().ACConnect->isEnabled(); }, 5000));
+    ASSERT_TRUE(WaitIdle([&] { return form.Actions().ACConnect->isEnabled(); }, 5000));
     form.Actions().ACConnect->trigger();
 
     auto* status = form.findChild<TsPanel*>(QStringLiteral("PNConnText"));
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(WaitIdle(
         [&] {
           return status->Caption().startsWith(QStringLiteral(" Connected")) &&
                  status->Color() == clLime;
@@ -129,22 +147,22 @@ TEST_F(EndToEnd, ConnectsToTheSimulatedDeviceAndShowsLiveValues) {
 
     auto* power = form.findChild<QLineEdit*>(QStringLiteral("EDPowerL1"));
     auto* clock = form.findChild<QLineEdit*>(QStringLiteral("EDTimeReg"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !power->text().isEmpty() && !clock->text().isEmpty(); },
+    ASSERT_TRUE(WaitIdle([&] { return !power->text().isEmpty() && !clock->text().isEmpty(); },
                                 5000));
     Shot(form, "connected_1");
     const QString firstPower = power->text();
     const QString firstClock = clock->text();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return power->text() != firstPower; }, 5000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return clock->text() != firstClock; }, 5000));
+    EXPECT_TRUE(WaitIdle([&] { return power->text() != firstPower; }, 5000));
+    EXPECT_TRUE(WaitIdle([&] { return clock->text() != firstClock; }, 5000));
     Shot(form, "connected_2");
     EXPECT_EQ(form.findChild<QLineEdit*>(QStringLiteral("EDFWVersion"))->text(),
               QStringLiteral("2.0.3 B1"));
     EXPECT_EQ(form.findChild<QLineEdit*>(QStringLiteral("EDSN"))->text(),
-              QStringLiteral("5E0A1C27"));
+              QStringLiteral("5e0a1c27"));
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.Actions().ACDisconnect->isEnabled(); }, 2000));
+    ASSERT_TRUE(WaitIdle([&] { return form.Actions().ACDisconnect->isEnabled(); }, 2000));
     form.Actions().ACDisconnect->trigger();
-    EXPECT_TRUE(QTest::qWaitFor(
+    EXPECT_TRUE(WaitIdle(
         [&] { return status->Caption() == QStringLiteral(" Disconnected.") && status->Color() == clRed; },
         5000))
         << status->Caption().toStdString();

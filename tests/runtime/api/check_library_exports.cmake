@@ -1,0 +1,26 @@
+# Compares the dynamic symbol table of the runtime library with the export
+# manifest: nm -D --defined-only must list exactly the expected names.
+# cmake -DNM=<nm> -DLIBRARY=<libqv_runtime.so> -DEXPECTED=<names file> -P ...
+execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY}
+  OUTPUT_VARIABLE table RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${LIBRARY}")
+endif()
+string(REGEX MATCHALL "[^\n]+" lines "${table}")
+set(found "")
+foreach(line IN LISTS lines)
+  string(REGEX REPLACE "^.* ([^ ]+)$" "\\1" name "${line}")
+  list(APPEND found ${name})
+endforeach()
+list(SORT found)
+file(STRINGS ${EXPECTED} expected)
+list(SORT expected)
+set(extra ${found})
+list(REMOVE_ITEM extra ${expected})
+set(missing ${expected})
+list(REMOVE_ITEM missing ${found})
+if(extra OR missing)
+  message(FATAL_ERROR "exports differ from the manifest\n  not in the manifest: ${extra}\n  missing: ${missing}")
+endif()
+list(LENGTH found count)
+message(STATUS "${count} exports, as the manifest lists them")
