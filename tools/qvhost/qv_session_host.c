@@ -29,6 +29,20 @@
 #include "shared/base/app_segments.h"
 #include "shared/qv_api/qv_exports.h"
 
+/* Formats into a fixed buffer; a text that does not fit ends the host
+   rather than running it on a cut path. */
+__attribute__((format(printf, 3, 4))) static void FormatInto(char* out, size_t size,
+                                                             const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const int length = vsnprintf(out, size, format, args);
+  va_end(args);
+  if (length < 0 || (size_t)length >= size) {
+    fprintf(stderr, "text too long for its buffer: %s\n", format);
+    exit(2);
+  }
+}
+
 extern char** environ;
 
 /* ---- Checks ------------------------------------------------------------------- */
@@ -312,7 +326,7 @@ static int gDeviceIn = -1;
 /* Starts surpio_devsim --tesk and reads the serial port it serves. */
 static bool StartDevice(const char* folder, char* port, size_t size) {
   char program[PATH_MAX];
-  snprintf(program, sizeof program, "%ssurpio_devsim", folder);
+  FormatInto(program, sizeof program, "%ssurpio_devsim", folder);
   int in[2], out[2];
   if (pipe(in) != 0 || pipe(out) != 0) return false;
   posix_spawn_file_actions_t actions;
@@ -361,7 +375,7 @@ static const char kCodecConfig[] =
 
 static bool WritePackage(const char* folder, const char* path, uint32_t address) {
   char library[PATH_MAX];
-  snprintf(library, sizeof library, "%slibappcodeckq_kqf.so", folder);
+  FormatInto(library, sizeof library, "%slibappcodeckq_kqf.so", folder);
   void* codec = dlopen(library, RTLD_NOW | RTLD_LOCAL);
   if (codec == NULL) return false;
   void* (*open)(void) = NULL;
@@ -411,12 +425,12 @@ static void Session(const char* folder, const char* port, const char* work) {
   int32_t indices[4] = {-1, -1, -1, -1};
   for (int i = 0; i < 4; ++i) {
     char path[PATH_MAX];
-    snprintf(path, sizeof path, "%slib%s.so", folder, kPlugins[i]);
+    FormatInto(path, sizeof path, "%slib%s.so", folder, kPlugins[i]);
     CALL(QVPluginListIQVPluginListAdd, lists[i], path, &indices[i]);
     if (indices[i] < 0) Fail("plug-in %s did not load", kPlugins[i]);
   }
   char config[1024];
-  snprintf(config, sizeof config,
+  FormatInto(config, sizeof config,
            "<serial_driver_configuration><port>%s</port><baud_rate>9</baud_rate>"
            "<data_bits>1</data_bits><stop_bits>0</stop_bits><parity>0</parity>"
            "<read_timeout>500</read_timeout><inter_byte_timeout>5</inter_byte_timeout>"
@@ -517,7 +531,7 @@ static void Session(const char* folder, const char* port, const char* work) {
   int32_t flash = 0;
   CALL(QVTargetSystemGetIQVTargetSystemAppStartAddress, target, &flash);
   char package[PATH_MAX];
-  snprintf(package, sizeof package, "%sapp.kqf", work);
+  FormatInto(package, sizeof package, "%sapp.kqf", work);
   if (!WritePackage(folder, package, (uint32_t)flash)) Fail("cannot write %s", package);
   COMMAND(evDownload, QVProjectIQVProjectCmdDownload, project, package);
   CHECK((gSeen.ProgressKinds & (1 << 3)) != 0); /* download progress */
@@ -559,7 +573,7 @@ int main(int argc, char** argv) {
   char work[] = "/tmp/surpio_qv_host_XXXXXX";
   if (mkdtemp(work) == NULL) return 2;
   char workFolder[PATH_MAX];
-  snprintf(workFolder, sizeof workFolder, "%s/", work);
+  FormatInto(workFolder, sizeof workFolder, "%s/", work);
 
   char port[256];
   if (!StartDevice(folder, port, sizeof port)) {
@@ -571,7 +585,7 @@ int main(int argc, char** argv) {
   StopDevice();
 
   char command[PATH_MAX + 16];
-  snprintf(command, sizeof command, "rm -rf '%s'", work);
+  FormatInto(command, sizeof command, "rm -rf '%s'", work);
   if (system(command) != 0) Fail("cannot remove %s", work);
   if (gFailures == 0) printf("session passed\n");
   fflush(stdout);
