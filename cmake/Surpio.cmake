@@ -7,8 +7,11 @@ target_compile_options(surpio_options INTERFACE
   $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Werror>)
 # GCC 12 at -O2 and above reports "literal" + std::string as an overlapping
 # memcpy (a known false positive of its -Wrestrict); later releases do not.
+# At -O3 its -Warray-bounds and -Wstringop-overflow misread inlined string and
+# vector copies the same way: they stay warnings there, not errors.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-  target_compile_options(surpio_options INTERFACE $<$<COMPILE_LANGUAGE:CXX>:-Wno-restrict>)
+  target_compile_options(surpio_options INTERFACE $<$<COMPILE_LANGUAGE:CXX>:-Wno-restrict
+    -Wno-error=array-bounds -Wno-error=stringop-overflow>)
 endif()
 if(SURPIO_SANITIZE AND SURPIO_TSAN)
   message(FATAL_ERROR "SURPIO_SANITIZE and SURPIO_TSAN need separate builds")
