@@ -147,16 +147,16 @@ TEST_F(EndToEnd, ConnectsToTheSimulatedDeviceAndShowsLiveValues) {
 
     auto* power = form.findChild<QLineEdit*>(QStringLiteral("EDPowerL1"));
     auto* clock = form.findChild<QLineEdit*>(QStringLiteral("EDTimeReg"));
-    ASSERT_TRUE(WaitIdle([&] { return !power->text().isEmpty() && !clock->text().isEmpty(); },
-                                5000));
+    auto* firmware = form.findChild<QLineEdit*>(QStringLiteral("EDFWVersion"));
+    // The fields show zeros until the first read arrives; compare real readings.
+    ASSERT_TRUE(WaitIdle([&] { return !firmware->text().isEmpty(); }, 5000));
     Shot(form, "connected_1");
     const QString firstPower = power->text();
     const QString firstClock = clock->text();
     EXPECT_TRUE(WaitIdle([&] { return power->text() != firstPower; }, 5000));
     EXPECT_TRUE(WaitIdle([&] { return clock->text() != firstClock; }, 5000));
     Shot(form, "connected_2");
-    EXPECT_EQ(form.findChild<QLineEdit*>(QStringLiteral("EDFWVersion"))->text(),
-              QStringLiteral("2.0.3 B1"));
+    EXPECT_EQ(firmware->text(), QStringLiteral("2.0.3 B1"));
     EXPECT_EQ(form.findChild<QLineEdit*>(QStringLiteral("EDSN"))->text(),
               QStringLiteral("5e0a1c27"));
 
