@@ -162,7 +162,7 @@ typedef bool (*TQVTargetLoginRequestCallback)(void* user, void* project, const c
   X(QVProjectGroupIQVProjectGroupAddProject, (void* group, void** project)) /* the group owns      \
     the project; the caller owns the handle */                                                     \
   X(QVProjectGroupIQVProjectGroupFinalize, (void* group)) /* ends every communication thread,      \
-    waiting up to 10 s each */                                                                     \
+    waiting up to 10 s for all of them together */                                                 \
   X(QVProjectGroupIQVProjectGroupLocalizationLoad, (void* group, const char* xml)) /* false:       \
     unreadable XML */                                                                              \
   X(QVProjectGroupIQVProjectGroupLocalizationSave, (void* group, char* buffer, int32_t* length))   \
