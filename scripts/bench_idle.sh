@@ -17,32 +17,17 @@ if [ "${SURPIO_BENCH_INSIDE:-}" != 1 ]; then
   SURPIO_BENCH_INSIDE=1 exec xvfb-run -a -s "-screen 0 1920x1200x24" "$0" "$seconds"
 fi
 
+bin=$build/bin
 config=$(mktemp -d)
-device_pid=
+. "$root/scripts/simulated_device.sh"
 cleanup() {
-  [ -n "$device_pid" ] && kill "$device_pid" 2>/dev/null && wait "$device_pid" 2>/dev/null
+  stop_simulated_device
   rm -rf "$config"
 }
 trap cleanup EXIT
+
 # Paced at the line's 38400 baud, as a real device answers.
-"$build/bin/surpio_devsim" --tesk --baud 38400 >"$config/device.out" 2>"$config/device.err" &
-device_pid=$!
-for _ in $(seq 50); do
-  [ -s "$config/device.out" ] && break
-  sleep 0.1
-done
-port=$(head -n 1 "$config/device.out")
-[ -n "$port" ] || { echo "The simulated device did not start." >&2; exit 1; }
-driver_id=$(sed -n 's/.*kId\[\] = u"\([^"]*\)";.*/\1/p' "$root/plugins/ttydriver/exports.cpp")
-# The program keeps its settings in a folder named after the executable.
-mkdir -m 700 "$config/bench_idle_main"
-cat >"$config/bench_idle_main/surpiodesk.xml" <<XML
-<?xml version="1.0" encoding="UTF-8"?>
-<surpio_tesk_settings><device_drivers><device_driver><id>$driver_id</id><content>
-<serial_driver_configuration><port>$port</port><baud_rate>9</baud_rate><data_bits>1</data_bits>
-<stop_bits>0</stop_bits><parity>0</parity><read_timeout>500</read_timeout>
-<inter_byte_timeout>5</inter_byte_timeout></serial_driver_configuration>
-</content></device_driver></device_drivers></surpio_tesk_settings>
-XML
-XDG_CONFIG_HOME=$config QT_QPA_PLATFORM=xcb "$build/bench/bench_idle_main" "$build/bin" "$seconds"
+start_simulated_device --baud 38400
+write_device_settings bench_idle_main
+XDG_CONFIG_HOME=$config QT_QPA_PLATFORM=xcb "$build/bench/bench_idle_main" "$bin" "$seconds"
 QT_QPA_PLATFORM=xcb "$build/bench/bench_idle_bare" "$seconds"
