@@ -16,6 +16,11 @@ endif()
 if(SURPIO_SANITIZE AND SURPIO_TSAN)
   message(FATAL_ERROR "SURPIO_SANITIZE and SURPIO_TSAN need separate builds")
 endif()
+# Sanitizer reports need line tables, not full debug information; -g1 keeps
+# the CI builds quicker.
+if(SURPIO_SANITIZE OR SURPIO_TSAN)
+  target_compile_options(surpio_options INTERFACE -g1)
+endif()
 if(SURPIO_SANITIZE)
   target_compile_options(surpio_options INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
