@@ -13,7 +13,8 @@ runs=${1:-10}
 if [ "${SURPIO_BENCH_INSIDE:-}" != 1 ]; then
   "$root/scripts/install-deps.sh"
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSURPIO_TESTS=ON >/dev/null
-  cmake --build "$build" --target bench_startup_main bench_startup_bare qv_stub_good >/dev/null
+  cmake --build "$build" --target bench_startup_main bench_startup_bare qv_stub_good \
+    surpio_qv_runtime surpio_ttydriver surpio_prtkqs surpio_dbgsym_elf surpio_appcodeckq_kqf >/dev/null
   SURPIO_BENCH_INSIDE=1 exec xvfb-run -a -s "-screen 0 1920x1200x24" "$0" "$runs"
 fi
 

@@ -1,5 +1,7 @@
 #include "desktop/shell/data_module_images.h"
 
+#include <QImage>
+#include <QImageReader>
 #include <QString>
 
 #include "shared/base/error.h"
@@ -26,9 +28,13 @@ TDataModuleImages::TDataModuleImages() {
     const QString path = QStringLiteral(":/images/") + QString::fromLatin1(kNames[i].data(),
                                                                            kNames[i].size()) +
                          QStringLiteral(".png");
-    if (!FPictures[i].load(path, "PNG")) {
-      throw shared::Error("Picture " + std::string(kNames[i]) + " is missing");
-    }
+    // PNG is built in: without format detection the reader does not load
+    // every image plug-in to ask it, which slowed the start noticeably.
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    const QImage image = reader.read();
+    if (image.isNull()) throw shared::Error("Picture " + std::string(kNames[i]) + " is missing");
+    FPictures[i] = QPixmap::fromImage(image);
   }
   Current() = this;
 }
