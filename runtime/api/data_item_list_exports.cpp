@@ -35,12 +35,10 @@ bool QVDataItemListCreate(void** list) noexcept {
 bool QVDataItemListDestroy(void* list) noexcept { return ExportDestroy<TQVDataItemList>(list); }
 
 bool QVDataItemListIQVDataItemListAddItem(void* list, void** item) noexcept {
-  return ExportGuard([&] {
-    TDataItemListEx& items = DataItemListOf(list);
-    void*& target = Out(item);
+  return ExportNew(list, item, DataItemListOf, [](TDataItemListEx& items) {
     auto wrapper = std::make_unique<TQVDataItem>();
     wrapper->AddTo(items);
-    target = wrapper.release()->Handle();
+    return wrapper;
   });
 }
 

@@ -52,6 +52,18 @@ bool ExportCreate(void** out, Make&& make) noexcept {
   });
 }
 
+// A new wrapper made by make(obtain(handle)) goes to the caller through out
+// (written only when it was made): views and parts a live object hands out.
+template <class Obtain, class Make>
+bool ExportNew(void* handle, void** out, Obtain&& obtain, Make&& make) noexcept {
+  return ExportGuard([&] {
+    auto& object = obtain(handle);
+    void*& target = Out(out);
+    auto wrapper = make(object);
+    target = wrapper.release()->Handle();
+  });
+}
+
 // A Destroy export: frees the live wrapper of class T behind handle.
 template <class T>
 bool ExportDestroy(void* handle) noexcept {

@@ -37,12 +37,7 @@ bool Run(void* handle, Fn&& run) noexcept {
 // A new view, made by make(project), handed to the caller.
 template <class Fn>
 bool NewView(void* handle, void** out, Fn&& make) noexcept {
-  return ExportGuard([&] {
-    TProjectEx& project = ProjectOf(handle);
-    void*& target = Out(out);
-    auto view = make(project);
-    target = view.release()->Handle();
-  });
+  return ExportNew(handle, out, ProjectOf, std::forward<Fn>(make));
 }
 
 // The project's thread; fails without one.
@@ -62,12 +57,10 @@ bool QVProjectCreate(void** project) noexcept {
 bool QVProjectDestroy(void* project) noexcept { return ExportDestroy<TQVProject>(project); }
 
 bool QVProjectIQVProjectAddDataItems(void* project, void** list) noexcept {
-  return ExportGuard([&] {
-    TProjectEx& owner = ProjectOf(project);
-    void*& target = Out(list);
+  return ExportNew(project, list, ProjectOf, [](TProjectEx& p) {
     auto wrapper = std::make_unique<TQVDataItemList>();
-    owner.AddDataItems(wrapper->ReleaseList());
-    target = wrapper.release()->Handle();
+    p.AddDataItems(wrapper->ReleaseList());
+    return wrapper;
   });
 }
 

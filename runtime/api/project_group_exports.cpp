@@ -21,11 +21,8 @@ namespace {
 
 // A new view of one of the group's plug-in lists, without project.
 bool NewPluginView(void* group, void** list, TGroupPlugins kind) noexcept {
-  return ExportGuard([&] {
-    static_cast<void>(ProjectGroupOf(group));
-    void*& target = Out(list);
-    auto view = std::make_unique<TQVPluginList>(&GroupPluginList(kind));
-    target = view.release()->Handle();
+  return ExportNew(group, list, ProjectGroupOf, [&](TQVProjectGroup&) {
+    return std::make_unique<TQVPluginList>(&GroupPluginList(kind));
   });
 }
 
@@ -40,12 +37,10 @@ bool QVProjectGroupCreate(void** group) noexcept {
 bool QVProjectGroupDestroy(void* group) noexcept { return ExportDestroy<TQVProjectGroup>(group); }
 
 bool QVProjectGroupIQVProjectGroupAddProject(void* group, void** project) noexcept {
-  return ExportGuard([&] {
-    static_cast<void>(ProjectGroupOf(group));
-    void*& target = Out(project);
+  return ExportNew(group, project, ProjectGroupOf, [](TQVProjectGroup&) {
     std::unique_ptr<TQVProject> wrapper = NewProjectWrapper();
     TheProjectGroup().Add(wrapper->ReleaseProject());
-    target = wrapper.release()->Handle();
+    return wrapper;
   });
 }
 
