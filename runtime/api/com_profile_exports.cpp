@@ -57,7 +57,7 @@ bool LoadConfig(void* handle, TPluginConfigs& (*select)(TComProfile&), int32_t i
     int32_t& target = Out(ok);
     const bool valid = index >= 0 && index < configs.Count();
     if (valid) configs[index].SetConfig(TextIn(config));
-    target = valid ? 1 : 0;
+    target = BooleanToCode(valid);
   });
 }
 

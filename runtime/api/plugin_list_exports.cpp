@@ -14,10 +14,12 @@
 #include "runtime/kernel/plugin_list.h"
 #include "runtime/model/plugin_config.h"
 #include "shared/plugin_host/plugin.h"
+#include "shared/qv_api/qv_codes.h"
 #include "shared/qv_api/qv_exports.h"
 
 using namespace surpio::runtime;
 using surpio::plugin_host::TPlugin;
+using surpio::shared::qv::BooleanToCode;
 
 namespace {
 
@@ -51,8 +53,6 @@ bool PluginText(void* list, TKeptText& kept, int32_t index, char* buffer, int32_
     });
   });
 }
-
-int32_t Answer(bool ok) { return ok ? 1 : 0; }
 
 }  // namespace
 
@@ -105,14 +105,14 @@ bool QVPluginListIQVPluginListLoadConfig(void* list, int32_t index, const char* 
       own->SetConfig(TextIn(config));
       return 1;
     }
-    return Answer(plugin.PropLoad(nullptr, TextIn(config)));
+    return BooleanToCode(plugin.PropLoad(nullptr, TextIn(config)));
   });
 }
 
 bool QVPluginListIQVPluginListLocalizationLoad(void* list, int32_t index, const char* xml,
                                                int32_t* result) noexcept {
   return WithPlugin(list, index, result, [&](TQVPluginList&, TPlugin& plugin) {
-    return Answer(plugin.LocalizationLoad(TextIn(xml)));
+    return BooleanToCode(plugin.LocalizationLoad(TextIn(xml)));
   });
 }
 
@@ -122,7 +122,7 @@ bool QVPluginListIQVPluginListLocalizationSave(void* list, int32_t index, char* 
   return PluginText(list, kept, index, buffer, length, result, [](TQVPluginList&, TPlugin& plugin) {
     std::string text;
     const bool ok = plugin.LocalizationSave(text);
-    return std::pair<std::string, int32_t>(ok ? text : std::string(), Answer(ok));
+    return std::pair<std::string, int32_t>(ok ? text : std::string(), BooleanToCode(ok));
   });
 }
 
@@ -136,7 +136,8 @@ bool QVPluginListIQVPluginListSaveConfig(void* list, int32_t index, char* buffer
                       }
                       std::string text;
                       const bool ok = plugin.PropSave(nullptr, text);
-                      return std::pair<std::string, int32_t>(ok ? text : std::string(), Answer(ok));
+                      return std::pair<std::string, int32_t>(ok ? text : std::string(),
+                                                             BooleanToCode(ok));
                     });
 }
 
