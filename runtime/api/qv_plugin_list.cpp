@@ -17,12 +17,7 @@ TQVPluginList::TQVPluginList(TPluginList* list, TProjectEx& project, TComProfile
 TQVPluginList::TQVPluginList(TPluginList* list, TProjectEx& project, TPluginConfig& config)
     : TQVObject(kFamily), FList(list), FProject(project), FSingle(&config) {}
 
-void TQVPluginList::CheckProject() const {
-  TProjectEx* project = FProject.Project();
-  if (project != nullptr && FProfile != nullptr) {
-    Require(project->ComProfiles().IndexOf(FProfile) >= 0, "the profile of this view has gone");
-  }
-}
+void TQVPluginList::CheckProject() const { static_cast<void>(FProject.HeldProfile(FProfile)); }
 
 TPluginList* TQVPluginList::List() const {
   CheckProject();

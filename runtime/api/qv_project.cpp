@@ -2,6 +2,7 @@
 
 #include "runtime/api/export_guard.h"
 #include "runtime/model/base_object_list.h"
+#include "runtime/model/com_profile.h"
 
 namespace surpio::runtime {
 
@@ -54,6 +55,13 @@ TProjectEx* TProjectView::Project() const {
   if (FProject == nullptr) return nullptr;
   Require(!FLife.expired(), "the project of this view has gone");
   return FProject;
+}
+
+TComProfile* TProjectView::HeldProfile(TComProfile* profile) const {
+  TProjectEx* project = Project();
+  if (project == nullptr || profile == nullptr) return nullptr;
+  Require(project->ComProfiles().IndexOf(profile) >= 0, "the profile of this view has gone");
+  return profile;
 }
 
 }  // namespace surpio::runtime

@@ -17,6 +17,7 @@
 
 namespace surpio::runtime {
 
+class TComProfile;
 class TQVProject;
 
 class TProjectEx final : public TProject {
@@ -73,6 +74,9 @@ class TProjectView {
   // The project; null for a view of nothing. Fails (TExportFailure) once the
   // project has been destroyed.
   [[nodiscard]] TProjectEx* Project() const;
+  // profile, a profile of the project; null for a view of nothing or a null
+  // profile. Fails like Project() and once the project no longer holds it.
+  [[nodiscard]] TComProfile* HeldProfile(TComProfile* profile) const;
 
  private:
   TProjectEx* FProject = nullptr;  // not owned; read only while FLife holds
