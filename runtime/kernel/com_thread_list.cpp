@@ -66,18 +66,17 @@ void TComThreadList::Remove(TComThread& thread) {
   if (index < 0) return;
   std::unique_ptr<TComThread> taken = std::move(FThreads[static_cast<std::size_t>(index)]);
   FThreads.erase(FThreads.begin() + index);
-  if (FHandOver.IsRunningCallOf(taken.get())) {
-    // Its worker waits for the running handler: waiting here would never end.
-    taken->BeginShutdown();
-    FRetired.push_back(std::move(taken));
-    return;
-  }
-  ShutdownAndFree(std::move(taken));
+  EndOrRetire(std::move(taken));
 }
 
-void TComThreadList::ShutdownAndFree(std::unique_ptr<TComThread> thread) {
+void TComThreadList::EndOrRetire(std::unique_ptr<TComThread> thread) {
+  if (FHandOver.IsRunningCallOf(thread.get())) {
+    // Its worker waits for the running handler: waiting here would never end.
+    thread->BeginShutdown();
+    FRetired.push_back(std::move(thread));
+    return;
+  }
   thread->Shutdown();
-  thread.reset();
 }
 
 void TComThreadList::EndRetired() {
@@ -134,12 +133,7 @@ void TComThreadList::Clear() {
   while (!FThreads.empty()) {
     std::unique_ptr<TComThread> thread = std::move(FThreads.front());
     FThreads.erase(FThreads.begin());
-    if (FHandOver.IsRunningCallOf(thread.get())) {
-      thread->BeginShutdown();
-      FRetired.push_back(std::move(thread));
-    } else {
-      ShutdownAndFree(std::move(thread));
-    }
+    EndOrRetire(std::move(thread));
   }
   for (;;) {
     // A thread whose handler runs right now ends later (EndRetired).
@@ -150,7 +144,7 @@ void TComThreadList::Clear() {
     if (it == FRetired.end()) break;
     std::unique_ptr<TComThread> thread = std::move(*it);
     FRetired.erase(it);
-    ShutdownAndFree(std::move(thread));
+    thread->Shutdown();
   }
   FNameCounter = 0;
 }

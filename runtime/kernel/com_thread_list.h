@@ -77,7 +77,9 @@ class TComThreadList {
   void Clear();
 
  private:
-  void ShutdownAndFree(std::unique_ptr<TComThread> thread);
+  // Shuts thread down and frees it; one whose own event is running only
+  // begins its shutdown and waits in FRetired.
+  void EndOrRetire(std::unique_ptr<TComThread> thread);
 
   THostHandOver& FHandOver;
   TOperationsFactory FOperations;
