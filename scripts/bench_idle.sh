@@ -18,13 +18,7 @@ if [ "${SURPIO_BENCH_INSIDE:-}" != 1 ]; then
 fi
 
 bin=$build/bin
-config=$(mktemp -d)
 . "$root/scripts/simulated_device.sh"
-cleanup() {
-  stop_simulated_device
-  rm -rf "$config"
-}
-trap cleanup EXIT
 
 # Paced at the line's 38400 baud, as a real device answers.
 start_simulated_device --baud 38400

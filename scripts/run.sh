@@ -15,13 +15,7 @@ bin=$build/bin
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSURPIO_TESTS=OFF >/dev/null
 cmake --build "$build" --parallel
 
-config=$(mktemp -d)
 . "$root/scripts/simulated_device.sh"
-cleanup() {
-  stop_simulated_device
-  rm -rf "$config"
-}
-trap cleanup EXIT
 
 start_simulated_device
 write_device_settings surpiodesk

@@ -1,13 +1,16 @@
 # Sourced by run.sh and bench_idle.sh: starts the simulated Surpio Tesk on a
 # pseudo-terminal and writes a settings file that names that terminal as the
-# serial driver's port. The caller sets root, bin and config (a folder of its
-# own that it removes), and calls stop_simulated_device when it ends.
+# serial driver's port. The caller sets root and bin; sourcing makes config, a
+# temporary folder for the settings, and at exit stops the device and removes
+# the folder.
 
+config=$(mktemp -d)
 device_pid=
 stop_simulated_device() {
   [ -n "$device_pid" ] && kill "$device_pid" 2>/dev/null && wait "$device_pid" 2>/dev/null
   device_pid=
 }
+trap 'stop_simulated_device; rm -rf "$config"' EXIT
 
 # start_simulated_device [option...]: sets port.
 start_simulated_device() {

@@ -431,11 +431,11 @@ static void Session(const char* folder, const char* port, const char* work) {
   }
   char config[1024];
   FormatInto(config, sizeof config,
-           "<serial_driver_configuration><port>%s</port><baud_rate>9</baud_rate>"
-           "<data_bits>1</data_bits><stop_bits>0</stop_bits><parity>0</parity>"
-           "<read_timeout>500</read_timeout><inter_byte_timeout>5</inter_byte_timeout>"
-           "<reset_delay>0</reset_delay></serial_driver_configuration>",
-           port);
+             "<serial_driver_configuration><port>%s</port><baud_rate>9</baud_rate>"
+             "<data_bits>1</data_bits><stop_bits>0</stop_bits><parity>0</parity>"
+             "<read_timeout>500</read_timeout><inter_byte_timeout>5</inter_byte_timeout>"
+             "<reset_delay>0</reset_delay></serial_driver_configuration>",
+             port);
   int32_t result = 0;
   CALL(QVPluginListIQVPluginListLoadConfig, lists[0], indices[0], config, &result);
   CALL(QVPluginListIQVPluginListLoadConfig, lists[1], indices[1],

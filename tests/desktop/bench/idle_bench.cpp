@@ -10,16 +10,15 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QEventLoop>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
-
-#include <QMainWindow>
+#include <utility>
 
 #ifdef SURPIO_BENCH_MAIN_WINDOW
 #include "desktop/binding/program_texts.h"
@@ -30,20 +29,14 @@
 #include "desktop/shell/s_panel.h"
 #include "desktop/shell/splash_form.h"
 #endif
+#include "tests/desktop/wait_idle.h"
 
 namespace {
 
-// Lets the event loop block between checks, as the program's own loop does.
+// Checks seldom, so that waiting adds little to what is measured.
 template <class Pred>
 bool Wait(Pred&& ready, int ms) {
-  QDeadlineTimer deadline(ms);
-  while (!ready()) {
-    if (deadline.hasExpired()) return false;
-    QEventLoop loop;
-    QTimer::singleShot(50, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  return true;
+  return surpio::desk::test::WaitIdle(std::forward<Pred>(ready), ms, 50);
 }
 
 double CpuSeconds() {
@@ -52,8 +45,6 @@ double CpuSeconds() {
   return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
-
-}  // namespace
 
 // The share of one core used over the given seconds, printed.
 void Measure(int seconds, const char* what) {
@@ -66,6 +57,8 @@ void Measure(int seconds, const char* what) {
   std::printf("%s: %.2f %% of one core over %.0f s\n", what, 100.0 * used / elapsed, elapsed);
   std::fflush(stdout);
 }
+
+}  // namespace
 
 #ifndef SURPIO_BENCH_MAIN_WINDOW
 int main(int argc, char** argv) {

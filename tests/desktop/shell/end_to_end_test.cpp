@@ -12,9 +12,6 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTest>
-#include <QDeadlineTimer>
-#include <QEventLoop>
-#include <QTimer>
 #include <cstdlib>
 #include <fstream>
 
@@ -31,9 +28,12 @@
 #include "desktop/shell/s_panel.h"
 #include "desktop/shell/splash_form.h"
 #include "tests/desktop/shell/shell_fixture.h"
+#include "tests/desktop/wait_idle.h"
 
 namespace surpio::desk {
 namespace {
+
+using test::WaitIdle;
 
 class EndToEnd : public ::testing::Test {
  protected:
@@ -51,21 +51,6 @@ class EndToEnd : public ::testing::Test {
   }
   std::string Bin;
 };
-
-// Waits like the program's own event loop does: QTest::qWaitFor never lets
-// the loop block, so the window's idle handler (which starts it and
-// updates its actions) would never run.
-template <class Pred>
-bool WaitIdle(Pred&& ready, int ms) {
-  QDeadlineTimer deadline(ms);
-  while (!ready()) {
-    if (deadline.hasExpired()) return false;
-    QEventLoop loop;
-    QTimer::singleShot(10, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  return true;
-}
 
 // The identifier of the serial driver plug-in, as the settings file names it.
 std::string DriverId(const std::string& library) {
