@@ -11,12 +11,17 @@
 // lookup lower-cases the name it is given: keys named after controls
 // ("LBTitle") and keys written in any case in the file both match.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "shared/xml/xml.h"
 
 namespace surpio::desk {
+
+// The program's own XML files (settings, language) are a few kilobytes; a
+// larger one is refused unread like a malformed one.
+inline constexpr std::size_t kDesktopXmlMaxSize = 1024 * 1024;
 
 class TXmlLoc : public shared::TXml {
  public:

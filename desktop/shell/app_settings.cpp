@@ -1,5 +1,7 @@
 #include "desktop/shell/app_settings.h"
 
+#include <malloc.h>
+
 #include <QFile>
 #include <QSaveFile>
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <string_view>
 
 #include "desktop/binding/qv_plugin_list.h"
+#include "desktop/binding/xml_loc.h"
 #include "shared/base/errno_text.h"
 #include "shared/base/error.h"
 #include "shared/xml/xml.h"
@@ -77,7 +80,15 @@ bool TSettingsFile::Load(const std::string& path, TAppSettings& settings, std::i
                          TQVPluginList* drivers) {
   if (!QFile::exists(QString::fromStdString(path))) return false;
   TXml document(TXmlVariant::Desktop);
-  document.LoadFromFile(path);
+  try {
+    document.LoadFromFile(path, kDesktopXmlMaxSize);
+  } catch (const shared::FormatError&) {
+    // A refused parse can leave megabytes in the allocator's free lists for
+    // the rest of the run.
+    document = TXml(TXmlVariant::Desktop);
+    ::malloc_trim(0);
+    throw;
+  }
   const TXmlNode* root = document.Nodes().NodeByName(kRoot);
   if (root == nullptr) return false;
 

@@ -40,7 +40,8 @@ class TSettingsFile {
   // identifier a loaded driver plug-in has is handed to that plug-in
   // (drivers may be null: none are). False, with nothing changed, when the
   // file does not exist or lacks the root element. Throws
-  // shared::FormatError for a file that is no XML (nothing changed then),
+  // shared::FormatError for a file that is no XML or larger than
+  // kDesktopXmlMaxSize (nothing changed then),
   // shared::IoError when it cannot be read, and the binding's error when a
   // plug-in refuses its configuration (the keys before it are applied).
   static bool Load(const std::string& path, TAppSettings& settings, std::int32_t pageCount,

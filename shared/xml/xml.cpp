@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -466,19 +467,27 @@ std::string TXml::GetText() const { return TXmlParser::Write(*this); }
 
 void TXml::SetText(std::string_view text) { TXmlParser::Parse(*this, text); }
 
-void TXml::LoadFromFile(const std::string& fileName) {
+void TXml::LoadFromFile(const std::string& fileName, std::size_t maxSize) {
   std::error_code ec;
   if (!std::filesystem::exists(fileName, ec)) return;
+  maxSize = std::min(maxSize, kXmlMaxTextSize);
+  const auto tooLarge = [&](std::uintmax_t size) {
+    return FormatError(std::string(kTextTooLarge) + " File: " + fileName + " (" +
+                       std::to_string(size) + " bytes, at most " + std::to_string(maxSize) + ")");
+  };
   std::ifstream in(fileName, std::ios::binary);
   if (!in) throw IoError(fileName, "Cannot open XML file");
+  // Refused before a byte is read; the loop below still stops a file that
+  // grows while it is read.
+  if (const std::uintmax_t size = std::filesystem::file_size(fileName, ec); !ec && size > maxSize) {
+    throw tooLarge(size);
+  }
   std::string text;
   std::array<char, 64 * 1024> chunk{};
   while (in) {
     in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
     const auto got = static_cast<std::size_t>(in.gcount());
-    if (got > kXmlMaxTextSize - text.size()) {
-      throw FormatError(text.size() + got, std::string(kTextTooLarge) + " File: " + fileName);
-    }
+    if (got > maxSize - text.size()) throw tooLarge(text.size() + got);
     text.append(chunk.data(), got);
   }
   if (in.bad()) throw IoError(fileName, "Cannot read XML file");

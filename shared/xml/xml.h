@@ -322,8 +322,9 @@ class TXml {
 
   // Parses the file's whole content when the file exists; a missing file
   // changes nothing. Throws IoError when it cannot be read, FormatError as
-  // SetText (also for a file larger than kXmlMaxTextSize).
-  void LoadFromFile(const std::string& fileName);
+  // SetText, also for a file larger than maxSize (at most kXmlMaxTextSize),
+  // which is refused before it is read.
+  void LoadFromFile(const std::string& fileName, std::size_t maxSize = kXmlMaxTextSize);
   // Writes GetText() to the file, replacing it; throws IoError on failure.
   void SaveToFile(const std::string& fileName) const;
 

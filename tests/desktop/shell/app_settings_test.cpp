@@ -97,6 +97,22 @@ TEST_F(SettingsFile, MissingFileOrRootChangesNothingAndBadXmlRaises) {
   EXPECT_TRUE(std::ifstream(kept).good());
 }
 
+TEST_F(SettingsFile, AFileOverOneMebibyteIsRefusedLikeAMalformedOne) {
+  // Valid XML either way; only the size differs.
+  const std::string head =
+      "<?xml version=\"1.0\"?>\n<surpio_tesk_settings><language>czech</language><open_folder>";
+  const std::string tail = "</open_folder></surpio_tesk_settings>\n";
+  const std::size_t limit = 1024 * 1024;
+  Write(head + std::string(limit - head.size() - tail.size(), 'x') + tail);
+  ASSERT_TRUE(TSettingsFile::Load(Path, Settings, 7, nullptr));
+  EXPECT_EQ(Settings.Language, "czech");
+
+  Settings.Language = "german";
+  Write(head + std::string(limit - head.size() - tail.size() + 1, 'x') + tail);
+  EXPECT_THROW(TSettingsFile::Load(Path, Settings, 7, nullptr), shared::FormatError);
+  EXPECT_EQ(Settings.Language, "german");
+}
+
 TEST_F(SettingsFile, WritesTheKeysInOrderOwnerOnlyAndReadsThemBack) {
   Settings.OpenFolder = "/home/u/cfg/";
   Settings.Language = "czech";

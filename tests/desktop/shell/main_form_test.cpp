@@ -424,10 +424,17 @@ TEST_F(MainForm, ClosingAsksAndSavesOnlyOnYes) {
   EXPECT_NE(text.str().find("<language>english</language>"), std::string::npos);
 }
 
-TEST_F(MainForm, ADamagedSettingsFileIsKeptAsideAndDefaultsApply) {
+struct TDamagedFile {
+  const char* Name;
+  std::string (*Content)();
+};
+
+class DamagedSettings : public MainForm, public ::testing::WithParamInterface<TDamagedFile> {};
+
+TEST_P(DamagedSettings, AreKeptAsideAndDefaultsApply) {
   {
     std::ofstream file(Config.SettingsFile());
-    file << "default_tab>3</default_tab>";  // no opening tag: not XML
+    file << GetParam().Content();
   }
   auto form = Started();
   ASSERT_EQ(Boxes.Calls.size(), 1u);
@@ -438,6 +445,18 @@ TEST_F(MainForm, ADamagedSettingsFileIsKeptAsideAndDefaultsApply) {
   EXPECT_FALSE(QFile::exists(QString::fromStdString(Config.SettingsFile())));
   EXPECT_TRUE(QFile::exists(QString::fromStdString(Config.SettingsFile() + ".bad")));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedSettings,
+    ::testing::Values(
+        TDamagedFile{"NotXml", [] { return std::string("default_tab>3</default_tab>"); }},
+        // Well-formed, but larger than a settings file may be.
+        TDamagedFile{"OverOneMebibyte",
+                     [] {
+                       return "<surpio_tesk_settings><default_tab>3</default_tab><language>" +
+                              std::string(1024 * 1024, 'x') + "</language></surpio_tesk_settings>";
+                     }}),
+    [](const ::testing::TestParamInfo<TDamagedFile>& info) { return info.param.Name; });
 
 TEST_F(MainForm, StoredSettingsApplyAtStart) {
   {

@@ -667,6 +667,21 @@ TEST_F(XmlFiles, SaveLoadAndMissingFile) {
   EXPECT_THROW(back.LoadFromFile((FDir / "broken.xml").string()), FormatError);
 }
 
+TEST_F(XmlFiles, AFileOverItsSizeLimitIsRefusedUnread) {
+  const std::string path = (FDir / "large.xml").string();
+  std::ofstream(path) << "<r>" << std::string(100, 'x') << "</r>";  // 107 bytes
+  TXml doc(TXmlVariant::Desktop);
+  doc.LoadFromFile(path, 107);
+  EXPECT_EQ(doc.Nodes().Count(), 1);
+  try {
+    doc.LoadFromFile(path, 106);
+    FAIL() << "a file over the limit was read";
+  } catch (const FormatError& e) {
+    EXPECT_NE(std::string(e.what()).find("107 bytes, at most 106"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(doc.Nodes().Count(), 1);  // nothing was parsed
+}
+
 // ---------------------------------------------------------------------------
 // Limits, depth and damaged input.
 
