@@ -23,5 +23,34 @@ echo "Installing: ${missing[*]}"
 sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
 export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+
+# Another package manager run (an automatic update, a second terminal) holds
+# apt's locks for a while: wait for it, as apt itself would, instead of
+# failing at once. apt-get waits for the dpkg lock by itself with
+# DPkg::Lock::Timeout; the package lists' lock it never waits for, so a
+# refused run is tried again until the same time is up.
+lock_wait=${SURPIO_APT_LOCK_WAIT:-300}
+apt_get() {
+  local deadline=$((SECONDS + lock_wait)) said=0 err
+  err=$(mktemp)
+  while :; do
+    if "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout="$lock_wait" "$@" 2>"$err"; then
+      rm -f "$err"
+      return 0
+    fi
+    if ! grep -q -E 'Could not get lock|Unable to lock|Unable to acquire' "$err" ||
+      [ $SECONDS -ge $deadline ]; then
+      cat "$err" >&2
+      rm -f "$err"
+      return 1
+    fi
+    if [ $said -eq 0 ]; then
+      echo "Another package manager is running; waiting up to ${lock_wait} s for it to finish..."
+      said=1
+    fi
+    sleep 5
+  done
+}
+
+apt_get update -qq
+apt_get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
