@@ -39,7 +39,8 @@ class TMappedFile {
 // lives, such a read of its file's pages reads zeros instead, and Faulted()
 // tells afterwards; every other SIGBUS goes on to the handler that was there
 // before. The handler is installed while at least one guard lives, on any
-// thread.
+// thread: the guards of all threads share one table of mappings, changed
+// under one lock and read by the handler without it.
 class TMappingGuard {
  public:
   // Throws shared::Error when too many guards live at once.
