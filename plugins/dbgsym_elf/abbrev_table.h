@@ -16,7 +16,7 @@ struct TAbbrev {
   std::uint64_t Code = 0;
   std::uint32_t Tag = 0;
   bool HasChildren = false;
-  std::vector<TAttributeSpec> Attributes;
+  std::span<const TAttributeSpec> Attributes;  // in the table's own list
 };
 
 class TAbbrevTable {
@@ -25,6 +25,8 @@ class TAbbrevTable {
   // Throws shared::FormatError when it runs past the section. Codes may come
   // in any order and be of any size; a repeated code keeps its first entry.
   TAbbrevTable(std::span<const std::uint8_t> section, std::uint64_t offset);
+  TAbbrevTable(const TAbbrevTable&) = delete;
+  TAbbrevTable& operator=(const TAbbrevTable&) = delete;
 
   // The abbreviation with code; null when the table has none.
   [[nodiscard]] const TAbbrev* Find(std::uint64_t code) const noexcept;
@@ -36,6 +38,9 @@ class TAbbrevTable {
 
  private:
   std::vector<TAbbrev> FEntries;  // sorted by code
+  // The attribute specifications of all entries, each entry's in one run: a
+  // unit's table has dozens of entries, a firmware image a thousand units.
+  std::vector<TAttributeSpec> FSpecs;
   std::size_t FBytes = 0;
   std::size_t FSpecifications = 0;
 };

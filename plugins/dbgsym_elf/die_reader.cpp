@@ -8,7 +8,10 @@
 namespace surpio::dbgsym {
 
 const TAttributeValue* TDieAttributes::Find(std::uint32_t name) const noexcept {
-  for (const TAttribute& item : FItems) {
+  for (std::size_t i = 0; i < FCount; ++i) {
+    if (FInline[i].Name == name) return &FInline[i].Value;
+  }
+  for (const TAttribute& item : FMore) {
     if (item.Name == name) return &item.Value;
   }
   return nullptr;

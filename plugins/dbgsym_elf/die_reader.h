@@ -3,6 +3,7 @@
 // abbreviation codes, their attribute values form by form, and the subtrees
 // that nobody wants.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -48,7 +49,7 @@ struct TAttributeValue {
 };
 
 struct TAttribute {
-  std::uint32_t Name;
+  std::uint32_t Name = 0;
   TAttributeValue Value;
 };
 
@@ -56,7 +57,13 @@ struct TAttribute {
 // a value of another class counts as absent.
 class TDieAttributes {
  public:
-  void Add(std::uint32_t name, const TAttributeValue& value) { FItems.push_back({name, value}); }
+  void Add(std::uint32_t name, const TAttributeValue& value) {
+    if (FCount < kInline) {
+      FInline[FCount++] = {name, value};
+    } else {
+      FMore.push_back({name, value});
+    }
+  }
   [[nodiscard]] const TAttributeValue* Find(std::uint32_t name) const noexcept;
   [[nodiscard]] std::string_view Text(std::uint32_t name) const noexcept;
   [[nodiscard]] std::optional<std::uint64_t> Constant(std::uint32_t name) const noexcept;
@@ -64,7 +71,12 @@ class TDieAttributes {
   [[nodiscard]] std::optional<std::uint64_t> Reference(std::uint32_t name) const noexcept;
 
  private:
-  std::vector<TAttribute> FItems;
+  // A DIE the loader reads has fewer than a dozen attributes; they stay on
+  // the stack, which saves an allocation for every one of them.
+  static constexpr std::size_t kInline = 12;
+  std::array<TAttribute, kInline> FInline{};
+  std::size_t FCount = 0;
+  std::vector<TAttribute> FMore;
 };
 
 // Bounds what one load keeps in memory, whatever the file holds: every entry
@@ -75,6 +87,7 @@ class TEntryBudget {
   static constexpr std::size_t kDefaultLimit = std::size_t{1} << 23;
 
   explicit TEntryBudget(std::size_t limit = kDefaultLimit) noexcept : FLimit(limit) {}
+  [[nodiscard]] std::size_t Limit() const noexcept { return FLimit; }
   // Throws shared::FormatError (at: where in the section) beyond the limit.
   void Take(std::size_t count, std::uint64_t at);
 

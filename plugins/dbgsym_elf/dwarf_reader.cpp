@@ -37,6 +37,7 @@ const TAbbrevTable& TDwarfReader::Abbrevs(std::uint64_t offset) {
 }
 
 void TDwarfReader::Read(TRecordLists& lists) {
+  lists.Reserve(FSections.Info.size(), FBudget.Limit());
   std::size_t position = 0;
   while (position < FSections.Info.size()) {
     if (!ReadUnit(position, lists)) break;
@@ -45,7 +46,8 @@ void TDwarfReader::Read(TRecordLists& lists) {
   }
   if (FSkippedCount > 0) {
     if (FReadUnits == 0) {
-      throw LoadRefusedError(msg::UnsupportedVersion(FSkipped.front().Version, FSkipped.front().Offset));
+      throw LoadRefusedError(
+          msg::UnsupportedVersion(FSkipped.front().Version, FSkipped.front().Offset));
     }
     FLog.Warning(msg::SkippedUnits(FSkippedCount, FSkipped));
   }
@@ -96,10 +98,11 @@ bool TDwarfReader::ReadUnit(std::size_t start, TRecordLists& lists) {
 
   const TAbbrevTable& abbrevs = Abbrevs(abbrevOffset);
   TDieReader reader(cursor, unit, abbrevs, FSections.Str, FLog, FBudget);
-  const std::size_t unitIndex = lists.Units.size();
+  // The entry budget keeps the count of units far below 2^32.
+  const auto unitIndex = static_cast<std::uint32_t>(lists.Units.size());
   TRecordReader records(reader, lists, unitIndex);
   bool haveUnit = false;
-  std::string unitName;
+  std::string_view unitName;
 
   int depth = 0;
   std::uint64_t key = cursor.Position();

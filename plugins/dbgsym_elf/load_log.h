@@ -29,6 +29,8 @@ inline constexpr std::string_view kNoStringTable =
     "Text from string table requested but no string table (.debug_str) found.";
 inline constexpr std::string_view kInvalidStackOp = "Invalid DWARF stack operation";
 inline constexpr std::string_view kCompressed = "Compressed debug sections are not supported";
+inline constexpr std::string_view kFileChanged =
+    "The file became shorter or could not be read while it was loaded";
 
 [[nodiscard]] std::string InvalidEntryCode(std::uint64_t code);
 [[nodiscard]] std::string InvalidUnitSize(std::string_view unitName, std::uint64_t read,

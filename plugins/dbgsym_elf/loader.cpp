@@ -2,36 +2,23 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <vector>
 
 #include "plugins/dbgsym_elf/dwarf_reader.h"
 #include "plugins/dbgsym_elf/elf_image.h"
+#include "plugins/dbgsym_elf/mapped_file.h"
 #include "plugins/dbgsym_elf/record_lists.h"
 #include "plugins/dbgsym_elf/table_builder.h"
 #include "shared/plugin/utf16.h"
 
 namespace surpio::dbgsym {
-namespace {
 
-std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path, std::uintmax_t maxSize) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw shared::IoError(path.string(), "cannot open the file");
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0) throw shared::IoError(path.string(), "cannot read the file");
-  if (static_cast<std::uintmax_t>(size) > maxSize) {
-    throw shared::FormatError("file larger than " + std::to_string(maxSize >> 20) + " MiB");
-  }
-  in.seekg(0, std::ios::beg);
-  std::vector<std::uint8_t> image(static_cast<std::size_t>(size));
-  if (!image.empty() && !in.read(reinterpret_cast<char*>(image.data()), size)) {
-    throw shared::IoError(path.string(), "cannot read the file");
-  }
-  return image;
+TLoader::TLoader(const TLoaderSettings& settings) : FSettings(settings) {}
+
+TLoader::~TLoader() = default;
+
+shared::TDebugInfoTables* TLoader::Tables() noexcept {
+  return FTables ? FTables->Store.Record() : nullptr;
 }
-
-}  // namespace
 
 const char* TLoader::SaveSettingsText() {
   FSavedSettings = SaveSettings(FSettings);
@@ -53,12 +40,32 @@ std::uint32_t TLoader::Load(const std::string& fileName) noexcept {
     if (fileName.empty() || !std::filesystem::is_regular_file(path, error))
       return shared::kDebugInfoLoadFileMissing;
     try {
-      const std::vector<std::uint8_t> image = ReadFile(path, kMaxFileSize);
-      return Read(image, log);
+      const TMappedFile file(path, kMaxFileSize);
+      return LoadMapped(file);
     } catch (const shared::FormatError& e) {
       log.Error(msg::Malformed(e.what()));
       return shared::kDebugInfoLoadFormatError;
     }
+  } catch (...) {
+    FTables.reset();
+    return shared::kDebugInfoLoadException;
+  }
+}
+
+std::uint32_t TLoader::LoadMapped(const TMappedFile& file) noexcept {
+  FTables.reset();
+  try {
+    const TMappingGuard guard(file);
+    // Once the file fell short of its mapping the reader sees zeros: what it
+    // would say of them is no news of the file.
+    const TLoadLog log([this, &guard](std::uint8_t level, const std::string& text) {
+      if (!guard.Faulted()) Log(level, text);
+    });
+    const std::uint32_t result = Read(file.Bytes(), log);
+    if (!guard.Faulted()) return result;
+    FTables.reset();
+    Log(kLogError, std::string(msg::kFileChanged));
+    return shared::kDebugInfoLoadFormatError;
   } catch (...) {
     FTables.reset();
     return shared::kDebugInfoLoadException;

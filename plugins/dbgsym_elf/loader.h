@@ -10,17 +10,22 @@
 
 #include "plugins/dbgsym_elf/load_log.h"
 #include "plugins/dbgsym_elf/loader_settings.h"
-#include "shared/plugin/debug_info_store.h"
 #include "shared/plugin/plugin_interface.h"
 
 namespace surpio::dbgsym {
 
+class TMappedFile;
+struct TBuiltTables;
+
 class TLoader {
  public:
-  // Largest file a load reads into memory.
+  // Largest file a load reads.
   static constexpr std::uintmax_t kMaxFileSize = std::uintmax_t{256} << 20;
 
-  explicit TLoader(const TLoaderSettings& settings = {}) : FSettings(settings) {}
+  explicit TLoader(const TLoaderSettings& settings = {});
+  ~TLoader();
+  TLoader(const TLoader&) = delete;
+  TLoader& operator=(const TLoader&) = delete;
 
   [[nodiscard]] const TLoaderSettings& Settings() const noexcept { return FSettings; }
   void SetSettings(const TLoaderSettings& settings) noexcept { FSettings = settings; }
@@ -39,14 +44,15 @@ class TLoader {
   // The previous tables are freed first, so Tables() is null after any
   // failure. Throws nothing.
   [[nodiscard]] std::uint32_t Load(const std::string& fileName) noexcept;
+  // The same for a file mapped already (Load maps the file it names): a file
+  // shortened since it was mapped gives 4 with msg::kFileChanged.
+  [[nodiscard]] std::uint32_t LoadMapped(const TMappedFile& file) noexcept;
   // The same for a file image already in memory (no file-missing result).
   [[nodiscard]] std::uint32_t LoadImage(std::span<const std::uint8_t> image) noexcept;
 
   // The tables of the last successful load, owned by this object until its
   // next load or its end; null when there are none.
-  [[nodiscard]] shared::TDebugInfoTables* Tables() noexcept {
-    return FTables ? FTables->Record() : nullptr;
-  }
+  [[nodiscard]] shared::TDebugInfoTables* Tables() noexcept;
 
   // True when fileName exists and starts with the ELF magic bytes.
   [[nodiscard]] static bool Test(const std::string& fileName);
@@ -59,7 +65,7 @@ class TLoader {
   void* FCallbackTarget = nullptr;
   shared::TPluginLogCallback FLogCallback = nullptr;
   std::string FSavedSettings;
-  std::unique_ptr<shared::TDebugInfoStore> FTables;
+  std::unique_ptr<TBuiltTables> FTables;
 };
 
 }  // namespace surpio::dbgsym

@@ -6,7 +6,7 @@
 namespace surpio::dbgsym {
 
 TRecordReader::TRecordReader(TDieReader& reader, TRecordLists& lists,
-                             std::size_t unitIndex) noexcept
+                             std::uint32_t unitIndex) noexcept
     : FReader(reader),
       FLists(lists),
       FUnitIndex(unitIndex),
@@ -106,7 +106,7 @@ std::optional<std::uint64_t> TRecordReader::Location(const TDieAttributes& attri
 }
 
 void TRecordReader::ReadVariable(std::uint64_t key, const TDieAttributes& attributes) {
-  TVariableRecord record;
+  TVariableRecord& record = FLists.Variables.emplace_back();
   record.Key = key;
   record.Name = attributes.Text(dw::kAtName);
   record.Location = Location(attributes, dw::kAtLocation, false);
@@ -114,7 +114,6 @@ void TRecordReader::ReadVariable(std::uint64_t key, const TDieAttributes& attrib
   record.Type = attributes.Reference(dw::kAtType);
   record.Specification = attributes.Reference(dw::kAtSpecification);
   record.Unit = FUnitIndex;
-  FLists.Variables.push_back(std::move(record));
 }
 
 void TRecordReader::ReadTypeRef(std::uint64_t key, std::uint32_t tag,
@@ -137,16 +136,22 @@ void TRecordReader::ReadBaseType(std::uint64_t key, const TDieAttributes& attrib
   FLists.BaseTypes.push_back(record);
 }
 
-TMemberRecord TRecordReader::ReadMember(const TDieAttributes& attributes) {
-  TMemberRecord member;
+void TRecordReader::ReadMember(const TDieAttributes& attributes) {
+  TMemberRecord& member = FLists.Members.emplace_back();
   member.Name = attributes.Text(dw::kAtName);
-  member.ByteSize = attributes.Constant(dw::kAtByteSize);
-  member.BitSize = attributes.Constant(dw::kAtBitSize);
-  member.BitOffset = static_cast<std::int64_t>(attributes.Constant(dw::kAtBitOffset).value_or(0));
-  member.DataBitOffset = attributes.Constant(dw::kAtDataBitOffset);
   member.Offset = Location(attributes, dw::kAtDataMemberLocation, true).value_or(0);
-  member.Type = attributes.Reference(dw::kAtType);
-  return member;
+  if (const auto type = attributes.Reference(dw::kAtType)) {
+    member.Type = *type;
+    member.HasType = true;
+  }
+  const auto bitSize = attributes.Constant(dw::kAtBitSize);
+  if (!bitSize) return;
+  member.BitField = static_cast<std::uint32_t>(FLists.BitFields.size());
+  TBitFieldRecord& bits = FLists.BitFields.emplace_back();
+  bits.ByteSize = attributes.Constant(dw::kAtByteSize);
+  bits.BitSize = *bitSize;
+  bits.BitOffset = static_cast<std::int64_t>(attributes.Constant(dw::kAtBitOffset).value_or(0));
+  bits.DataBitOffset = attributes.Constant(dw::kAtDataBitOffset);
 }
 
 void TRecordReader::ReadStruct(std::uint64_t key, std::uint32_t tag, const TAbbrev& abbrev,
@@ -158,9 +163,10 @@ void TRecordReader::ReadStruct(std::uint64_t key, std::uint32_t tag, const TAbbr
                                            : shared::kDebugStructKind;
   record.ByteSize = attributes.Constant(dw::kAtByteSize).value_or(0);
   record.Name = attributes.Text(dw::kAtName);
+  record.Members.First = FLists.Members.size();
   ForEachChild(abbrev, [&](std::uint64_t childKey, const TAbbrev& child) {
     if (child.Tag == dw::kTagMember) {
-      record.Members.push_back(ReadMember(FReader.ReadAttributes(child)));
+      ReadMember(FReader.ReadAttributes(child));
       if (child.HasChildren) FReader.SkipChildren();
     } else if (child.Tag == dw::kTagArrayType) {
       ReadArray(childKey, child, FReader.ReadAttributes(child));
@@ -171,7 +177,8 @@ void TRecordReader::ReadStruct(std::uint64_t key, std::uint32_t tag, const TAbbr
       FReader.SkipDie(child);
     }
   });
-  FLists.Structs.push_back(std::move(record));
+  record.Members.Count = FLists.Members.size() - record.Members.First;
+  FLists.Structs.push_back(record);
 }
 
 void TRecordReader::ReadArray(std::uint64_t key, const TAbbrev& abbrev,
@@ -180,17 +187,21 @@ void TRecordReader::ReadArray(std::uint64_t key, const TAbbrev& abbrev,
   record.Key = key;
   record.ByteSize = attributes.Constant(dw::kAtByteSize);
   record.Type = attributes.Reference(dw::kAtType);
+  record.Dimensions.First = FLists.Dimensions.size();
   ForEachChild(abbrev, [&](std::uint64_t childKey, const TAbbrev& child) {
     if (child.Tag == dw::kTagSubrangeType) {
-      record.Dimensions.push_back(ReadSubrange(childKey, FReader.ReadAttributes(child)));
+      const std::uint32_t count = ReadSubrange(childKey, FReader.ReadAttributes(child));
+      FLists.Dimensions.push_back(count);
       if (child.HasChildren) FReader.SkipChildren();
     } else if (child.Tag == dw::kTagEnumerationType) {
-      record.Dimensions.push_back(ReadEnum(childKey, child, FReader.ReadAttributes(child)));
+      const std::uint32_t count = ReadEnum(childKey, child, FReader.ReadAttributes(child));
+      FLists.Dimensions.push_back(count);
     } else {
       FReader.SkipDie(child);
     }
   });
-  FLists.Arrays.push_back(std::move(record));
+  record.Dimensions.Count = FLists.Dimensions.size() - record.Dimensions.First;
+  FLists.Arrays.push_back(record);
 }
 
 std::uint32_t TRecordReader::ReadSubrange(std::uint64_t key, const TDieAttributes& attributes) {
@@ -217,31 +228,27 @@ std::uint32_t TRecordReader::ReadEnum(std::uint64_t key, const TAbbrev& abbrev,
   record.Key = key;
   record.ByteSize = attributes.Constant(dw::kAtByteSize).value_or(0);
   record.Name = attributes.Text(dw::kAtName);
+  record.Enumerators.First = FLists.Enumerators.size();
+  // As a dimension: the span of its values compared as unsigned 32-bit
+  // numbers; none gives 0 elements.
+  std::uint32_t smallest = UINT32_MAX;
+  std::uint32_t largest = 0;
   ForEachChild(abbrev, [&](std::uint64_t, const TAbbrev& child) {
     if (child.Tag == dw::kTagEnumerator) {
       const TDieAttributes values = FReader.ReadAttributes(child);
-      record.Enumerators.push_back(
-          {std::string(values.Text(dw::kAtName)), values.Constant(dw::kAtConstValue).value_or(0)});
+      const TEnumeratorRecord& enumerator = FLists.Enumerators.emplace_back(TEnumeratorRecord{
+          values.Text(dw::kAtName), values.Constant(dw::kAtConstValue).value_or(0)});
+      const auto value = static_cast<std::uint32_t>(enumerator.Value);
+      smallest = std::min(smallest, value);
+      largest = std::max(largest, value);
       if (child.HasChildren) FReader.SkipChildren();
     } else {
       FReader.SkipDie(child);
     }
   });
-  // As a dimension: the span of its values compared as unsigned 32-bit
-  // numbers; none gives 0 elements.
-  std::uint32_t count = 0;
-  if (!record.Enumerators.empty()) {
-    std::uint32_t smallest = UINT32_MAX;
-    std::uint32_t largest = 0;
-    for (const TEnumeratorRecord& enumerator : record.Enumerators) {
-      const auto value = static_cast<std::uint32_t>(enumerator.Value);
-      smallest = std::min(smallest, value);
-      largest = std::max(largest, value);
-    }
-    count = largest - smallest + 1;
-  }
-  FLists.Enums.push_back(std::move(record));
-  return count;
+  record.Enumerators.Count = FLists.Enumerators.size() - record.Enumerators.First;
+  FLists.Enums.push_back(record);
+  return record.Enumerators.Count == 0 ? 0 : largest - smallest + 1;
 }
 
 }  // namespace surpio::dbgsym

@@ -15,7 +15,7 @@ class TRecordReader {
  public:
   // Records go to lists, variables with unitIndex. reader and lists must
   // outlive the object.
-  TRecordReader(TDieReader& reader, TRecordLists& lists, std::size_t unitIndex) noexcept;
+  TRecordReader(TDieReader& reader, TRecordLists& lists, std::uint32_t unitIndex) noexcept;
 
   // True for the tags read directly below a compile unit.
   [[nodiscard]] static bool Wanted(std::uint32_t tag) noexcept;
@@ -37,7 +37,7 @@ class TRecordReader {
   std::uint32_t ReadEnum(std::uint64_t key, const TAbbrev& abbrev,
                          const TDieAttributes& attributes);
   [[nodiscard]] std::uint32_t ReadSubrange(std::uint64_t key, const TDieAttributes& attributes);
-  [[nodiscard]] TMemberRecord ReadMember(const TDieAttributes& attributes);
+  void ReadMember(const TDieAttributes& attributes);
 
   // Calls child(key, abbrev) for every child of the DIE just read, up to
   // the 0 that ends them; child reads or skips the whole child.
@@ -51,7 +51,7 @@ class TRecordReader {
 
   TDieReader& FReader;
   TRecordLists& FLists;
-  std::size_t FUnitIndex;
+  std::uint32_t FUnitIndex;
   TLocationExpression FExpression;
 };
 

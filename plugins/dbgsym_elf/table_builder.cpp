@@ -53,19 +53,20 @@ struct TBitFieldPlace {
 };
 
 // nullopt when the field fits no storage unit (only damaged files hold such).
-std::optional<TBitFieldPlace> PlaceBitField(const TMemberRecord& member, const TResolvedType& type,
-                                            bool bigEndian) {
+std::optional<TBitFieldPlace> PlaceBitField(const TMemberRecord& member,
+                                            const TBitFieldRecord& record,
+                                            const TResolvedType& type, bool bigEndian) {
   // The storage: an integer type's own; for _Bool and enumerations, which
   // have no integer kind, an unsigned integer of the member's storage size.
   std::uint32_t storageKind = type.Kind;
   std::uint64_t storageBytes = TTypeResolver::BaseKindSize(type.Kind);
   if (storageBytes == 0) {
-    storageBytes = member.ByteSize.value_or(type.ByteSize);
+    storageBytes = record.ByteSize.value_or(type.ByteSize);
     storageKind = TTypeResolver::BaseKind(dw::kAteUnsigned, storageBytes);
     if (storageKind == shared::kDebugTypeUnresolved) return std::nullopt;
   }
   const auto bits = static_cast<std::int64_t>(storageBytes * 8);
-  const auto size = static_cast<std::int64_t>(*member.BitSize);
+  const auto size = static_cast<std::int64_t>(record.BitSize);
   if (size <= 0 || size > bits || member.Offset > UINT32_MAX) return std::nullopt;
 
   // The field's first bit from the structure's start: counted upwards from
@@ -74,14 +75,14 @@ std::optional<TBitFieldPlace> PlaceBitField(const TMemberRecord& member, const T
   const auto base = static_cast<std::int64_t>(member.Offset) * 8;
   std::int64_t start = 0;
   std::int64_t preferred = 0;  // the unit tried first, in bytes
-  if (member.DataBitOffset) {
-    if (*member.DataBitOffset > UINT32_MAX) return std::nullopt;
-    start = base + static_cast<std::int64_t>(*member.DataBitOffset);
+  if (record.DataBitOffset) {
+    if (*record.DataBitOffset > UINT32_MAX) return std::nullopt;
+    start = base + static_cast<std::int64_t>(*record.DataBitOffset);
     preferred = start / bits * bits / 8;
   } else {
     // DWARF counts the offset from the unit's most significant bit.
-    if (member.BitOffset < -bits || member.BitOffset > bits) return std::nullopt;
-    start = bigEndian ? base + member.BitOffset : base + bits - member.BitOffset - size;
+    if (record.BitOffset < -bits || record.BitOffset > bits) return std::nullopt;
+    start = bigEndian ? base + record.BitOffset : base + bits - record.BitOffset - size;
     preferred = static_cast<std::int64_t>(member.Offset);
   }
   // A field of a packed structure may cross its unit (gcc then writes a
@@ -158,25 +159,50 @@ class TSizes {
 
 }  // namespace
 
-std::unique_ptr<shared::TDebugInfoStore> TTableBuilder::Build() const {
-  auto tables = std::make_unique<shared::TDebugInfoStore>();
+std::unique_ptr<TBuiltTables> TTableBuilder::Build() const {
+  auto built = std::make_unique<TBuiltTables>();
+  shared::TDebugInfoStore& tables = built->Store;
+  TNamePool& names = built->Names;
   TTypeResolver resolver(FLists);
+  // Entries of one kind share one block: a table of this many structures,
+  // members and symbols would otherwise cost an allocation for each run.
+  const auto at = [](auto* block, std::size_t first, std::size_t count) {
+    return count == 0 ? nullptr : block + first;
+  };
 
-  // Compile units with their listed variables.
-  std::vector<shared::TDebugInfoUnit> units;
-  // The variables of each unit, in file order; one pass, however many units.
-  std::vector<std::vector<const TVariableRecord*>> unitVariables(FLists.Units.size());
+  // Compile units with their listed variables. The variables of each unit, in
+  // file order: one pass, however many units.
+  const std::size_t unitCount = FLists.Units.size();
+  std::vector<std::size_t> unitStart(unitCount + 1, 0);
   for (const TVariableRecord& raw : FLists.Variables) {
-    if (raw.Unit < unitVariables.size()) unitVariables[raw.Unit].push_back(&raw);
+    if (raw.Unit < unitCount) ++unitStart[raw.Unit + 1];
   }
-  for (std::size_t unitIndex = 0; unitIndex < FLists.Units.size(); ++unitIndex) {
-    struct TListed {
-      std::string Name;
-      shared::TDebugInfoSymbol Symbol;
-    };
-    std::vector<TListed> listed;
-    for (const TVariableRecord* raw : unitVariables[unitIndex]) {
-      const TVariableRecord variable = Completed(FLists.Variables, *raw);
+  for (std::size_t u = 0; u < unitCount; ++u) unitStart[u + 1] += unitStart[u];
+  std::vector<std::uint32_t> unitVariables(unitStart[unitCount]);
+  {
+    std::vector<std::size_t> next(unitStart.begin(), unitStart.end() - 1);
+    for (std::size_t i = 0; i < FLists.Variables.size(); ++i) {
+      const std::uint32_t unit = FLists.Variables[i].Unit;
+      if (unit < unitCount) unitVariables[next[unit]++] = static_cast<std::uint32_t>(i);
+    }
+  }
+  struct TListed {
+    std::string_view Name;
+    shared::TDebugInfoSymbol Symbol;
+  };
+  std::vector<TListed> listed;
+  std::vector<shared::TDebugInfoSymbol> symbols;
+  symbols.reserve(unitVariables.size());
+  struct TUnitRun {
+    std::size_t Unit;
+    TChildren Symbols;
+  };
+  std::vector<TUnitRun> unitRuns;
+  for (std::size_t unitIndex = 0; unitIndex < unitCount; ++unitIndex) {
+    listed.clear();
+    for (std::size_t v = unitStart[unitIndex]; v < unitStart[unitIndex + 1]; ++v) {
+      const TVariableRecord variable =
+          Completed(FLists.Variables, FLists.Variables[unitVariables[v]]);
       const TResolvedType type = resolver.Resolve(variable.Type);
       if (!variable.Location || variable.Declaration || variable.Name.empty()) continue;
       if (!PassesFilter(FSymbolFilter, type.Constant)) continue;
@@ -191,81 +217,103 @@ std::unique_ptr<shared::TDebugInfoStore> TTableBuilder::Build() const {
     std::stable_sort(listed.begin(), listed.end(), [](const TListed& a, const TListed& b) {
       return LessIgnoringCase(a.Name, b.Name);
     });
-    std::vector<shared::TDebugInfoSymbol> symbols;
-    symbols.reserve(listed.size());
+    unitRuns.push_back({unitIndex, {symbols.size(), listed.size()}});
     for (TListed& entry : listed) {
-      entry.Symbol.Name = tables->Name(entry.Name);
+      entry.Symbol.Name = names.Add(entry.Name);
       symbols.push_back(entry.Symbol);
     }
+  }
+  shared::TDebugInfoSymbol* symbolBlock = tables.Symbols(std::move(symbols));
+  std::vector<shared::TDebugInfoUnit> units;
+  units.reserve(unitRuns.size());
+  for (const TUnitRun& run : unitRuns) {
     shared::TDebugInfoUnit unit{};
-    unit.Name = tables->Name(FLists.Units[unitIndex].Name);
-    unit.SymbolCount = static_cast<std::uint32_t>(symbols.size());
-    unit.Symbols = tables->Symbols(std::move(symbols));
+    unit.Name = names.Add(FLists.Units[run.Unit].Name);
+    unit.SymbolCount = static_cast<std::uint32_t>(run.Symbols.Count);
+    unit.Symbols = at(symbolBlock, run.Symbols.First, run.Symbols.Count);
     units.push_back(unit);
   }
 
   // Structures with their members; bit-field members get entries of their own.
   std::vector<shared::TDebugInfoStruct> structs;
   structs.reserve(FLists.Structs.size());
+  std::vector<shared::TDebugInfoMember> members;
+  members.reserve(FLists.Members.size());
+  std::vector<std::size_t> firstMember;  // of each structure, in members
+  firstMember.reserve(FLists.Structs.size());
   for (const TStructRecord& record : FLists.Structs) {
-    std::vector<shared::TDebugInfoMember> members;
-    members.reserve(record.Members.size());
-    for (const TMemberRecord& member : record.Members) {
-      const TResolvedType type = resolver.Resolve(member.Type);
+    const std::size_t first = members.size();
+    firstMember.push_back(first);
+    for (std::size_t m = 0; m < record.Members.Count; ++m) {
+      const TMemberRecord& member = FLists.Members[record.Members.First + m];
+      const TResolvedType type = resolver.Resolve(member.TypeRef());
       shared::TDebugInfoMember entry{};
       entry.TypeKind = type.Kind;
       entry.TypeIndex = type.Index;
       std::uint64_t offset = member.Offset;
-      if (member.BitSize) {
+      if (member.BitField != TMemberRecord::kNoBitField) {
+        const TBitFieldRecord& bits = FLists.BitFields[member.BitField];
         entry.TypeKind = shared::kDebugTypeUnresolved;
         entry.TypeIndex = 0;
-        if (const auto field = PlaceBitField(member, type, FBigEndian)) {
+        if (const auto field = PlaceBitField(member, bits, type, FBigEndian)) {
           offset = field->Offset;
           entry.TypeKind = shared::kDebugTypeBitField;
           entry.TypeIndex = resolver.BitField(field->StorageKind, field->Position,
-                                              static_cast<std::uint32_t>(*member.BitSize));
+                                              static_cast<std::uint32_t>(bits.BitSize));
         }
       }
       entry.Offset = static_cast<std::uint32_t>(offset);
-      entry.Name = tables->Name(member.Name);
+      entry.Name = names.Add(member.Name);
       members.push_back(entry);
     }
     shared::TDebugInfoStruct entry{};
     entry.Kind = record.Kind;
     entry.ByteSize = static_cast<std::uint32_t>(record.ByteSize);
-    entry.MemberCount = static_cast<std::uint32_t>(members.size());
-    entry.Members = tables->Members(std::move(members));
-    entry.Name = tables->Name(record.Name);
+    entry.MemberCount = static_cast<std::uint32_t>(members.size() - first);
+    entry.Name = names.Add(record.Name);
     structs.push_back(entry);
+  }
+  shared::TDebugInfoMember* memberBlock = tables.Members(std::move(members));
+  for (std::size_t s = 0; s < structs.size(); ++s) {
+    structs[s].Members = at(memberBlock, firstMember[s], structs[s].MemberCount);
   }
 
   std::vector<shared::TDebugInfoEnum> enums;
   enums.reserve(FLists.Enums.size());
+  std::vector<shared::TDebugInfoEnumerator> enumerators;
+  enumerators.reserve(FLists.Enumerators.size());
   for (const TEnumRecord& record : FLists.Enums) {
-    std::vector<shared::TDebugInfoEnumerator> enumerators;
-    enumerators.reserve(record.Enumerators.size());
-    for (const TEnumeratorRecord& enumerator : record.Enumerators) {
+    for (std::size_t i = 0; i < record.Enumerators.Count; ++i) {
+      const TEnumeratorRecord& enumerator = FLists.Enumerators[record.Enumerators.First + i];
       enumerators.push_back(
-          {static_cast<std::uint32_t>(enumerator.Value), tables->Name(enumerator.Name)});
+          {static_cast<std::uint32_t>(enumerator.Value), names.Add(enumerator.Name)});
     }
     shared::TDebugInfoEnum entry{};
     entry.ByteSize = static_cast<std::uint32_t>(record.ByteSize);
-    entry.EnumeratorCount = static_cast<std::uint32_t>(enumerators.size());
-    entry.Enumerators = tables->Enumerators(std::move(enumerators));
-    entry.Name = tables->Name(record.Name);
+    entry.EnumeratorCount = static_cast<std::uint32_t>(record.Enumerators.Count);
+    entry.Name = names.Add(record.Name);
     enums.push_back(entry);
+  }
+  shared::TDebugInfoEnumerator* enumeratorBlock = tables.Enumerators(std::move(enumerators));
+  {
+    std::size_t first = 0;
+    for (shared::TDebugInfoEnum& entry : enums) {
+      entry.Enumerators = at(enumeratorBlock, first, entry.EnumeratorCount);
+      first += entry.EnumeratorCount;
+    }
   }
 
   std::vector<shared::TDebugInfoArray> arrays;
   arrays.reserve(FLists.Arrays.size());
+  std::uint32_t* dimensionBlock = tables.Dimensions(FLists.Dimensions);
   for (const TArrayRecord& record : FLists.Arrays) {
     const TResolvedType element = resolver.Resolve(record.Type);
     shared::TDebugInfoArray entry{};
     entry.ElementKind = element.Kind;
     entry.ElementIndex = element.Index;
     entry.ByteSize = static_cast<std::uint32_t>(record.ByteSize.value_or(0));
-    entry.DimensionCount = static_cast<std::uint32_t>(record.Dimensions.size());
-    entry.Dimensions = tables->Dimensions(record.Dimensions);
+    entry.DimensionCount = static_cast<std::uint32_t>(record.Dimensions.Count);
+    entry.Dimensions = at(dimensionBlock, record.Dimensions.First, record.Dimensions.Count);
     arrays.push_back(entry);
   }
   // Compilers seldom state an array's size; work it out from its element.
@@ -277,15 +325,15 @@ std::unique_ptr<shared::TDebugInfoStore> TTableBuilder::Build() const {
     }
   }
 
-  shared::TDebugInfoTables* record = tables->Record();
+  shared::TDebugInfoTables* record = tables.Record();
   record->Version = kTablesVersion;
-  tables->SetUnits(std::move(units));
-  tables->SetStructs(std::move(structs));
-  tables->SetEnums(std::move(enums));
-  tables->SetArrays(std::move(arrays));
-  tables->SetBitFields(resolver.BitFields());
-  tables->SetPointers(resolver.Pointers());
-  return tables;
+  tables.SetUnits(std::move(units));
+  tables.SetStructs(std::move(structs));
+  tables.SetEnums(std::move(enums));
+  tables.SetArrays(std::move(arrays));
+  tables.SetBitFields(resolver.BitFields());
+  tables.SetPointers(resolver.Pointers());
+  return built;
 }
 
 }  // namespace surpio::dbgsym

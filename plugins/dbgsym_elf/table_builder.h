@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "shared/plugin/debug_info_store.h"
+#include "plugins/dbgsym_elf/name_pool.h"
 #include "plugins/dbgsym_elf/record_lists.h"
+#include "shared/plugin/debug_info_store.h"
 
 namespace surpio::dbgsym {
 
@@ -18,6 +19,12 @@ enum TSymbolFilter : std::uint8_t {
   kSymbolsConstant = 2,  // any other value lists none
 };
 
+// The tables of a load, with the copies of the names they point to.
+struct TBuiltTables {
+  shared::TDebugInfoStore Store;
+  TNamePool Names;
+};
+
 class TTableBuilder {
  public:
   // lists must be in key order. bigEndian is the target's byte order (where a
@@ -26,7 +33,8 @@ class TTableBuilder {
   TTableBuilder(const TRecordLists& lists, std::uint8_t symbolFilter, bool bigEndian) noexcept
       : FLists(lists), FSymbolFilter(symbolFilter), FBigEndian(bigEndian) {}
 
-  [[nodiscard]] std::unique_ptr<shared::TDebugInfoStore> Build() const;
+  // The tables point into nothing of the lists or the file image.
+  [[nodiscard]] std::unique_ptr<TBuiltTables> Build() const;
 
  private:
   const TRecordLists& FLists;

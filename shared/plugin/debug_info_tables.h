@@ -63,8 +63,8 @@ enum TDebugInfoStructKind : std::uint32_t {
 
 #pragma pack(push, 1)
 
-// Names are NUL-terminated 8-bit texts, each a block of its own; null for an
-// empty name.
+// Names are NUL-terminated 8-bit texts; null for an empty name. Where they
+// are kept is the owner's matter: nobody frees them but the one who made them.
 
 struct TDebugInfoSymbol {
   std::uint32_t Address;
