@@ -1,37 +1,63 @@
 #pragma once
-// Walks the lines of a text without copying or collecting them: CR LF, LF and
-// CR each end a line, and a final line break adds no empty line after it.
-// Lines are views into the text, which must outlive the cursor.
+// Splits text into lines as it arrives, in pieces of any size, without
+// collecting it: CR LF, LF and CR each end a line (also when a piece ends
+// between CR and LF), and a final line break adds no empty line after it.
+//
+// The consumer takes each line in parts, which lets it keep no more of a line
+// than it needs:
+//   void Text(std::string_view part);  // zero or more times per line
+//   void EndLine();                    // once per line, empty lines included
+// A part is valid only during the call.
 
 #include <cstddef>
 #include <string_view>
 
 namespace surpio::codec {
 
-class TLineCursor {
+template <class TConsumer>
+class TLineSplitter {
  public:
-  explicit TLineCursor(std::string_view text) noexcept : FText(text) {}
+  explicit TLineSplitter(TConsumer& consumer) noexcept : FConsumer(consumer) {}
 
-  // The next line; false when the text is used up.
-  bool Next(std::string_view& line) noexcept {
-    if (FPos >= FText.size()) return false;
-    const std::size_t end = FText.find_first_of("\r\n", FPos);
-    if (end == std::string_view::npos) {
-      line = FText.substr(FPos);
-      FPos = FText.size();
-      return true;
+  // The next piece of the text.
+  void Feed(std::string_view piece) {
+    std::size_t pos = 0;
+    if (FAfterCr && !piece.empty()) {
+      FAfterCr = false;
+      if (piece.front() == '\n') pos = 1;  // the LF of a CR LF cut apart
     }
-    line = FText.substr(FPos, end - FPos);
-    FPos = end + (FText[end] == '\r' && end + 1 < FText.size() && FText[end + 1] == '\n' ? 2 : 1);
-    return true;
+    while (pos < piece.size()) {
+      const std::size_t end = piece.find_first_of("\r\n", pos);
+      if (end == std::string_view::npos) {
+        FConsumer.Text(piece.substr(pos));
+        FLineOpen = true;
+        return;
+      }
+      if (end > pos) FConsumer.Text(piece.substr(pos, end - pos));
+      FLineOpen = false;
+      FConsumer.EndLine();
+      pos = end + 1;
+      if (piece[end] == '\r') {
+        if (pos == piece.size()) {
+          FAfterCr = true;
+        } else if (piece[pos] == '\n') {
+          ++pos;
+        }
+      }
+    }
   }
 
-  // The text after the lines read so far.
-  [[nodiscard]] std::string_view Rest() const noexcept { return FText.substr(FPos); }
+  // After the last piece: ends a last line that has no line break.
+  void Finish() {
+    if (FLineOpen) FConsumer.EndLine();
+    FLineOpen = false;
+    FAfterCr = false;
+  }
 
  private:
-  std::string_view FText;
-  std::size_t FPos = 0;
+  TConsumer& FConsumer;
+  bool FLineOpen = false;  // text since the last line break
+  bool FAfterCr = false;   // the last piece ended with CR
 };
 
 }  // namespace surpio::codec
