@@ -53,20 +53,23 @@ std::string ReadFailure(const std::string& text, std::int32_t segmentSize, TSegm
   return "";
 }
 
-// As large a text as a package may hold, of one-byte records all at address
-// 0: each would become a segment of its own. The package is below 10 KB.
+// As large a text as a package may hold, of records of length bytes all at
+// address 0: each becomes a segment of its own. The package is below 10 KB.
+std::vector<std::uint8_t> SameAddressRecordsPackage(std::size_t length) {
+  const std::string header = FirmwarePackage::HeaderText("KQ");
+  test::TPackageParts parts{header, header, false, "", ""};
+  const std::string line =
+      Record(IntelHex::kRecordData, 0, std::vector<std::uint8_t>(length, 0x00)) + "\n";
+  const std::size_t lines =
+      (FirmwarePackage::kMaxPackageTextSize - test::PackageText(parts).size()) / line.size();
+  parts.HexText.reserve(lines * line.size());
+  for (std::size_t i = 0; i < lines; ++i) parts.HexText += line;
+  return test::BuildPackage(parts);
+}
+
+// One-byte records: millions of runs, far beyond the run budget.
 const std::vector<std::uint8_t>& OneByteRecordsPackage() {
-  static const std::vector<std::uint8_t> image = [] {
-    const std::string header = FirmwarePackage::HeaderText("KQ");
-    test::TPackageParts parts{header, header, false, "", ""};
-    const std::string line = Record(IntelHex::kRecordData, 0, {0x00}) + "\n";
-    const std::size_t lines =
-        (FirmwarePackage::kMaxPackageTextSize - test::PackageText(parts).size()) / line.size();
-    EXPECT_GT(lines, 4'700'000u);
-    parts.HexText.reserve(lines * line.size());
-    for (std::size_t i = 0; i < lines; ++i) parts.HexText += line;
-    return test::BuildPackage(parts);
-  }();
+  static const std::vector<std::uint8_t> image = SameAddressRecordsPackage(1);
   return image;
 }
 
@@ -128,6 +131,13 @@ std::optional<std::pair<long, int>> PeakGrowthOf(const std::function<int()>& wor
   return std::make_pair(figures[0], static_cast<int>(figures[1]));
 }
 
+// 64 MiB; AddressSanitizer adds its shadow, an eighth of what is touched.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kPeakLimitKiB = 64 * 1024 * 9 / 8;
+#else
+constexpr long kPeakLimitKiB = 64 * 1024;
+#endif
+
 TEST(PackageBudget, RefusingASmallPackageTakesLittleMemory) {
   // The text is read as it is unpacked: it is 64 MiB here, and the decoder's
   // window, which it fills, is cut however large a window the header asks for.
@@ -136,17 +146,28 @@ TEST(PackageBudget, RefusingASmallPackageTakesLittleMemory) {
   for (std::size_t i = 0; i < 4; ++i) {
     wideWindow.at(windowAt + i) = TransformByte(static_cast<std::uint8_t>((64u << 20) >> (8 * i)));
   }
-  const std::vector<std::pair<const char*, const std::vector<std::uint8_t>*>> cases = {
-      {"window as packed", &OneByteRecordsPackage()}, {"64 MiB window", &wideWindow}};
-  for (const auto& [name, image] : cases) {
+  // Sixteen-byte records stay within the run budget: one and a half million
+  // segments, accepted, whose list must not cost an allocation each.
+  const std::vector<std::uint8_t> sixteenBytes = SameAddressRecordsPackage(16);
+  ASSERT_LT(sixteenBytes.size(), 10'000u);
+  struct TCase {
+    const char* Name;
+    const std::vector<std::uint8_t>* Image;
+    int Result;
+  };
+  const std::vector<TCase> cases = {
+      {"window as packed", &OneByteRecordsPackage(), shared::kCodecFormatError},
+      {"64 MiB window", &wideWindow, shared::kCodecFormatError},
+      {"sixteen-byte records", &sixteenBytes, shared::kCodecOk}};
+  for (const auto& [name, image, result] : cases) {
     SCOPED_TRACE(name);
     const auto growth = PeakGrowthOf([image = image] {
       TSegmentList list;
       return FirmwarePackage::DecodeImage(*image, TSettings{}, list);
     });
     if (!growth) GTEST_SKIP() << "this system does not let a process reset its peak memory";
-    EXPECT_EQ(growth->second, shared::kCodecFormatError);
-    EXPECT_LT(growth->first, 64 * 1024) << "KiB at the peak";
+    EXPECT_EQ(growth->second, result);
+    EXPECT_LT(growth->first, kPeakLimitKiB) << "KiB at the peak";
     std::printf("%s: the peak rose by %ld KiB\n", name, growth->first);
   }
 }
