@@ -5,10 +5,11 @@
 
 #include "plugins/appcodeckq_kqf/byte_transform.h"
 #include "plugins/appcodeckq_kqf/intel_hex.h"
-#include "plugins/appcodeckq_kqf/line_cursor.h"
+#include "plugins/appcodeckq_kqf/line_splitter.h"
 #include "plugins/appcodeckq_kqf/package_file.h"
 #include "shared/base/byte_order.h"
 #include "shared/base/error.h"
+#include "shared/base/integer_text.h"
 #include "shared/pack/lzma_alone.h"
 #include "shared/pack/pack.h"
 #include "shared/plugin/plugin_interface.h"
@@ -27,22 +28,117 @@ std::optional<std::uint64_t> AnnouncedSize(std::span<const std::uint8_t> block) 
   return shared::LoadLe(block.subspan(kLzmaSizeOffset), 8);
 }
 
-// The block unpacked by method 1, else by method 5; nullopt when neither can.
-// Method 1 must use up the whole block: a stream that ends early means the
-// size in its header is not the size it was packed with.
-std::optional<std::vector<std::uint8_t>> UnpackBlock(std::span<const std::uint8_t> block) {
+// The package text as it is unpacked (a TLineSplitter consumer): line 1, the
+// header copy, whose pairs are all checked but of which only the bytes that
+// the header check can look at are kept; then the Intel HEX lines, read one
+// at a time. The results are those of reading the whole text at once.
+class TPackageText {
+ public:
+  TPackageText(const TSettings& settings, TSegmentList& segments)
+      : FExpectedCode(settings.expected_firmware_code),
+        // The kind word, ":", the code and one byte more (":" or a longer
+        // code) decide the header check.
+        FHeaderKeep(kKindWord.size() + FExpectedCode.size() + 2),
+        FHex(settings.segment_size, segments),
+        FSegments(segments) {}
+
+  void Text(std::string_view part) {
+    if (FLines > 0) {
+      if (FHeaderResult == shared::kCodecOk) FHex.Text(part);
+      return;
+    }
+    for (const char c : part) ReadHeaderCharacter(c);
+  }
+
+  void EndLine() {
+    if (FLines++ > 0) {
+      if (FHeaderResult == shared::kCodecOk) FHex.EndLine();
+      return;
+    }
+    if (FHeaderResult == shared::kCodecOk && !CheckHeader(FHeader, FExpectedCode)) {
+      FHeaderResult = shared::kCodecFormatError;
+    }
+    FHeader.clear();
+    FHeader.shrink_to_fit();
+  }
+
+  // The result once the whole text went through; may throw the HEX reader's
+  // budget error.
+  [[nodiscard]] std::int32_t Finish() {
+    if (FLines == 0 || FHeaderResult != shared::kCodecOk) {
+      FSegments.Clear();
+      return shared::kCodecFormatError;
+    }
+    return FHex.Finish();
+  }
+
+ private:
+  // Line 1 from its second character on, as IntelHex::ReadHexPairs reads it:
+  // pairs of hexadecimal digits, a trailing single character ignored.
+  void ReadHeaderCharacter(char c) {
+    if (FHeaderResult != shared::kCodecOk) return;
+    if (!FPastFirst) {
+      FPastFirst = true;  // the first character is not examined
+      return;
+    }
+    if (FHigh < 0) {
+      FHigh = shared::HexDigitValue(c);
+      if (FHigh < 0) FHeaderResult = shared::kCodecFormatError;
+      return;
+    }
+    const int low = shared::HexDigitValue(c);
+    if (low < 0) {
+      FHeaderResult = shared::kCodecFormatError;
+      return;
+    }
+    if (FHeader.size() < FHeaderKeep)
+      FHeader.push_back(static_cast<std::uint8_t>(FHigh * 16 + low));
+    FHigh = -1;
+  }
+
+  const std::string FExpectedCode;
+  const std::size_t FHeaderKeep;
+  IntelHex::TSegmentReader FHex;
+  TSegmentList& FSegments;
+  std::size_t FLines = 0;
+  std::int32_t FHeaderResult = shared::kCodecOk;
+  bool FPastFirst = false;
+  int FHigh = -1;  // the first digit of a pair being read
+  std::vector<std::uint8_t> FHeader;
+};
+
+// Reads the package text of a method-1 block as it is unpacked. Method 1
+// must use up the whole block: a stream that ends early means the size in
+// its header is not the size it was packed with. Nothing when the block does
+// not unpack.
+std::optional<std::int32_t> ReadLzmaBlock(std::span<const std::uint8_t> block,
+                                          const TSettings& settings, TSegmentList& segments) {
+  TPackageText text(settings, segments);
+  TLineSplitter lines(text);
   try {
     std::size_t consumed = 0;
-    std::vector<std::uint8_t> text = shared::LzmaDecompress(block, &consumed);
-    if (consumed == block.size()) return text;
-  } catch (const shared::Error&) {
-    // try the next method
-  }
-  try {
-    return shared::Unpack(block, shared::kPackPlaceholder);
+    (void)shared::LzmaDecompressTo(
+        block, kMaxPackageTextSize, kMaxPackageWindow,
+        [&](std::span<const std::uint8_t> piece) {
+          lines.Feed(std::string_view(reinterpret_cast<const char*>(piece.data()), piece.size()));
+        },
+        &consumed);
+    if (consumed != block.size()) return std::nullopt;
   } catch (const shared::Error&) {
     return std::nullopt;
   }
+  lines.Finish();
+  return text.Finish();
+}
+
+// Reads the package text of a whole unpacked block.
+std::int32_t ReadText(std::span<const std::uint8_t> unpacked, const TSettings& settings,
+                      TSegmentList& segments) {
+  TPackageText text(settings, segments);
+  TLineSplitter lines(text);
+  lines.Feed(std::string_view(reinterpret_cast<const char*>(unpacked.data()), unpacked.size()));
+  lines.Finish();
+  return text.Finish();
 }
 
 std::int32_t DecodeUnchecked(std::span<const std::uint8_t> file, const TSettings& settings,
@@ -58,23 +154,19 @@ std::int32_t DecodeUnchecked(std::span<const std::uint8_t> file, const TSettings
   UntransformBytes(block);
   const auto announced = AnnouncedSize(block);
   if (announced && *announced > kMaxPackageTextSize) return shared::kCodecFormatError;
-  const auto unpacked = UnpackBlock(block);
-  if (!unpacked || unpacked->size() > kMaxPackageTextSize) return shared::kCodecFormatError;
-  block.clear();
-  block.shrink_to_fit();
-
-  const std::string_view text(reinterpret_cast<const char*>(unpacked->data()), unpacked->size());
-  TLineCursor lines(text);
-  std::string_view line1;
-  if (!lines.Next(line1)) return shared::kCodecFormatError;
-  std::vector<std::uint8_t> headerCopy;
-  if (!IntelHex::ReadHexPairs(line1, headerCopy)) return shared::kCodecFormatError;
-  if (!CheckHeader(headerCopy, settings.expected_firmware_code)) return shared::kCodecFormatError;
 
   try {
-    return IntelHex::ReadSegments(lines.Rest(), settings.segment_size, segments);
+    // Read as it is unpacked, so that a small package with a large text
+    // never holds that text (it may still be refused at its very end).
+    if (const auto result = ReadLzmaBlock(block, settings, segments)) return *result;
+    segments.Clear();
+    // Not method 1: method 5, whose text is read whole.
+    const std::vector<std::uint8_t> unpacked = shared::Unpack(block, shared::kPackPlaceholder);
+    if (unpacked.size() > kMaxPackageTextSize) return shared::kCodecFormatError;
+    return ReadText(unpacked, settings, segments);
   } catch (const shared::FormatError&) {
-    return shared::kCodecFormatError;  // beyond the run budget
+    segments.Clear();
+    return shared::kCodecFormatError;  // beyond the run budget, or no method unpacks it
   }
 }
 

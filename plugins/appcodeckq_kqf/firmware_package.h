@@ -34,6 +34,12 @@ inline constexpr std::size_t kMaxHeaderLength = 255;
 // a package from asking for unbounded memory.
 inline constexpr std::size_t kMaxPackageTextSize = std::size_t{64} << 20;
 inline constexpr std::size_t kMaxPackageFileSize = std::size_t{64} << 20;
+// Largest unpacking window a package text is read with. The decoder fills its
+// whole window once the text is that long, so the window a header asks for
+// (up to 4 GiB, cut to the text size) would otherwise set what a small
+// package costs. The packer writes with 8 MiB; a package that reaches further
+// back than this is refused as damaged.
+inline constexpr std::size_t kMaxPackageWindow = std::size_t{16} << 20;
 
 // The header text for a firmware code.
 [[nodiscard]] std::string HeaderText(std::string_view firmwareCode);

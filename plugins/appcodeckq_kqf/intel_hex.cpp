@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "plugins/appcodeckq_kqf/line_cursor.h"
+#include "plugins/appcodeckq_kqf/line_splitter.h"
 #include "shared/base/byte_order.h"
 #include "shared/base/error.h"
 #include "shared/base/integer_text.h"
@@ -18,10 +18,12 @@ namespace {
 // Bytes of a record besides its data: length, two address bytes, type, checksum.
 constexpr std::size_t kRecordOverhead = 5;
 
+}  // namespace
+
 // The reader's state while it walks the records.
-class TReader {
+class TSegmentReader::TRecords {
  public:
-  TReader(std::uint32_t segmentSize, TSegmentList& segments)
+  TRecords(std::uint32_t segmentSize, TSegmentList& segments)
       : FSegmentSize(segmentSize), FSegments(segments) {}
 
   // One record whose size and checksum were checked; false for a format error.
@@ -31,7 +33,8 @@ class TReader {
     const std::span<const std::uint8_t> data = record.subspan(4, n);
     switch (type) {
       case kRecordData: {
-        const auto offset = static_cast<std::uint32_t>(shared::LoadUnsigned(record.subspan(1), 2, true));
+        const auto offset =
+            static_cast<std::uint32_t>(shared::LoadUnsigned(record.subspan(1), 2, true));
         if (Pending() > 0 && offset != FNextAddress) {
           FlushAll();
         } else if (Pending() > 0 && Pending() >= FSegmentSize) {
@@ -106,6 +109,8 @@ class TReader {
   std::size_t FDataBytes = 0;
 };
 
+namespace {
+
 char HexUpper(unsigned nibble) noexcept { return "0123456789ABCDEF"[nibble & 0xFu]; }
 
 }  // namespace
@@ -123,49 +128,81 @@ bool ReadHexPairs(std::string_view line, std::vector<std::uint8_t>& bytes) {
 }
 
 std::int32_t ReadSegments(std::string_view text, std::int32_t segmentSize, TSegmentList& segments) {
-  segments.Clear();
+  TSegmentReader reader(segmentSize, segments);
+  TLineSplitter lines(reader);
+  lines.Feed(text);
+  lines.Finish();
+  return reader.Finish();
+}
 
-  // First pass: every line to its record bytes, all records in one buffer.
-  // Checking each record's size here keeps the buffer proportional to the
-  // data, whatever the text holds, and lets each record's length byte find
-  // the next one.
-  std::vector<std::uint8_t> bytes;
-  TLineCursor lines(text);
-  std::string_view line;
-  while (lines.Next(line)) {
-    if (line.empty()) return shared::kCodecError;
-    if (line.front() != ':') return shared::kCodecFormatError;
-    const std::size_t start = bytes.size();
-    if (!ReadHexPairs(line, bytes)) return shared::kCodecFormatError;
-    const std::size_t size = bytes.size() - start;
+TSegmentReader::TSegmentReader(std::int32_t segmentSize, TSegmentList& segments)
+    : FSegments(segments),
+      FRecords(std::make_unique<TRecords>(
+          segmentSize < 1 ? kFallbackSegmentSize : static_cast<std::uint32_t>(segmentSize),
+          segments)) {
+  FSegments.Clear();
+  FLine.reserve(kLongestLine + 1);
+}
+
+TSegmentReader::~TSegmentReader() = default;
+
+void TSegmentReader::Text(std::string_view part) {
+  if (FLineResult != 0) return;
+  // One character beyond the longest record keeps a longer line what it is.
+  const std::size_t room = kLongestLine + 1 - std::min(FLine.size(), kLongestLine + 1);
+  FLine.append(part.substr(0, room));
+}
+
+void TSegmentReader::EndLine() {
+  if (FLineResult != 0) return;
+  const std::string_view line = FLine;
+  // Every line must be a record before any record counts.
+  if (line.empty()) {
+    FLineResult = shared::kCodecError;
+  } else if (line.front() != ':') {
+    FLineResult = shared::kCodecFormatError;
+  } else {
+    FBytes.clear();
     // A record must hold exactly what its length byte announces.
-    if (size < kRecordOverhead || size != bytes[start] + kRecordOverhead)
-      return shared::kCodecFormatError;
-  }
-
-  // Second pass: the records in line order.
-  const std::uint32_t size =
-      segmentSize < 1 ? kFallbackSegmentSize : static_cast<std::uint32_t>(segmentSize);
-  TReader reader(size, segments);
-  try {
-    for (std::size_t start = 0; start < bytes.size();) {
-      const std::span<const std::uint8_t> record(bytes.data() + start,
-                                                 bytes[start] + kRecordOverhead);
-      start += record.size();
-      std::uint8_t sum = 0;
-      for (const std::uint8_t b : record) sum = static_cast<std::uint8_t>(sum + b);
-      if (sum != 0) {
-        segments.Clear();
-        return shared::kCodecChecksumError;
-      }
-      if (!reader.Take(record)) {
-        segments.Clear();
-        return shared::kCodecFormatError;
-      }
+    if (!ReadHexPairs(line, FBytes) || FBytes.size() < kRecordOverhead ||
+        FBytes.size() != FBytes[0] + kRecordOverhead) {
+      FLineResult = shared::kCodecFormatError;
     }
-    reader.Finish();
+  }
+  FLine.clear();
+  if (FLineResult != 0) {
+    FSegments.Clear();
+    return;
+  }
+  if (FRecordResult == 0 && !FBudget) Take(FBytes);
+}
+
+void TSegmentReader::Take(std::span<const std::uint8_t> record) {
+  std::uint8_t sum = 0;
+  for (const std::uint8_t b : record) sum = static_cast<std::uint8_t>(sum + b);
+  try {
+    if (sum != 0) {
+      FRecordResult = shared::kCodecChecksumError;
+    } else if (!FRecords->Take(record)) {
+      FRecordResult = shared::kCodecFormatError;
+    }
+  } catch (const shared::FormatError&) {
+    FBudget = std::current_exception();
   } catch (...) {
-    segments.Clear();
+    FSegments.Clear();
+    throw;
+  }
+  if (FRecordResult != 0 || FBudget) FSegments.Clear();
+}
+
+std::int32_t TSegmentReader::Finish() {
+  if (FLineResult != 0) return FLineResult;
+  if (FBudget) std::rethrow_exception(FBudget);
+  if (FRecordResult != 0) return FRecordResult;
+  try {
+    FRecords->Finish();
+  } catch (...) {
+    FSegments.Clear();
     throw;
   }
   return shared::kCodecOk;

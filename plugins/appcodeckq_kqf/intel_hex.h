@@ -17,6 +17,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +46,10 @@ inline constexpr std::int32_t kFallbackSegmentSize = 16;
 // otherwise make a 20-byte record and a block for every byte it holds.
 inline constexpr std::size_t kFreeRuns = 4096;
 inline constexpr std::size_t kBytesPerRun = 16;
+// Longest line that can be a record: ":", 255 data bytes and the five others
+// as pairs, and a trailing single character (ignored). A longer line is a
+// format error whatever it holds.
+inline constexpr std::size_t kLongestLine = 1 + 2 * (255 + 5) + 1;
 
 // Which extended address records the writer uses.
 enum TAddressMode : int {
@@ -58,7 +65,7 @@ enum TAddressMode : int {
 // hexadecimal; bytes then holds what came before it.
 [[nodiscard]] bool ReadHexPairs(std::string_view line, std::vector<std::uint8_t>& bytes);
 
-// Reads the record lines of text (split as TLineCursor does) into segments.
+// Reads the record lines of text (split as TLineSplitter does) into segments.
 // Every line is converted before any record is used. A line that does not
 // begin with ":", has a pair that is not hexadecimal, holds fewer than the
 // five fixed bytes or other than the data bytes its length byte announces,
@@ -70,6 +77,40 @@ enum TAddressMode : int {
 // records break the run budget (kFreeRuns).
 [[nodiscard]] std::int32_t ReadSegments(std::string_view text, std::int32_t segmentSize,
                                         TSegmentList& segments);
+
+// ReadSegments for text that arrives in parts, as a TLineSplitter consumer:
+// the same results, but each line is taken as it comes and only one line is
+// held. A line can only settle the result of the lines after it by the order
+// above, so the records stop being used at the first checksum, record or
+// budget failure (the list is freed then), and the lines stop being read at
+// the first line that is no record.
+class TSegmentReader {
+ public:
+  // segments is emptied here and stays empty unless Finish gives 0.
+  TSegmentReader(std::int32_t segmentSize, TSegmentList& segments);
+  TSegmentReader(const TSegmentReader&) = delete;
+  TSegmentReader& operator=(const TSegmentReader&) = delete;
+  ~TSegmentReader();
+
+  void Text(std::string_view part);
+  void EndLine();
+  // The result after the last line; throws the budget's FormatError as
+  // ReadSegments does.
+  [[nodiscard]] std::int32_t Finish();
+
+ private:
+  class TRecords;
+
+  void Take(std::span<const std::uint8_t> record);
+
+  TSegmentList& FSegments;
+  std::unique_ptr<TRecords> FRecords;
+  std::string FLine;                 // the line so far, cut after kLongestLine
+  std::vector<std::uint8_t> FBytes;  // the record bytes of the line
+  std::int32_t FLineResult = 0;      // the first line that is no record: 2 or 5
+  std::int32_t FRecordResult = 0;    // the first record that fails: 5 or 6
+  std::exception_ptr FBudget;        // the run budget broke (before any FRecordResult)
+};
 
 // Appends the lines of the segments (in list order) to lines. An empty list
 // (count 0 or no array) gives 2 and appends nothing. Throws InvalidArgument

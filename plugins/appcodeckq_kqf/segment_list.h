@@ -1,10 +1,15 @@
 #pragma once
-// An owned address segment list in the boundary layout (TAppSegments): one
-// malloc'd array and one malloc'd block per segment, so that the codec can
-// hand the record itself to the runtime and free it with AppSegmentsFree.
+// An owned address segment list in the boundary layout (TAppSegments) that
+// the codec hands the runtime to read (the runtime copies what it keeps). A
+// list of millions of small segments costs little more than its records and
+// bytes: the data lie in blocks shared among the segments, and a large record
+// array grows without being copied.
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <vector>
 
 #include "shared/base/app_segments.h"
 
@@ -25,7 +30,7 @@ class TSegmentList {
   void Add(std::uint32_t address, std::span<const std::uint8_t> bytes);
   // Shrinks the array to the count (no array at all for an empty list).
   void Trim();
-  // Frees every block and the array.
+  // Frees the data blocks and the array.
   void Clear() noexcept;
 
   [[nodiscard]] std::uint32_t Count() const noexcept { return FList.Count; }
@@ -37,8 +42,17 @@ class TSegmentList {
   }
 
  private:
+  // Room for length bytes of a segment's data.
+  std::uint8_t* Reserve(std::size_t length);
+  // The array holds capacity records afterwards. Throws std::bad_alloc.
+  void ResizeArray(std::uint32_t capacity);
+  void FreeArray() noexcept;
+
   shared::TAppSegments FList{0, nullptr};
   std::uint32_t FCapacity = 0;
+  std::size_t FMappedBytes = 0;  // size of the array's own mapping; 0: from the heap
+  std::vector<std::unique_ptr<std::uint8_t[]>> FBlocks;
+  std::size_t FBlockLeft = 0;  // unused bytes at the end of the last shared block
 };
 
 }  // namespace surpio::codec

@@ -306,10 +306,12 @@ class TDataItem : public TBaseObject {
   // Element i of buffer; 0 of the item's kind when i or the buffer's length
   // does not hold the element.
   [[nodiscard]] TItemNumber GetRawNumber(std::span<const std::uint8_t> buffer, int i) const;
-  // Encodes number into element i; false when i is out of range. Throws
-  // InvalidArgument for a number the element cannot take at all (a NaN into
-  // an integer element, a Float beyond Int64, or for an unsigned element
-  // beyond UInt64; a value beyond Single into an idtF32 element).
+  // Encodes number into element i; false when i is out of range. An integer
+  // element takes the number clamped into the range its bytes hold, a bit
+  // field its low bits. Throws InvalidArgument for a number the element
+  // cannot take at all (a NaN into an integer element, a Float outside the
+  // 64-bit range into a bit field, a value beyond Single into an idtF32
+  // element).
   bool SetRawNumber(std::span<std::uint8_t> buffer, int i, const TItemNumber& number) const;
   // Sets every bit of element i that a write of it changes; false when out of range.
   bool SetRawMask(std::span<std::uint8_t> buffer, int i) const;

@@ -198,27 +198,34 @@ TItemNumber TDataItem::GetRawNumber(std::span<const std::uint8_t> buffer, int i)
 
 namespace {
 
-// The 64 bits an integer element stores of number (0 for a float element).
-// Refuses a number that the element cannot take at all, which would
-// otherwise be stored as 0 or an undefined value.
-std::uint64_t StorableBits(const TItemNumber& number, bool integerElement, bool isSigned,
-                           bool f32Element) {
-  if (integerElement) {
-    const auto bits = number.IntegerBits(isSigned);
-    if (!bits) {
-      throw shared::InvalidArgument(std::isnan(number.Float)
-                                        ? "not a number cannot be stored in an integer element"
-                                        : "value beyond the 64-bit integer range");
-    }
-    return *bits;
-  }
-  if (f32Element) {
+// The 64 bits an element stores of number (0 for a float element). An integer
+// element takes the number clamped into the range its bytes hold, as it does
+// from text: a value beyond it becomes the nearest bound, never its low bits.
+// A bit field takes the low bits of the number, as many as it has. Refuses a
+// number that the element cannot take at all (a NaN in an integer element, a
+// float beyond the 4-byte range in an idtF32 one), which would otherwise be
+// stored as 0 or an undefined value.
+std::uint64_t StorableBits(const TDataItem& item, const TItemNumber& number) {
+  const shared::TItemDataType type = item.GetDataType();
+  if (type == shared::idtF32 || type == shared::idtF64) {
     const double x = number.AsFloat();
-    if (std::isfinite(x) && std::fabs(x) > FLT_MAX) {
+    if (type == shared::idtF32 && std::isfinite(x) && std::fabs(x) > FLT_MAX) {
       throw shared::InvalidArgument("value beyond the range of a 4-byte float");
     }
+    return 0;
   }
-  return 0;
+  const std::optional<std::uint64_t> bits =
+      type == shared::idtBitField
+          ? number.IntegerBits(false)
+          : number.ElementBits(
+                8 * (type == shared::idtOther ? item.GetOtherBytes() : item.GetElementSize()),
+                item.GetIsSigned());
+  if (!bits) {
+    throw shared::InvalidArgument(std::isnan(number.Float)
+                                      ? "not a number cannot be stored in an integer element"
+                                      : "value beyond the 64-bit integer range");
+  }
+  return *bits;
 }
 
 }  // namespace
@@ -227,8 +234,7 @@ bool TDataItem::SetRawNumber(std::span<std::uint8_t> buffer, int i,
                              const TItemNumber& number) const {
   const auto start = ElementStart(buffer.size(), i);
   if (!start) return false;
-  const std::uint64_t bits =
-      StorableBits(number, GetIsInteger(), GetIsSigned(), FDataType == shared::idtF32);
+  const std::uint64_t bits = StorableBits(*this, number);
   const auto size = static_cast<std::size_t>(GetElementSize());
   const std::span<std::uint8_t> element = buffer.subspan(*start, size);
 
@@ -305,7 +311,7 @@ TItemNumber TDataItem::GetNumber(int i) const {
 void TDataItem::SetNumber(int i, const TItemNumber& number) {
   if (i < 0 || i >= FCount) return;  // an element that does not exist changes nothing
   // Refused before anything changes.
-  (void)StorableBits(number, GetIsInteger(), GetIsSigned(), FDataType == shared::idtF32);
+  (void)StorableBits(*this, number);
   const TItemNumber old = GetNumber(i);
   if (FSamples.empty() || old.Equal(number)) return;
   if (!SetRawNumber(FSamples[0], i, number)) return;

@@ -1,6 +1,8 @@
 #include "runtime/model/item_number.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace surpio::runtime {
@@ -70,6 +72,33 @@ std::optional<std::uint64_t> TItemNumber::IntegerBits(bool isSigned) const noexc
   if (isSigned || std::isnan(Float)) return std::nullopt;
   const double r = RoundHalfEven(Float);
   if (r < kTwoPow63 || r >= kTwoPow64) return std::nullopt;
+  return static_cast<std::uint64_t>(r);
+}
+
+std::optional<std::uint64_t> TItemNumber::ElementBits(int width, bool isSigned) const noexcept {
+  width = std::clamp(width, 1, 64);
+  if (isSigned) {
+    const std::int64_t max = width == 64 ? std::numeric_limits<std::int64_t>::max()
+                                         : (std::int64_t{1} << (width - 1)) - 1;
+    const std::int64_t min = -max - 1;
+    if (IsInt) return static_cast<std::uint64_t>(std::clamp(Int, min, max));
+    if (std::isnan(Float)) return std::nullopt;
+    const double r = RoundHalfEven(Float);
+    const double limit = std::ldexp(1.0, width - 1);  // max + 1, exact
+    if (r < -limit) return static_cast<std::uint64_t>(min);
+    if (r >= limit) return static_cast<std::uint64_t>(max);
+    return static_cast<std::uint64_t>(static_cast<std::int64_t>(r));
+  }
+  const std::uint64_t max =
+      width == 64 ? std::numeric_limits<std::uint64_t>::max() : (std::uint64_t{1} << width) - 1;
+  if (IsInt) {
+    if (width == 64) return static_cast<std::uint64_t>(Int);
+    return Int < 0 ? 0 : std::min(static_cast<std::uint64_t>(Int), max);
+  }
+  if (std::isnan(Float)) return std::nullopt;
+  const double r = RoundHalfEven(Float);
+  if (r < 0.0) return 0;
+  if (r >= std::ldexp(1.0, width)) return max;  // max + 1, exact
   return static_cast<std::uint64_t>(r);
 }
 

@@ -27,10 +27,16 @@ struct TItemNumber {
   [[nodiscard]] std::int64_t AsInt() const noexcept;
   // True when the number is an integer, or a Float that AsInt can represent.
   [[nodiscard]] bool FitsInt() const noexcept;
-  // The 64 bits an integer element of the given signedness stores: Int, or
-  // Float rounded like AsInt; an unsigned element also takes 2^63 up to
-  // 2^64 - 1. nullopt for a NaN or a Float beyond that.
+  // The 64 bits a bit field takes its low bits from: Int, or Float rounded
+  // like AsInt; an unsigned element also takes 2^63 up to 2^64 - 1. nullopt
+  // for a NaN or a Float beyond that.
   [[nodiscard]] std::optional<std::uint64_t> IntegerBits(bool isSigned) const noexcept;
+  // The bits an integer element of width bits (1 to 64), signed or not,
+  // stores: Int, or Float rounded like AsInt, clamped into the element's
+  // range, so that a number beyond it is stored as the nearest bound and
+  // never as its low bits. An unsigned 64-bit element takes Int as its 64
+  // bits, which is how its values from 2^63 on are held. nullopt for a NaN.
+  [[nodiscard]] std::optional<std::uint64_t> ElementBits(int width, bool isSigned) const noexcept;
 
   // Converts to the other kind (AsInt or AsFloat); nothing when already of it.
   void SetIsInt(bool isInt) noexcept;

@@ -7,8 +7,9 @@
    TAppSegment (20 bytes): offset 0 Address (u32), 4 Length (u32),
    8 Reserved (u32, written as 0), 12 Data (pointer to Length bytes).
 
-   The owner of a list allocates the array and each data block with malloc;
-   AppSegmentsFree (app_segment_list.h) releases them. */
+   The owner of a list frees it. A list that AppSegmentsFree
+   (app_segment_list.h) releases has its array and each data block from
+   malloc; the codec keeps the list it decodes in storage of its own. */
 #pragma once
 
 #include <stddef.h>

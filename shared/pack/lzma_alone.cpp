@@ -104,6 +104,19 @@ std::vector<std::uint8_t> LzmaDecompress(std::span<const std::uint8_t> packed,
 
 std::vector<std::uint8_t> detail::LzmaDecompressUpTo(std::span<const std::uint8_t> packed,
                                                      std::size_t maxSize, std::size_t* consumed) {
+  std::vector<std::uint8_t> out;
+  (void)LzmaDecompressTo(
+      packed, maxSize, maxSize,
+      [&](std::span<const std::uint8_t> piece) {
+        out.insert(out.end(), piece.begin(), piece.end());
+      },
+      consumed);
+  return out;
+}
+
+std::uint64_t LzmaDecompressTo(std::span<const std::uint8_t> packed, std::size_t maxSize,
+                               std::size_t maxWindow, const TUnpackedPiece& take,
+                               std::size_t* consumed) {
   if (packed.size() < kLzmaHeaderSize) {
     throw FormatError(packed.size(), "LZMA stream too short for its 13-byte header");
   }
@@ -124,8 +137,8 @@ std::vector<std::uint8_t> detail::LzmaDecompressUpTo(std::span<const std::uint8_
   // A window larger than all the output changes nothing, so the one the header
   // asks for is cut to what can be produced; the allocation stays bounded.
   const std::size_t limit = sizeKnown ? static_cast<std::size_t>(size) : maxSize;
-  options.dict_size =
-      static_cast<std::uint32_t>(std::max(kMinDictionary, std::min(dictionary, limit)));
+  options.dict_size = static_cast<std::uint32_t>(
+      std::max(kMinDictionary, std::min({dictionary, limit, maxWindow})));
 
   options.ext_flags = LZMA_LZMA1EXT_ALLOW_EOPM;
   lzma_set_ext_size(options, size);
@@ -135,29 +148,31 @@ std::vector<std::uint8_t> detail::LzmaDecompressUpTo(std::span<const std::uint8_
   if (init != LZMA_OK) throw FormatError(0, "LZMA header refused: " + LzmaText(init));
   const TLzmaGuard guard(&stream);
 
-  std::vector<std::uint8_t> out;
+  // One piece is unpacked at a time into the same buffer and handed on.
+  std::vector<std::uint8_t> piece(std::min(kChunk, std::max<std::size_t>(limit, 1)));
   stream.next_in = packed.data() + kLzmaHeaderSize;
   stream.avail_in = packed.size() - kLzmaHeaderSize;
   // An unknown size may run one byte past the limit, which tells us it did.
-  const std::size_t room = sizeKnown ? limit : limit + 1;
-  std::size_t produced = 0;
+  const std::uint64_t room = sizeKnown ? std::uint64_t{limit} : std::uint64_t{limit} + 1;
+  std::uint64_t produced = 0;
   for (;;) {
-    if (produced == out.size() && out.size() < room) {
-      out.resize(std::min(room, out.size() + std::max(kChunk, out.size())));
-    }
-    stream.next_out = out.data() + produced;
-    stream.avail_out = out.size() - produced;
+    stream.next_out = piece.data();
+    stream.avail_out =
+        static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), room - produced));
+    const std::size_t offered = stream.avail_out;
     const lzma_ret ret = lzma_code(&stream, LZMA_FINISH);
-    produced = out.size() - stream.avail_out;
+    const std::size_t made = offered - stream.avail_out;
+    produced += made;
     const std::size_t readTo = packed.size() - stream.avail_in;
     // Also at the stream's end: one byte too many may come with it.
     if (!sizeKnown && produced > limit) {
       throw FormatError(readTo, "LZMA stream unpacks to more than the limit of " +
                                     std::to_string(maxSize) + " bytes");
     }
+    if (made > 0) take(std::span<const std::uint8_t>(piece.data(), made));
     if (ret == LZMA_STREAM_END) {
       if (consumed != nullptr) *consumed = readTo;
-      break;
+      return produced;
     }
     if (ret == LZMA_BUF_ERROR && stream.avail_in > 0) {
       // Stuck with input left: the output room is used up without an end.
@@ -166,8 +181,6 @@ std::vector<std::uint8_t> detail::LzmaDecompressUpTo(std::span<const std::uint8_
     // LZMA_BUF_ERROR here: liblzma made no progress twice, the input ran out.
     if (ret != LZMA_OK) throw FormatError(readTo, "LZMA " + LzmaText(ret));
   }
-  out.resize(produced);
-  return out;
 }
 
 }  // namespace surpio::shared

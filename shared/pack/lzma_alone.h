@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -27,6 +28,22 @@ inline constexpr std::uint64_t kLzmaUnknownSize = ~std::uint64_t{0};
 // kMaxUnpackedSize, or the data is damaged or cut short.
 [[nodiscard]] std::vector<std::uint8_t> LzmaDecompress(std::span<const std::uint8_t> packed,
                                                        std::size_t* consumed = nullptr);
+
+// Takes the unpacked bytes piece by piece, in order; a piece is valid only
+// during the call. An exception it throws ends the unpacking and reaches the
+// caller of LzmaDecompressTo.
+using TUnpackedPiece = std::function<void(std::span<const std::uint8_t>)>;
+
+// As LzmaDecompress with maxSize in place of kMaxUnpackedSize, but hands the
+// bytes to take as they are unpacked, in pieces of at most 64 KiB, and keeps
+// none of them: a reader of the output holds only what it needs of it. The
+// same streams fail with the same errors, possibly after some pieces were
+// handed out. The decoder's window, which it fills as it unpacks, is cut to
+// maxWindow bytes as well: a stream then fails (as damaged) only where it
+// reaches further back than that. Returns the unpacked size.
+std::uint64_t LzmaDecompressTo(std::span<const std::uint8_t> packed, std::size_t maxSize,
+                               std::size_t maxWindow, const TUnpackedPiece& take,
+                               std::size_t* consumed = nullptr);
 
 namespace detail {
 // LzmaDecompress with maxSize in place of kMaxUnpackedSize, so that tests

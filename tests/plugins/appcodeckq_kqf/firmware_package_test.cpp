@@ -142,6 +142,66 @@ INSTANTIATE_TEST_SUITE_P(
                     shared::kCodecError}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// The text is read as it is unpacked, in pieces of 64 KiB: lines that run
+// across pieces, and results that a later line decides, come out as they do
+// for the whole text at once.
+const std::string kLongTail(70000, 'x');
+// One-byte runs at one address: the last record closes one run too many.
+const std::string kBudgetBreaker = [] {
+  std::string text;
+  for (std::size_t i = 0; i < IntelHex::kFreeRuns + 2; ++i) text += Record(0, 0, {1}) + "\n";
+  return text;
+}();
+
+INSTANTIATE_TEST_SUITE_P(
+    ReadAsUnpacked, PackageDecode,
+    ::testing::Values(
+        TDecodeCase{"LongThirdFieldInLine1", Parts(kHeader, kHeader + kLongTail), "KQ200",
+                    shared::kCodecOk},
+        TDecodeCase{"LongCodeInLine1", Parts(kHeader, "FWKQ:KQ200" + kLongTail), "KQ200",
+                    shared::kCodecFormatError},
+        TDecodeCase{"LongCodeWithoutExpectedCode", Parts(kHeader, "FWKQ:KQ200" + kLongTail), "",
+                    shared::kCodecOk},
+        TDecodeCase{"NotHexadecimalFarIntoLine1",
+                    RawParts(kHeader, test::Cat({Line1Of(kHeader), std::string(140000, '0'),
+                                                 "0z\r\n", kHexLf})),
+                    "", shared::kCodecFormatError},
+        TDecodeCase{"LongLineInHex", Parts(kHeader, kHeader, ":" + std::string(600, '0') + "\n"),
+                    "", shared::kCodecFormatError},
+        TDecodeCase{"ChecksumThenNoColon",
+                    Parts(kHeader, kHeader, ":0400100001020304E3\n0400100001020304E2\n"), "",
+                    shared::kCodecFormatError},
+        TDecodeCase{"ChecksumThenEmptyLine",
+                    Parts(kHeader, kHeader, ":0400100001020304E3\n\n:00000001FF\n"), "",
+                    shared::kCodecError},
+        TDecodeCase{"BudgetThenEmptyLine", Parts(kHeader, kHeader, kBudgetBreaker + "\n"), "",
+                    shared::kCodecError},
+        TDecodeCase{"BudgetThenChecksum",
+                    Parts(kHeader, kHeader, kBudgetBreaker + ":0400100001020304E3\n"), "",
+                    shared::kCodecFormatError}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(PackageDecodeImage, RecordsAcrossPiecesOfTheUnpackedText) {
+  // 6000 records with CR LF, some 260 KiB of text.
+  std::string hex;
+  test::TByteMap expected;
+  for (std::uint32_t r = 0; r < 6000; ++r) {
+    const std::uint32_t address = 0x20000 + r * 16;
+    if (address % 0x10000 == 0) {
+      hex += Record(4, 0, {0, static_cast<std::uint8_t>(address >> 16)}) + "\r\n";
+    }
+    const auto data = Pattern(16, static_cast<std::uint8_t>(r));
+    hex += Record(0, static_cast<std::uint16_t>(address), data) + "\r\n";
+    for (std::size_t i = 0; i < data.size(); ++i) expected.emplace(address + i, data[i]);
+  }
+  TSegmentList list;
+  ASSERT_EQ(FirmwarePackage::DecodeImage(test::BuildPackage(Parts(kHeader, kHeader, hex)),
+                                         SettingsWith("KQ200", 100), list),
+            shared::kCodecOk);
+  EXPECT_EQ(test::BytesOf(list.Record()), expected);
+  EXPECT_EQ(list.Count(), 656u + 305u);  // runs of 65536 and 30464 bytes, 100 a segment
+}
+
 // ---- Damaged file images ----------------------------------------------------
 
 std::vector<std::uint8_t> GoodImage() { return test::BuildPackage(Parts(kHeader, kHeader)); }

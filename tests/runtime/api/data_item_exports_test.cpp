@@ -176,5 +176,45 @@ TEST_F(Item, ValuesToWriteOfAnItemOutsideAProjectAreRefusedQuietly) {
   EXPECT_EQ(flag, 0);
 }
 
+// A parameter of a project's list, placed by address: writable without a
+// symbol or a device.
+TEST(ItemInAProject, AnIntegerToWriteIsClampedToItsTypeThenToItsBounds) {
+  void* group = nullptr;
+  void* project = nullptr;
+  void* list = nullptr;
+  void* item = nullptr;
+  ASSERT_TRUE(QVProjectGroupCreate(&group));
+  ASSERT_TRUE(QVProjectGroupIQVProjectGroupAddProject(group, &project));
+  ASSERT_TRUE(QVProjectIQVProjectAddDataItems(project, &list));
+  ASSERT_TRUE(QVDataItemListIQVDataItemListAddItem(list, &item));
+  ASSERT_TRUE(QVDataItemSetIQVDataItemUsage(item, 1));
+  ASSERT_TRUE(QVDataItemSetIQVDataItemDataType(item, 2));  // i16
+  ASSERT_TRUE(QVDataItemSetIQVDataItemAddressValue(item, 0x2000));
+  ASSERT_TRUE(QVDataItemSetIQVDataItemMinimumAsInt(item, -30000));
+  ASSERT_TRUE(QVDataItemSetIQVDataItemMaximumAsInt(item, 30000));
+
+  const auto value = [&] {
+    std::int64_t v = 0;
+    EXPECT_TRUE(QVDataItemGetIQVDataItemValueAsInt(item, &v));
+    return v;
+  };
+  // The low 16 bits of 99999 read -31073, which Minimum would then take.
+  EXPECT_TRUE(QVDataItemSetIQVDataItemValueToWriteAsInt(item, 99999));
+  EXPECT_EQ(value(), 30000);
+  EXPECT_TRUE(QVDataItemSetIQVDataItemValueToWriteAsInt(item, -99999));
+  EXPECT_EQ(value(), -30000);
+  EXPECT_TRUE(QVDataItemSetIQVDataItemValueToWrite(item, 1e30));
+  EXPECT_EQ(value(), 30000);
+  EXPECT_TRUE(QVDataItemSetIQVDataItemValueAsInt(item, 65536 + 5));  // a value set alike
+  EXPECT_EQ(value(), 30000);
+  EXPECT_TRUE(QVDataItemSetIQVDataItemValueToWriteAsInt(item, 1234));
+  EXPECT_EQ(value(), 1234);
+
+  EXPECT_TRUE(QVDataItemDestroy(item));
+  EXPECT_TRUE(QVDataItemListDestroy(list));
+  EXPECT_TRUE(QVProjectDestroy(project));
+  EXPECT_TRUE(QVProjectGroupDestroy(group));
+}
+
 }  // namespace
 }  // namespace surpio::runtime::test

@@ -211,6 +211,36 @@ INSTANTIATE_TEST_SUITE_P(
                   0x100 + 1 + 1, {0x00, 0xAB}, {0x00, 0xFF}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// A number beyond an integer element's range goes to the device as the
+// nearest number the element holds, not as its low bits; a bit field takes
+// the low bits as it always did.
+TEST(DataItemFlow, AWriteBeyondTheElementsRangeSendsItsNearestBound) {
+  struct TCase {
+    TItemDataType Type;
+    TAddressValue Address;
+    std::int64_t Number;
+    Bytes Data;
+  };
+  const std::vector<TCase> cases = {
+      {idtI16, MakeAddress(0x100, 0, 0), -40000, {0x00, 0x80}},
+      {idtI16, MakeAddress(0x100, 0, 0), 99999, {0xFF, 0x7F}},
+      {idtU8, MakeAddress(0x100, 0, 0), 300, {0xFF}},
+      {idtU32, MakeAddress(0x100, 0, 0), -1, {0x00, 0x00, 0x00, 0x00}},
+      {idtI32, MakeAddress(0x100, 0, 0), 0x80000000ll, {0xFF, 0xFF, 0xFF, 0x7F}},
+      {idtBitField, MakeAddress(0x100, 3, 2), 5, {0x08}},  // 5 in two bits is 1
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Type) + " " + std::to_string(c.Number));
+    ItemRig r(false);
+    r.Item.SetDataType(c.Type);
+    r.Item.SetCount(1);
+    r.Item.SetAddress(c.Address);
+    r.Item.SetValueToWriteAsInt(c.Number);
+    ASSERT_EQ(r.Project.Writes.size(), 1u);
+    EXPECT_EQ(r.Project.Writes[0].Data, c.Data);
+  }
+}
+
 TEST(DataItemFlow, AParameterWriteIsALocalClampedChange) {
   ItemRig r;
   r.Item.SetUsage(iuParam);

@@ -224,25 +224,100 @@ TEST(ElementChange, DoubleIntoAnIntegerElementRoundsHalfToEven) {
   EXPECT_EQ(item.GetValueAsInt(), 2);
   item.SetValue(3.5);
   EXPECT_EQ(item.GetValueAsInt(), 4);
-  item.SetValue(70000.0);  // numbers are raw: the element takes the low 16 bits
-  EXPECT_EQ(item.GetValueAsInt(), 4464);
+  item.SetValue(70000.0);  // beyond the element: its bound, not its low 16 bits
+  EXPECT_EQ(item.GetValueAsInt(), 32767);
 }
 
-TEST(ElementChange, ANumberAnIntegerCannotHoldIsRefused) {
+TEST(ElementChange, NotANumberIsRefusedByAnIntegerElement) {
   TDataItem item;
   item.SetValueAsInt(7);
   EXPECT_THROW(item.SetValue(std::nan("")), InvalidArgument);
-  EXPECT_THROW(item.SetValue(1e30), InvalidArgument);
   EXPECT_EQ(item.GetValueAsInt(), 7);
   item.SetValues(3, std::nan(""));  // no such element: nothing to refuse
-
-  // An unsigned 64-bit element takes every float up to 2^64 - 1.
   item.SetDataType(idtU64);
-  item.SetValue(1.2e19);
-  EXPECT_EQ(static_cast<std::uint64_t>(item.GetValueAsInt()), 12000000000000000000u);
-  EXPECT_THROW(item.SetValue(1.9e19), InvalidArgument);
-  item.SetDataType(idtI64);
-  EXPECT_THROW(item.SetValue(1.2e19), InvalidArgument);
+  EXPECT_THROW(item.SetValue(std::nan("")), InvalidArgument);
+}
+
+// ---- Numbers beyond an element's range ------------------------------------------
+
+struct ClampCase {
+  const char* Name;
+  TItemDataType Type;
+  TItemNumber Number;
+  std::int64_t Stored;  // what the element reads afterwards
+};
+
+class ClampedEncoding : public ::testing::TestWithParam<ClampCase> {};
+
+// An integer element takes the nearest number it can hold, as it does from
+// text, in either byte order; what the device sent reads back unchanged
+// (RawDecode above).
+TEST_P(ClampedEncoding, StoresTheNearestBoundNotTheLowBits) {
+  const auto& c = GetParam();
+  for (const bool bigEndian : {false, true}) {
+    ItemInProject p(bigEndian);
+    p.Item.SetDataType(c.Type);
+    Bytes element(static_cast<std::size_t>(p.Item.GetElementSize()), 0xEE);
+    ASSERT_TRUE(p.Item.SetRawNumber(element, 0, c.Number));
+    EXPECT_EQ(p.Item.GetRawNumber(element, 0).Int, c.Stored) << bigEndian;
+  }
+}
+
+constexpr std::int64_t kI64Max = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kI64Min = std::numeric_limits<std::int64_t>::min();
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ClampedEncoding,
+    ::testing::Values(
+        ClampCase{"I8Above", idtI8, TItemNumber::OfInt(200), 127},
+        ClampCase{"I8Below", idtI8, TItemNumber::OfInt(-200), -128},
+        ClampCase{"U8Above", idtU8, TItemNumber::OfInt(300), 255},
+        ClampCase{"U8Negative", idtU8, TItemNumber::OfInt(-5), 0},
+        ClampCase{"I16Above", idtI16, TItemNumber::OfInt(99999), 32767},
+        ClampCase{"I16Below", idtI16, TItemNumber::OfInt(-40000), -32768},
+        ClampCase{"I16Edge", idtI16, TItemNumber::OfInt(-32768), -32768},
+        ClampCase{"U16Above", idtU16, TItemNumber::OfInt(70000), 65535},
+        ClampCase{"U16Negative", idtU16, TItemNumber::OfInt(-1), 0},
+        ClampCase{"I32Above", idtI32, TItemNumber::OfInt(2147483648ll), 2147483647},
+        ClampCase{"I32Below", idtI32, TItemNumber::OfInt(-2147483649ll), -2147483648ll},
+        ClampCase{"U32Edge", idtU32, TItemNumber::OfInt(4294967295ll), 4294967295ll},
+        ClampCase{"U32Above", idtU32, TItemNumber::OfInt(4294967296ll), 4294967295ll},
+        ClampCase{"U32Negative", idtU32, TItemNumber::OfInt(-1), 0},
+        ClampCase{"I64Edges", idtI64, TItemNumber::OfInt(kI64Min), kI64Min},
+        // Int -1 is how the unsigned 64-bit top value is held.
+        ClampCase{"U64AllBits", idtU64, TItemNumber::OfInt(-1), -1},
+        ClampCase{"OtherAbove", idtOther, TItemNumber::OfInt(300), 255},  // one byte wide here
+        ClampCase{"I16DoubleAbove", idtI16, TItemNumber::OfFloat(70000.0), 32767},
+        ClampCase{"I16DoubleHalfAbove", idtI16, TItemNumber::OfFloat(32767.5), 32767},
+        ClampCase{"I32DoubleAbove", idtI32, TItemNumber::OfFloat(3e9), 2147483647},
+        ClampCase{"I32DoubleBelow", idtI32, TItemNumber::OfFloat(-3e9), -2147483648ll},
+        ClampCase{"U32DoubleNegative", idtU32, TItemNumber::OfFloat(-3e9), 0},
+        ClampCase{"I64DoubleAbove", idtI64, TItemNumber::OfFloat(1e30), kI64Max},
+        ClampCase{"I64DoubleBelow", idtI64, TItemNumber::OfFloat(-1e30), kI64Min},
+        ClampCase{"U64DoubleBeyondInt64", idtU64, TItemNumber::OfFloat(1.2e19),
+                  static_cast<std::int64_t>(12000000000000000000u)},
+        ClampCase{"U64DoubleAbove", idtU64, TItemNumber::OfFloat(1.9e19), -1},
+        ClampCase{"U64DoubleNegative", idtU64, TItemNumber::OfFloat(-2.5), 0}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(ClampedEncoding, EnumerationsHoldWhatTheirBytesHold) {
+  TDataItem item;
+  item.SetDataType(idtEnumeration);
+  TValueAliases aliases;
+  aliases.Add(std::make_unique<TValueAlias>(0, "off"));
+  aliases.Add(std::make_unique<TValueAlias>(1, "on"));
+  item.SetAliases(aliases);
+  item.SetValueAsInt(300);  // one unsigned byte: never the low byte 44
+  EXPECT_EQ(item.GetValueAsInt(), 255);
+  item.SetValueAsInt(-3);
+  EXPECT_EQ(item.GetValueAsInt(), 0);
+
+  aliases.Add(std::make_unique<TValueAlias>(-1, "error"));
+  aliases.Add(std::make_unique<TValueAlias>(200, "full"));
+  item.SetAliases(aliases);
+  ASSERT_EQ(item.GetElementSize(), 2);
+  item.SetValueAsInt(99999);  // two signed bytes
+  EXPECT_EQ(item.GetValueAsInt(), 32767);
 }
 
 class ParameterChange : public ::testing::Test {
@@ -268,6 +343,16 @@ TEST_F(ParameterChange, IsStoredClampedAndAnnouncedOnlyWhenItChanged) {
   EXPECT_EQ(Log.Value, 1);
   Item.SetValueAsInt(50);
   EXPECT_EQ(Log.Value, 2);
+}
+
+TEST_F(ParameterChange, ANumberBeyondTheTypeMeetsTheBoundsClampedToIt) {
+  // The low 16 bits of 99999 would read -31073 and become Minimum.
+  Item.SetValueAsInt(99999);
+  EXPECT_EQ(Item.GetValueAsInt(), 100);
+  Item.SetValue(1e30);
+  EXPECT_EQ(Item.GetValueAsInt(), 100);
+  Item.SetValueAsInt(-70000);
+  EXPECT_EQ(Item.GetValueAsInt(), 0);
 }
 
 TEST_F(ParameterChange, NoClampWithoutMinMaxCheck) {

@@ -120,6 +120,63 @@ TEST(ItemNumber, IntegerBitsOfUnsignedElementsReachTwoToThe64) {
   EXPECT_EQ(TItemNumber::OfInt(-1).IntegerBits(true), ~std::uint64_t{0});
 }
 
+struct ElementBitsCase {
+  const char* Name;
+  TItemNumber Number;
+  int Width;
+  bool Signed;
+  std::optional<std::uint64_t> Bits;
+};
+
+class ElementBits : public ::testing::TestWithParam<ElementBitsCase> {};
+
+TEST_P(ElementBits, ClampIntoTheElementsRange) {
+  const auto& c = GetParam();
+  EXPECT_EQ(c.Number.ElementBits(c.Width, c.Signed), c.Bits);
+}
+
+constexpr std::uint64_t kAll64 = ~std::uint64_t{0};
+constexpr std::uint64_t kI64Min = std::uint64_t{1} << 63;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ElementBits,
+    ::testing::Values(
+        ElementBitsCase{"i16_inside", TItemNumber::OfInt(-31073), 16, true, 0xFFFFFFFFFFFF869Full},
+        ElementBitsCase{"i16_above", TItemNumber::OfInt(99999), 16, true, 32767},
+        ElementBitsCase{"i16_below", TItemNumber::OfInt(-40000), 16, true, 0xFFFFFFFFFFFF8000ull},
+        ElementBitsCase{"u8_above", TItemNumber::OfInt(300), 8, false, 255},
+        ElementBitsCase{"u8_negative", TItemNumber::OfInt(-1), 8, false, 0},
+        ElementBitsCase{"i32_above", TItemNumber::OfInt(2147483648ll), 32, true, 2147483647},
+        ElementBitsCase{"i32_below", TItemNumber::OfInt(-2147483649ll), 32, true,
+                        0xFFFFFFFF80000000ull},
+        ElementBitsCase{"u32_top", TItemNumber::OfInt(4294967295ll), 32, false, 4294967295u},
+        ElementBitsCase{"u32_above", TItemNumber::OfInt(4294967296ll), 32, false, 4294967295u},
+        ElementBitsCase{"u32_negative", TItemNumber::OfInt(-2), 32, false, 0},
+        ElementBitsCase{"i64_any_int", TItemNumber::OfInt(-5), 64, true, kAll64 - 4},
+        // The 64 bits of an unsigned 64-bit element: -1 is its top value.
+        ElementBitsCase{"u64_int_is_its_bits", TItemNumber::OfInt(-1), 64, false, kAll64},
+        ElementBitsCase{"i16_float_rounds", TItemNumber::OfFloat(-2.5), 16, true, kAll64 - 1},
+        // Rounding to even reaches 32768, still beyond.
+        ElementBitsCase{"i16_float_half_above", TItemNumber::OfFloat(32767.5), 16, true, 32767},
+        ElementBitsCase{"i16_float_half_below", TItemNumber::OfFloat(-32768.5), 16, true,
+                        0xFFFFFFFFFFFF8000ull},
+        ElementBitsCase{"i32_float_above", TItemNumber::OfFloat(3e9), 32, true, 2147483647},
+        ElementBitsCase{"u16_float_negative", TItemNumber::OfFloat(-0.4), 16, false, 0},
+        ElementBitsCase{"u16_float_negative_far", TItemNumber::OfFloat(-7.0), 16, false, 0},
+        ElementBitsCase{"i64_float_above", TItemNumber::OfFloat(1e30), 64, true, kI64Min - 1},
+        ElementBitsCase{"i64_float_2_63", TItemNumber::OfFloat(9223372036854775808.0), 64, true,
+                        kI64Min - 1},
+        ElementBitsCase{"i64_float_below", TItemNumber::OfFloat(-1e30), 64, true, kI64Min},
+        ElementBitsCase{"u64_float_above_int64", TItemNumber::OfFloat(1.2e19), 64, false,
+                        12000000000000000000u},
+        ElementBitsCase{"u64_float_2_64", TItemNumber::OfFloat(18446744073709551616.0), 64, false,
+                        kAll64},
+        ElementBitsCase{"u64_float_negative", TItemNumber::OfFloat(-2.5), 64, false, 0},
+        ElementBitsCase{"infinity", TItemNumber::OfFloat(HUGE_VAL), 8, true, 127},
+        ElementBitsCase{"not_a_number", TItemNumber::OfFloat(std::nan("")), 32, false,
+                        std::nullopt}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
 TEST(ItemNumber, AFloatNoInt64HoldsEqualsNoInteger) {
   EXPECT_FALSE(TItemNumber::OfInt(0).Equal(TItemNumber::OfFloat(1e30)));
   EXPECT_FALSE(TItemNumber::OfInt(0).Equal(TItemNumber::OfFloat(std::nan(""))));

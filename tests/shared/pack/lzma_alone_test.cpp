@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 
 #include "shared/base/error.h"
+#include "shared/pack/pack_limits.h"
 #include "tests/shared/pack/test_bytes.h"
 
 namespace surpio::shared {
@@ -133,6 +135,60 @@ TEST(Lzma, HugeDictionaryInTheHeaderIsCutToTheOutput) {
   TBytes packed = LzmaCompress(source);
   for (int i = 1; i <= 4; ++i) packed[i] = 0xFF;
   EXPECT_EQ(LzmaDecompress(packed), source);
+}
+
+TEST(Lzma, PiecesComeAsTheyAreUnpackedAndMakeTheWhole) {
+  TBytes source = test::CompressibleBytes(300000);
+  const TBytes noise = test::RandomBytes(90000, 5);
+  source.insert(source.end(), noise.begin(), noise.end());
+  TBytes joined;
+  std::size_t pieces = 0;
+  std::size_t consumed = 0;
+  const TBytes packed = LzmaCompress(source);
+  EXPECT_EQ(LzmaDecompressTo(
+                packed, kMaxUnpackedSize, kMaxUnpackedSize,
+                [&](std::span<const std::uint8_t> piece) {
+                  EXPECT_LE(piece.size(), 64u * 1024u);
+                  EXPECT_FALSE(piece.empty());
+                  ++pieces;
+                  joined.insert(joined.end(), piece.begin(), piece.end());
+                },
+                &consumed),
+            source.size());
+  EXPECT_EQ(joined, source);
+  EXPECT_GT(pieces, 5u);
+  EXPECT_EQ(consumed, packed.size());
+
+  // The taker's exception ends the unpacking.
+  pieces = 0;
+  EXPECT_THROW((void)LzmaDecompressTo(packed, kMaxUnpackedSize, kMaxUnpackedSize,
+                                      [&](std::span<const std::uint8_t>) {
+                                        if (++pieces == 2) throw InvalidArgument("enough");
+                                      }),
+               InvalidArgument);
+  EXPECT_EQ(pieces, 2u);
+}
+
+TEST(Lzma, AWindowCutBelowWhatTheStreamReachesBackRefusesIt) {
+  // The same random block twice, 300000 bytes apart: the packer (8 MiB
+  // window) refers back to the first one.
+  const TBytes block = test::RandomBytes(20000, 3);
+  TBytes source = block;
+  const TBytes between = test::RandomBytes(280000, 4);
+  source.insert(source.end(), between.begin(), between.end());
+  source.insert(source.end(), block.begin(), block.end());
+  const TBytes packed = LzmaCompress(source);
+  ASSERT_LT(packed.size(), source.size() - block.size() / 2);
+  const auto unpack = [&](std::size_t window) {
+    TBytes out;
+    (void)LzmaDecompressTo(packed, kMaxUnpackedSize, window,
+                           [&](std::span<const std::uint8_t> piece) {
+                             out.insert(out.end(), piece.begin(), piece.end());
+                           });
+    return out;
+  };
+  EXPECT_EQ(unpack(512 * 1024), source);
+  EXPECT_THROW((void)unpack(256 * 1024), FormatError);
 }
 
 void SetSize(TBytes& packed, std::uint64_t size) {
