@@ -1,6 +1,7 @@
 #include "plugins/ttydriver/serial_port.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <utility>
+#include <vector>
 
 #include "plugins/ttydriver/custom_baud.h"
 #include "shared/base/errno_text.h"
@@ -47,7 +49,58 @@ bool HungUp(int fd) {
   return ::poll(&pfd, 1, 0) > 0 && (pfd.revents & POLLHUP) != 0 && (pfd.revents & POLLIN) == 0;
 }
 
+[[noreturn]] void Refuse(const std::string& path, TPortFailure reason, const std::string& what) {
+  throw PortConnectError(path, what, {reason, {}});
+}
+
+[[noreturn]] void FailOpen(const std::string& path, int error, const struct stat* device) {
+  throw PortConnectError(path, ErrnoText("cannot open serial port", error),
+                         PortFailureOf(error, device));
+}
+
+// A set-up step of an open port failed; what is the reason.
+[[noreturn]] void FailSetUp(const std::string& path, const std::string& what) {
+  throw PortConnectError(path, what, {TPortFailure::Other, what});
+}
+
 }  // namespace
+
+TPortFailureInfo PortFailureOf(int error, const struct stat* device) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+    case ENODEV:
+    case ENXIO:
+      return {TPortFailure::NotFound, {}};
+    case EACCES:
+    case EPERM:
+      return {TPortFailure::AccessDenied, device != nullptr ? GroupName(device->st_gid) : ""};
+    case EBUSY:
+      return {TPortFailure::Busy, {}};
+    default:
+      return {TPortFailure::Other, ErrnoText("cannot open serial port", error)};
+  }
+}
+
+std::string GroupName(gid_t gid) {
+  // Group entries can be long (many members); the buffer grows to a bound.
+  constexpr std::size_t kMaxBuffer = std::size_t{1} << 20;
+  long hint = ::sysconf(_SC_GETGR_R_SIZE_MAX);
+  std::vector<char> buffer(hint > 0 ? static_cast<std::size_t>(hint) : 1024);
+  for (;;) {
+    group entry{};
+    group* found = nullptr;
+    const int rc = ::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found);
+    if (rc == ERANGE && buffer.size() < kMaxBuffer) {
+      buffer.resize(buffer.size() * 2);
+      continue;
+    }
+    if (rc == 0 && found != nullptr && found->gr_name != nullptr && found->gr_name[0] != '\0') {
+      return found->gr_name;
+    }
+    return std::to_string(gid);
+  }
+}
 
 unsigned StandardSpeed(std::uint32_t baud) noexcept {
   switch (baud) {
@@ -109,7 +162,7 @@ TSerialPort::~TSerialPort() { Close(); }
 
 void TSerialPort::Open(const std::string& path) {
   Close();
-  if (path.empty()) throw IoError(path, "no serial port named");
+  if (path.empty()) Refuse(path, TPortFailure::NoPort, "no serial port named");
   // Only a character device that is a terminal is ever opened for writing.
   // Anything but a character device is refused without being opened; a
   // character device is opened read-only to ask whether it is a terminal.
@@ -117,25 +170,26 @@ void TSerialPort::Open(const std::string& path) {
   // our controlling terminal.
   constexpr int kFlags = O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
   struct stat probe {};
-  if (::stat(path.c_str(), &probe) != 0) throw IoError(path, ErrnoText("cannot open serial port"));
-  if (!S_ISCHR(probe.st_mode)) throw IoError(path, "not a serial terminal device");
+  if (::stat(path.c_str(), &probe) != 0) FailOpen(path, errno, nullptr);
+  if (!S_ISCHR(probe.st_mode))
+    Refuse(path, TPortFailure::NotSerial, "not a serial terminal device");
   {
     const shared::TFileDescriptor probed(::open(path.c_str(), O_RDONLY | kFlags));
-    if (!probed.IsOpen()) throw IoError(path, ErrnoText("cannot open serial port"));
+    if (!probed.IsOpen()) FailOpen(path, errno, &probe);
     struct stat opened {};
     const int fd = probed.Get();
     const bool isTerminal = ::fstat(fd, &opened) == 0 && S_ISCHR(opened.st_mode) &&
                             opened.st_rdev == probe.st_rdev && ::isatty(fd) == 1;
-    if (!isTerminal) throw IoError(path, "not a serial terminal device");
+    if (!isTerminal) Refuse(path, TPortFailure::NotSerial, "not a serial terminal device");
   }
   shared::TFileDescriptor file(::open(path.c_str(), O_RDWR | kFlags));
-  if (!file.IsOpen()) throw IoError(path, ErrnoText("cannot open serial port"));
+  if (!file.IsOpen()) FailOpen(path, errno, &probe);
   const int fd = file.Get();
   struct stat st {};
   // The path must still name the device that was checked.
   if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode) || st.st_rdev != probe.st_rdev ||
       st.st_dev != probe.st_dev || st.st_ino != probe.st_ino || ::isatty(fd) != 1) {
-    throw IoError(path, "not a serial terminal device");
+    Refuse(path, TPortFailure::NotSerial, "not a serial terminal device");
   }
   FFile = std::move(file);
   FPath = path;
@@ -144,9 +198,9 @@ void TSerialPort::Open(const std::string& path) {
 void TSerialPort::Close() noexcept { FFile.Close(); }
 
 void TSerialPort::Configure(const TLineSettings& line) {
-  if (!FFile.IsOpen()) throw IoError(FPath, "serial port not open");
+  if (!FFile.IsOpen()) FailSetUp(FPath, "serial port not open");
   termios tio{};
-  if (::tcgetattr(FFile.Get(), &tio) != 0) throw IoError(FPath, ErrnoText("tcgetattr failed"));
+  if (::tcgetattr(FFile.Get(), &tio) != 0) FailSetUp(FPath, ErrnoText("tcgetattr failed"));
   ApplyLineSettings(tio, line);
   const unsigned speed = StandardSpeed(line.BaudRate);
   // A custom rate goes in afterwards; until then a standard one keeps
@@ -154,9 +208,9 @@ void TSerialPort::Configure(const TLineSettings& line) {
   tio.c_cflag &= ~(CBAUD | CIBAUD);
   ::cfsetispeed(&tio, speed != 0 ? speed : B38400);
   ::cfsetospeed(&tio, speed != 0 ? speed : B38400);
-  if (::tcsetattr(FFile.Get(), TCSANOW, &tio) != 0) throw IoError(FPath, ErrnoText("tcsetattr failed"));
+  if (::tcsetattr(FFile.Get(), TCSANOW, &tio) != 0) FailSetUp(FPath, ErrnoText("tcsetattr failed"));
   if (speed == 0 && !detail::SetCustomBaud(FFile.Get(), line.BaudRate)) {
-    throw IoError(FPath, "baud rate " + std::to_string(line.BaudRate) + " not supported");
+    FailSetUp(FPath, "baud rate " + std::to_string(line.BaudRate) + " not supported");
   }
 }
 
@@ -215,7 +269,8 @@ std::size_t TSerialPort::ReadWaiting(std::span<std::uint8_t> data) {
 std::size_t TSerialPort::BytesWaiting() const {
   if (!FFile.IsOpen()) throw IoError(FPath, "serial port not open");
   int count = 0;
-  if (::ioctl(FFile.Get(), FIONREAD, &count) != 0) throw IoError(FPath, ErrnoText("FIONREAD failed"));
+  if (::ioctl(FFile.Get(), FIONREAD, &count) != 0)
+    throw IoError(FPath, ErrnoText("FIONREAD failed"));
   return count > 0 ? static_cast<std::size_t>(count) : 0;
 }
 

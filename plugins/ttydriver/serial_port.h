@@ -2,16 +2,55 @@
 // A serial port opened by device path and driven through termios. Owns its
 // file descriptor; the port closes when the object is destroyed.
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 
+#include "shared/base/error.h"
 #include "shared/base/file_descriptor.h"
 
+struct stat;
 struct termios;
 
 namespace surpio::ttydriver {
+
+// Why a port could not be opened or set up, in terms a user can act on.
+enum class TPortFailure : std::uint8_t {
+  NoPort,        // no port named
+  NotFound,      // no such device file, or no device behind it
+  AccessDenied,  // Detail: the group that owns the device file, empty when unknown
+  Busy,          // another program holds the port
+  NotSerial,     // the name is that of something else than a serial terminal
+  Other,         // Detail: the system's reason
+};
+
+struct TPortFailureInfo {
+  TPortFailure Reason = TPortFailure::Other;
+  std::string Detail;
+};
+
+// A port that could not be opened or configured.
+class PortConnectError : public shared::IoError {
+ public:
+  PortConnectError(const std::string& path, const std::string& what, TPortFailureInfo failure)
+      : IoError(path, what), FFailure(std::move(failure)) {}
+  [[nodiscard]] const TPortFailureInfo& Failure() const noexcept { return FFailure; }
+
+ private:
+  TPortFailureInfo FFailure;
+};
+
+// The reason behind the system error of opening a serial device file
+// (stat or open); device is the file's status when it is known, and names the
+// group that may use the port when access was denied.
+[[nodiscard]] TPortFailureInfo PortFailureOf(int error, const struct stat* device);
+
+// The name of group gid, or its number when the group has no name.
+[[nodiscard]] std::string GroupName(gid_t gid);
 
 // Line settings handed to TSerialPort::Configure.
 struct TLineSettings {
@@ -28,15 +67,16 @@ class TSerialPort {
   TSerialPort(const TSerialPort&) = delete;
   TSerialPort& operator=(const TSerialPort&) = delete;
 
-  // Opens the device. Refuses (IoError naming the path) anything that is not a
-  // character device and a terminal, before the line is touched. Closes a port
-  // that is already open first.
+  // Opens the device. Refuses anything that is not a character device and a
+  // terminal, before the line is touched. Closes a port that is already open
+  // first. Throws PortConnectError naming the path and the reason.
   void Open(const std::string& path);
   void Close() noexcept;
   [[nodiscard]] bool IsOpen() const noexcept { return FFile.IsOpen(); }
   [[nodiscard]] const std::string& Path() const noexcept { return FPath; }
 
-  // Raw line, no flow control (neither software nor hardware). Throws IoError.
+  // Raw line, no flow control (neither software nor hardware). Throws
+  // PortConnectError.
   void Configure(const TLineSettings& line);
 
   // Writes what the line accepts, waiting up to waitMs for room; returns the

@@ -50,6 +50,31 @@ TEST_F(DriverOnPty, ClosedPortFailsEverything) {
   EXPECT_EQ(missing.ConnectionDescription(), "/nonexistent/ttyUSB0 (115200,8N1)");
 }
 
+TEST_F(DriverOnPty, ConnectKeepsWhyItFailedUntilItSucceeds) {
+  TDriver driver(Settings);
+  EXPECT_FALSE(driver.ConnectError().has_value());
+  const struct {
+    std::string Port;
+    TPortFailure Reason;
+  } cases[] = {
+      {"/nonexistent/ttyUSB7", TPortFailure::NotFound},
+      {"", TPortFailure::NoPort},
+      {"/dev/null", TPortFailure::NotSerial},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Port);
+    ASSERT_TRUE(driver.LoadSettingsText("<serial_driver_configuration><port>" + c.Port +
+                                        "</port></serial_driver_configuration>"));
+    EXPECT_FALSE(driver.Connect());
+    ASSERT_TRUE(driver.ConnectError().has_value());
+    EXPECT_EQ(driver.ConnectError()->Reason, c.Reason);
+  }
+  ASSERT_TRUE(driver.LoadSettingsText("<serial_driver_configuration><port>" + Pty.SlavePath() +
+                                      "</port></serial_driver_configuration>"));
+  ASSERT_TRUE(driver.Connect());
+  EXPECT_FALSE(driver.ConnectError().has_value());
+}
+
 TEST_F(DriverOnPty, SendPurgesStaleInputFirst) {
   TDriver driver(Settings);
   ASSERT_TRUE(driver.Connect());

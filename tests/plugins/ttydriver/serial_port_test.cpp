@@ -1,14 +1,18 @@
 #include "plugins/ttydriver/serial_port.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <termios.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 
 #include "shared/base/error.h"
 #include "tests/plugins/ttydriver/pty_pair.h"
+#include "tests/plugins/ttydriver/unprivileged.h"
 
 namespace surpio::ttydriver {
 namespace {
@@ -20,18 +24,29 @@ TEST(SerialPort, RefusesWhatIsNotATerminalAndNamesIt) {
   ::close(fd);
   const std::string fifo = std::string(tmpName) + ".fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  for (const std::string& path :
-       {std::string(tmpName), fifo, std::string("/dev/null"), std::string("/tmp"),
-        std::string("/nonexistent/ttyUSB9"), std::string()}) {
-    SCOPED_TRACE(path);
+  const struct {
+    std::string Path;
+    TPortFailure Reason;
+  } cases[] = {
+      {tmpName, TPortFailure::NotSerial},
+      {fifo, TPortFailure::NotSerial},
+      {"/dev/null", TPortFailure::NotSerial},
+      {"/tmp", TPortFailure::NotSerial},
+      {"/nonexistent/ttyUSB9", TPortFailure::NotFound},
+      {std::string(tmpName) + "/ttyUSB0", TPortFailure::NotFound},  // a file is no folder
+      {"", TPortFailure::NoPort},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Path);
     TSerialPort port;
     try {
-      port.Open(path);
+      port.Open(c.Path);
       ADD_FAILURE() << "opened";
-    } catch (const shared::IoError& e) {
-      EXPECT_EQ(e.Path(), path);
-      if (!path.empty()) {
-        EXPECT_NE(std::string(e.what()).find(path), std::string::npos);
+    } catch (const PortConnectError& e) {
+      EXPECT_EQ(e.Path(), c.Path);
+      EXPECT_EQ(e.Failure().Reason, c.Reason);
+      if (!c.Path.empty()) {
+        EXPECT_NE(std::string(e.what()).find(c.Path), std::string::npos);
       }
     }
     EXPECT_FALSE(port.IsOpen());
@@ -41,6 +56,84 @@ TEST(SerialPort, RefusesWhatIsNotATerminalAndNamesIt) {
   EXPECT_EQ(in.peek(), std::ifstream::traits_type::eof());
   std::remove(tmpName);
   std::remove(fifo.c_str());
+}
+
+// A gid that names no group on this machine.
+gid_t UnnamedGid() {
+  gid_t gid = 3999999;
+  while (::getgrgid(gid) != nullptr) ++gid;
+  return gid;
+}
+
+TEST(SerialPort, ReasonOfAFailedOpen) {
+  struct stat rootOwned {};
+  rootOwned.st_gid = 0;
+  struct stat unnamed {};
+  unnamed.st_gid = UnnamedGid();
+  const std::string root = ::getgrgid(0)->gr_name;
+  const struct {
+    int Error;
+    const struct stat* Device;
+    TPortFailure Reason;
+    std::string Detail;
+  } cases[] = {
+      {ENOENT, nullptr, TPortFailure::NotFound, ""},
+      {ENOTDIR, nullptr, TPortFailure::NotFound, ""},
+      {ENXIO, &rootOwned, TPortFailure::NotFound, ""},  // the node outlived its adapter
+      {ENODEV, &rootOwned, TPortFailure::NotFound, ""},
+      {EACCES, &rootOwned, TPortFailure::AccessDenied, root},
+      {EPERM, &rootOwned, TPortFailure::AccessDenied, root},
+      {EACCES, &unnamed, TPortFailure::AccessDenied, std::to_string(unnamed.st_gid)},
+      {EACCES, nullptr, TPortFailure::AccessDenied, ""},  // a folder on the way is closed
+      {EBUSY, &rootOwned, TPortFailure::Busy, ""},
+      {EIO, &rootOwned, TPortFailure::Other, "cannot open serial port (Input/output error)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Error);
+    const TPortFailureInfo failure = PortFailureOf(c.Error, c.Device);
+    EXPECT_EQ(failure.Reason, c.Reason);
+    EXPECT_EQ(failure.Detail, c.Detail);
+  }
+}
+
+// The real open as an ordinary user: a device file without permission names
+// the group that owns it, and a port held exclusively by another program is busy.
+TEST(SerialPort, PermissionAndExclusiveUseAreRefusedWithTheirReason) {
+  struct Case {
+    const char* Name;
+    mode_t Mode;
+    bool Exclusive;
+    TPortFailure Reason;
+  };
+  for (const Case& c : {Case{"no permission", 0, false, TPortFailure::AccessDenied},
+                        Case{"held by another program", 0666, true, TPortFailure::Busy}}) {
+    SCOPED_TRACE(c.Name);
+    testing::TPtyPair pty;
+    ASSERT_TRUE(pty.Ok());
+    ASSERT_EQ(::chmod(pty.SlavePath().c_str(), c.Mode), 0);
+    if (c.Exclusive) {
+      ASSERT_EQ(::ioctl(pty.Slave(), TIOCEXCL), 0);
+    }
+    struct stat device {};
+    ASSERT_EQ(::stat(pty.SlavePath().c_str(), &device), 0);
+    const group* owner = ::getgrgid(device.st_gid);
+    const std::string expected = c.Reason == TPortFailure::AccessDenied && owner != nullptr
+                                     ? std::string(owner->gr_name)
+                                     : std::string();
+    const std::optional<std::string> outcome = testing::RunUnprivileged([&] {
+      TSerialPort port;
+      try {
+        port.Open(pty.SlavePath());
+        return std::string("opened");
+      } catch (const PortConnectError& e) {
+        return std::to_string(static_cast<int>(e.Failure().Reason)) + ":" + e.Failure().Detail;
+      }
+    });
+    if (!outcome) {
+      GTEST_SKIP() << "cannot run as an ordinary user here";
+    }
+    EXPECT_EQ(*outcome, std::to_string(static_cast<int>(c.Reason)) + ":" + expected);
+  }
 }
 
 TEST(SerialPort, FramingIncludingMarkAndSpace) {
