@@ -6,10 +6,13 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -41,12 +44,6 @@ bool WaitFor(int fd, short events, int timeoutMs, const std::string& path) {
     if (rc == 0) return false;
     if (errno != EINTR) throw IoError(path, ErrnoText("poll failed"));
   }
-}
-
-// The other end is gone and nothing is left to read.
-bool HungUp(int fd) {
-  pollfd pfd{fd, POLLIN, 0};
-  return ::poll(&pfd, 1, 0) > 0 && (pfd.revents & POLLHUP) != 0 && (pfd.revents & POLLIN) == 0;
 }
 
 [[noreturn]] void Refuse(const std::string& path, TPortFailure reason, const std::string& what) {
@@ -131,6 +128,25 @@ unsigned StandardSpeed(std::uint32_t baud) noexcept {
   }
 }
 
+int BitsPerCharacter(const TLineSettings& line) noexcept {
+  return 1 + (line.DataBits == 7 ? 7 : 8) + (line.Parity == 'N' ? 0 : 1) +
+         (line.StopBits == 2 ? 2 : 1);
+}
+
+std::chrono::microseconds FrameWait(std::uint32_t baud, int bitsPerCharacter,
+                                    std::size_t bytes) noexcept {
+  using std::chrono::microseconds;
+  if (baud == 0 || bitsPerCharacter <= 0) return microseconds{0};
+  const auto wireTime = [&](std::size_t count) {
+    return microseconds{static_cast<std::int64_t>(count) * bitsPerCharacter * 1000000 /
+                        static_cast<std::int64_t>(baud)};
+  };
+  const microseconds margin = std::max(wireTime(2), kMinFrameWait);
+  const microseconds wait = wireTime(std::min(bytes, kMaxFrameWaitBytes)) - margin;
+  if (wait < kMinFrameWait) return microseconds{0};
+  return std::min(wait, kMaxFrameWait);
+}
+
 void ApplyLineSettings(termios& tio, const TLineSettings& line) noexcept {
   ::cfmakeraw(&tio);
   tio.c_cflag |= CLOCAL | CREAD;
@@ -212,6 +228,8 @@ void TSerialPort::Configure(const TLineSettings& line) {
   if (speed == 0 && !detail::SetCustomBaud(FFile.Get(), line.BaudRate)) {
     FailSetUp(FPath, "baud rate " + std::to_string(line.BaudRate) + " not supported");
   }
+  FBaudRate = line.BaudRate;
+  FBitsPerCharacter = BitsPerCharacter(line);
 }
 
 std::size_t TSerialPort::Write(std::span<const std::uint8_t> data, int waitMs) {
@@ -229,21 +247,56 @@ std::size_t TSerialPort::Write(std::span<const std::uint8_t> data, int waitMs) {
 }
 
 std::size_t TSerialPort::ReadTimed(std::span<std::uint8_t> data, int timeoutMs) {
+  using Clock = std::chrono::steady_clock;
   if (!FFile.IsOpen()) throw IoError(FPath, "serial port not open");
+  const int fd = FFile.Get();
+  const auto timeout = std::chrono::milliseconds(std::max(timeoutMs, 0));
+  auto deadline = Clock::now() + timeout;
   std::size_t got = 0;
+  bool hungUp = false;
+  // Reads what is there; false when nothing came. A raw line with VMIN 0
+  // reads 0 bytes, like EAGAIN, when nothing is waiting. After a hang-up a
+  // read error only means that nothing is left.
+  const auto take = [&] {
+    for (;;) {
+      const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+      if (n > 0) {
+        got += static_cast<std::size_t>(n);
+        deadline = Clock::now() + timeout;  // data arrived: the wait starts again
+        return true;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && !hungUp) {
+        throw IoError(FPath, ErrnoText("serial read failed"));
+      }
+      return false;
+    }
+  };
+  // Part of a long frame may be here already; the sleep is for the rest.
+  if (FrameWait(FBaudRate, FBitsPerCharacter, data.size()).count() > 0) (void)take();
   while (got < data.size()) {
-    const ssize_t n = ::read(FFile.Get(), data.data() + got, data.size() - got);
-    if (n > 0) {
-      got += static_cast<std::size_t>(n);
-      continue;  // data arrived: the wait starts again
+    if (hungUp) {
+      if (!take()) break;  // what the line delivered before it went is read first
+      continue;
     }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
-      throw IoError(FPath, ErrnoText("serial read failed"));
+    const auto sleep = std::min<Clock::duration>(
+        FrameWait(FBaudRate, FBitsPerCharacter, data.size() - got), deadline - Clock::now());
+    if (sleep > Clock::duration::zero()) std::this_thread::sleep_for(sleep);
+    const auto left = std::max<Clock::duration>(deadline - Clock::now(), Clock::duration::zero());
+    const auto leftNs = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+    const timespec wait{static_cast<time_t>(leftNs / 1000000000),
+                        static_cast<long>(leftNs % 1000000000)};
+    pollfd pfd{fd, POLLIN, 0};
+    const int rc = ::ppoll(&pfd, 1, &wait, nullptr);
+    if (rc < 0) {
+      if (errno == EINTR) continue;
+      throw IoError(FPath, ErrnoText("poll failed"));
     }
-    // Nothing yet (a raw line with VMIN 0 reads 0 bytes, or EAGAIN): wait.
-    if (!WaitFor(FFile.Get(), POLLIN, timeoutMs, FPath)) break;
-    if (HungUp(FFile.Get())) break;
+    if (rc == 0) break;  // no byte within the time-out
+    if ((pfd.revents & (POLLERR | POLLNVAL)) != 0) throw IoError(FPath, "serial line error");
+    hungUp = (pfd.revents & POLLHUP) != 0;
+    // Readable but nothing to read: only a line that went away does that.
+    if ((pfd.revents & POLLIN) != 0 && !take() && !hungUp) break;
   }
   return got;
 }

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -84,7 +85,9 @@ class TSerialPort {
   [[nodiscard]] std::size_t Write(std::span<const std::uint8_t> data, int waitMs);
 
   // Reads exactly data.size() bytes unless no byte arrives within timeoutMs;
-  // the wait starts again whenever bytes arrive. Returns the bytes read.
+  // the wait starts again whenever bytes arrive. Returns the bytes read, fewer
+  // when the line hangs up. Sleeps through most of the frame's wire time (see
+  // FrameWait) instead of waking at every delivery of a few bytes.
   [[nodiscard]] std::size_t ReadTimed(std::span<std::uint8_t> data, int timeoutMs);
 
   // Reads what is already waiting, at most data.size() bytes, without waiting.
@@ -99,6 +102,9 @@ class TSerialPort {
  private:
   shared::TFileDescriptor FFile;
   std::string FPath;
+  // Of the last Configure; a speed of 0 (not configured) reads without sleeping.
+  std::uint32_t FBaudRate = 0;
+  int FBitsPerCharacter = 10;
 };
 
 // Raw mode and the framing of line written into tio (speed aside).
@@ -106,5 +112,23 @@ void ApplyLineSettings(termios& tio, const TLineSettings& line) noexcept;
 
 // The termios speed for a baud rate, or 0 when only a custom rate can give it.
 [[nodiscard]] unsigned StandardSpeed(std::uint32_t baud) noexcept;
+
+// Bits on the wire per character: start bit, data bits, parity bit, stop bits.
+[[nodiscard]] int BitsPerCharacter(const TLineSettings& line) noexcept;
+
+// Bounds of FrameWait.
+inline constexpr std::chrono::microseconds kMaxFrameWait{50000};
+inline constexpr std::chrono::microseconds kMinFrameWait{1000};
+inline constexpr std::size_t kMaxFrameWaitBytes = 1024;
+
+// How long a timed read sleeps before it polls for the rest of a frame: the
+// wire time of the bytes still expected less a margin (two characters, at
+// least kMinFrameWait), so that the sleep ends just before the frame's last
+// bytes arrive and the poll sees them come. Counts at most kMaxFrameWaitBytes,
+// so that the line's buffers never fill while nobody reads, and gives at most
+// kMaxFrameWait, so that a hang-up is seen soon. 0 when the sleep would be
+// shorter than kMinFrameWait (not worth a wake-up) or the speed is unknown.
+[[nodiscard]] std::chrono::microseconds FrameWait(std::uint32_t baud, int bitsPerCharacter,
+                                                  std::size_t bytes) noexcept;
 
 }  // namespace surpio::ttydriver

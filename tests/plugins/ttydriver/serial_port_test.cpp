@@ -182,6 +182,42 @@ TEST(SerialPort, ConfiguresEverySpeedOfTheTable) {
   EXPECT_EQ(tio.c_lflag & (ICANON | ECHO), 0u);
 }
 
+TEST(SerialPort, BitsPerCharacterCountStartParityAndStopBits) {
+  EXPECT_EQ(BitsPerCharacter({9600, 8, 'N', 1}), 10);
+  EXPECT_EQ(BitsPerCharacter({9600, 7, 'N', 1}), 9);
+  EXPECT_EQ(BitsPerCharacter({9600, 7, 'E', 1}), 10);
+  EXPECT_EQ(BitsPerCharacter({9600, 8, 'M', 2}), 12);
+}
+
+// The sleep before a frame's last bytes: wire time less two characters (at
+// least 1 ms), nothing below 1 ms, at most 50 ms and 1024 bytes' worth.
+TEST(SerialPort, FrameWaitEndsJustBeforeTheFrameDoes) {
+  using std::chrono::microseconds;
+  const struct {
+    std::uint32_t Baud;
+    int Bits;
+    std::size_t Bytes;
+    microseconds Wait;
+  } cases[] = {
+      {38400, 10, 1, microseconds{0}},         // 260 us: poll at once
+      {38400, 10, 7, microseconds{0}},         // 1823 us less the 1 ms margin is below 1 ms
+      {38400, 10, 8, microseconds{1083}},      // 2083 - 1000
+      {38400, 10, 100, microseconds{25041}},   // 26041 - 1000
+      {38400, 10, 252, microseconds{50000}},   // 65625 - 1000, capped
+      {115200, 10, 252, microseconds{20875}},  // 21875 - 1000
+      {9600, 11, 10, microseconds{9167}},      // 11458 - two characters (2291)
+      {110, 10, 10, microseconds{50000}},      // 909090 - 181818, capped
+      {4000000, 10, 252, microseconds{0}},     // 630 us in all
+      {115200, 10, 2058, microseconds{50000}},
+      {1000000, 10, 2058, microseconds{9240}},  // counts 1024 bytes: 10240 - 1000
+      {0, 10, 100, microseconds{0}},            // speed unknown
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Baud) + " baud, " + std::to_string(c.Bytes) + " bytes");
+    EXPECT_EQ(FrameWait(c.Baud, c.Bits, c.Bytes), c.Wait);
+  }
+}
+
 TEST(SerialPort, PurgeDropsOnlyUnreadInput) {
   testing::TPtyPair pty;
   ASSERT_TRUE(pty.Ok());
