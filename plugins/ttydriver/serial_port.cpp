@@ -141,7 +141,7 @@ std::chrono::microseconds FrameWait(std::uint32_t baud, int bitsPerCharacter,
     return microseconds{static_cast<std::int64_t>(count) * bitsPerCharacter * 1000000 /
                         static_cast<std::int64_t>(baud)};
   };
-  const microseconds margin = std::max(wireTime(2), kMinFrameWait);
+  const microseconds margin = wireTime(2) + kFrameWaitMargin;
   const microseconds wait = wireTime(std::min(bytes, kMaxFrameWaitBytes)) - margin;
   if (wait < kMinFrameWait) return microseconds{0};
   return std::min(wait, kMaxFrameWait);

@@ -117,17 +117,20 @@ void ApplyLineSettings(termios& tio, const TLineSettings& line) noexcept;
 [[nodiscard]] int BitsPerCharacter(const TLineSettings& line) noexcept;
 
 // Bounds of FrameWait.
-inline constexpr std::chrono::microseconds kMaxFrameWait{50000};
+inline constexpr std::chrono::microseconds kMaxFrameWait{100000};
 inline constexpr std::chrono::microseconds kMinFrameWait{1000};
+inline constexpr std::chrono::microseconds kFrameWaitMargin{1000};
 inline constexpr std::size_t kMaxFrameWaitBytes = 1024;
 
 // How long a timed read sleeps before it polls for the rest of a frame: the
-// wire time of the bytes still expected less a margin (two characters, at
-// least kMinFrameWait), so that the sleep ends just before the frame's last
-// bytes arrive and the poll sees them come. Counts at most kMaxFrameWaitBytes,
-// so that the line's buffers never fill while nobody reads, and gives at most
-// kMaxFrameWait, so that a hang-up is seen soon. 0 when the sleep would be
-// shorter than kMinFrameWait (not worth a wake-up) or the speed is unknown.
+// wire time of the bytes still expected less a margin (two characters and
+// kFrameWaitMargin, for the unknown moment within a delivery at which the
+// bytes already read came, and for a late wake-up), so that the sleep ends
+// just before the frame's last bytes arrive and the poll sees them come.
+// Counts at most kMaxFrameWaitBytes, so that the line's buffers never fill
+// while nobody reads, and gives at most kMaxFrameWait, so that a hang-up is
+// seen soon. 0 when the sleep would be shorter than kMinFrameWait (not worth
+// a wake-up) or the speed is unknown.
 [[nodiscard]] std::chrono::microseconds FrameWait(std::uint32_t baud, int bitsPerCharacter,
                                                   std::size_t bytes) noexcept;
 

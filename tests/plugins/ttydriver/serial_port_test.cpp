@@ -189,8 +189,8 @@ TEST(SerialPort, BitsPerCharacterCountStartParityAndStopBits) {
   EXPECT_EQ(BitsPerCharacter({9600, 8, 'M', 2}), 12);
 }
 
-// The sleep before a frame's last bytes: wire time less two characters (at
-// least 1 ms), nothing below 1 ms, at most 50 ms and 1024 bytes' worth.
+// The sleep before a frame's last bytes: wire time less two characters and
+// 1 ms, nothing below 1 ms, at most 100 ms and 1024 bytes' worth.
 TEST(SerialPort, FrameWaitEndsJustBeforeTheFrameDoes) {
   using std::chrono::microseconds;
   const struct {
@@ -199,17 +199,18 @@ TEST(SerialPort, FrameWaitEndsJustBeforeTheFrameDoes) {
     std::size_t Bytes;
     microseconds Wait;
   } cases[] = {
-      {38400, 10, 1, microseconds{0}},         // 260 us: poll at once
-      {38400, 10, 7, microseconds{0}},         // 1823 us less the 1 ms margin is below 1 ms
-      {38400, 10, 8, microseconds{1083}},      // 2083 - 1000
-      {38400, 10, 100, microseconds{25041}},   // 26041 - 1000
-      {38400, 10, 252, microseconds{50000}},   // 65625 - 1000, capped
-      {115200, 10, 252, microseconds{20875}},  // 21875 - 1000
-      {9600, 11, 10, microseconds{9167}},      // 11458 - two characters (2291)
-      {110, 10, 10, microseconds{50000}},      // 909090 - 181818, capped
-      {4000000, 10, 252, microseconds{0}},     // 630 us in all
-      {115200, 10, 2058, microseconds{50000}},
-      {1000000, 10, 2058, microseconds{9240}},  // counts 1024 bytes: 10240 - 1000
+      {38400, 10, 1, microseconds{0}},          // 260 us: poll at once
+      {38400, 10, 9, microseconds{0}},          // 2343 - 1520 is below 1 ms
+      {38400, 10, 10, microseconds{1084}},      // 2604 - 1520
+      {38400, 10, 100, microseconds{24521}},    // 26041 - 1520
+      {38400, 10, 252, microseconds{64105}},    // 65625 - 1520
+      {38400, 10, 500, microseconds{100000}},   // 130208 - 1520, capped
+      {115200, 10, 252, microseconds{20702}},   // 21875 - 1173
+      {9600, 11, 10, microseconds{8167}},       // 11458 - 3291 (8E1: 11 bits)
+      {110, 10, 10, microseconds{100000}},      // 909090 - 182818, capped
+      {4000000, 10, 252, microseconds{0}},      // 630 us in all
+      {115200, 10, 2058, microseconds{87715}},  // counts 1024 bytes: 88888 - 1173
+      {1000000, 10, 2058, microseconds{9220}},  // 10240 - 1020
       {0, 10, 100, microseconds{0}},            // speed unknown
   };
   for (const auto& c : cases) {
