@@ -55,7 +55,7 @@ bool WaitFor(int fd, short events, int timeoutMs, const std::string& path) {
                          PortFailureOf(error, device));
 }
 
-// A set-up step of an open port failed; what is the reason.
+// Setting up the open port failed; what says which step and why.
 [[noreturn]] void FailSetUp(const std::string& path, const std::string& what) {
   throw PortConnectError(path, what, {TPortFailure::Other, what});
 }
@@ -82,7 +82,7 @@ TPortFailureInfo PortFailureOf(int error, const struct stat* device) {
 std::string GroupName(gid_t gid) {
   // Group entries can be long (many members); the buffer grows to a bound.
   constexpr std::size_t kMaxBuffer = std::size_t{1} << 20;
-  long hint = ::sysconf(_SC_GETGR_R_SIZE_MAX);
+  const long hint = ::sysconf(_SC_GETGR_R_SIZE_MAX);
   std::vector<char> buffer(hint > 0 ? static_cast<std::size_t>(hint) : 1024);
   for (;;) {
     group entry{};
@@ -209,6 +209,7 @@ void TSerialPort::Open(const std::string& path) {
   }
   FFile = std::move(file);
   FPath = path;
+  FBaudRate = 0;
 }
 
 void TSerialPort::Close() noexcept { FFile.Close(); }
