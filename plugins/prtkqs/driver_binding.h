@@ -8,6 +8,13 @@
 
 namespace surpio::prtkqs {
 
+// Why a driver's Connect failed, as far as the driver can tell: a
+// TDriverConnectError code of the plug-in interface and its detail text.
+struct TConnectFailure {
+  std::int32_t Reason = 0;
+  std::string Detail;
+};
+
 class TDriverBinding {
  public:
   virtual ~TDriverBinding() = default;
@@ -24,6 +31,8 @@ class TDriverBinding {
   virtual bool PropConfig(void* handle, std::uint32_t value) = 0;
   // Also takes the reset delay from the driver (property 1), whatever the result.
   virtual bool Connect(void* handle) = 0;
+  // Why the last Connect failed; Reason 0 when the driver cannot tell.
+  [[nodiscard]] virtual TConnectFailure ConnectError(void* handle) = 0;
   virtual bool Disconnect(void* handle) = 0;
   [[nodiscard]] virtual bool GetConnectionStatus(void* handle) = 0;
   [[nodiscard]] virtual std::string GetConnectionDescription(void* handle) = 0;

@@ -27,6 +27,8 @@ class THostDriver final : public TDriverBinding {
     return FDriver.PropConfig(handle, value);
   }
   bool Connect(void* handle) override { return FDriver.Connect(handle); }
+  // Asks the driver only when it exports GetConnectError.
+  [[nodiscard]] TConnectFailure ConnectError(void* handle) override;
   bool Disconnect(void* handle) override { return FDriver.Disconnect(handle); }
   [[nodiscard]] bool GetConnectionStatus(void* handle) override {
     return FDriver.GetConnectionStatus(handle);
@@ -42,7 +44,21 @@ class THostDriver final : public TDriverBinding {
   [[nodiscard]] bool ReadableAfterReset() const override { return FDriver.ReadableAfterReset(); }
 
  private:
-  plugin_host::TPluginDriver FDriver;
+  // The host's driver class, plus the optional driver exports that only the
+  // protocol calls.
+  class TDriverPlugin final : public plugin_host::TPluginDriver {
+   public:
+    explicit TDriverPlugin(const std::string& path);
+    void Unload() noexcept override;
+    [[nodiscard]] shared::TGetConnectErrorFn* GetConnectError() const noexcept {
+      return FGetConnectError;
+    }
+
+   private:
+    shared::TGetConnectErrorFn* FGetConnectError = nullptr;
+  };
+
+  TDriverPlugin FDriver;
 };
 
 }  // namespace surpio::prtkqs

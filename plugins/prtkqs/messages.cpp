@@ -27,6 +27,18 @@ constexpr std::array<TMessageDef, kMessageCount> kDefs = {{
     {"prt_readfromdriver", "Protocol error: Error while reading data from device %s!"},
     {"prt_logintoolong",
      "Username and password strings too long for preset message payload size (%d)"},
+    {"prt_noport", "Protocol error: No serial port is configured!"},
+    {"prt_portnotfound", "Protocol error: Cannot connect to device %s: the port does not exist!"},
+    {"prt_portaccess",
+     "Protocol error: Cannot connect to device %s: permission denied! The user must be allowed "
+     "to use serial ports."},
+    {"prt_portaccessgroup",
+     "Protocol error: Cannot connect to device %s: permission denied! The user must be allowed "
+     "to use serial ports, e.g. as a member of the group \"%s\" that owns the device file."},
+    {"prt_portbusy",
+     "Protocol error: Cannot connect to device %s: the port is in use by another program!"},
+    {"prt_portnotserial", "Protocol error: Cannot connect to device %s: it is not a serial port!"},
+    {"prt_portfailed", "Protocol error: Cannot connect to device %s: %s!"},
 }};
 
 // Library-wide texts: localization calls come from the host's thread while a
@@ -67,6 +79,10 @@ std::string FormatMessage(TMessage message, std::string_view argument) {
 
 std::string FormatMessage(TMessage message, long long argument) {
   return shared::PascalFormat(MessageText(message), argument);
+}
+
+std::string FormatMessage(TMessage message, std::string_view first, std::string_view second) {
+  return shared::PascalFormat(MessageText(message), first, second);
 }
 
 void LoadLocalization(std::string_view xmlText) {

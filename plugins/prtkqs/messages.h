@@ -19,8 +19,16 @@ enum class TMessage : std::size_t {
   WriteToDriver,
   ReadFromDriver,
   LoginTooLong,
+  // Why a connect failed, when the driver can tell.
+  NoPort,
+  PortNotFound,
+  PortAccess,
+  PortAccessGroup,
+  PortBusy,
+  PortNotSerial,
+  PortFailed,
 };
-inline constexpr std::size_t kMessageCount = 10;
+inline constexpr std::size_t kMessageCount = 17;
 
 inline constexpr std::string_view kLocalizationRoot = "prtkqs_localization";
 
@@ -34,11 +42,13 @@ inline constexpr std::string_view kLocalizationRoot = "prtkqs_localization";
 // The current text filled with one argument ("%s" or "%d").
 [[nodiscard]] std::string FormatMessage(TMessage message, std::string_view argument);
 [[nodiscard]] std::string FormatMessage(TMessage message, long long argument);
+[[nodiscard]] std::string FormatMessage(TMessage message, std::string_view first,
+                                        std::string_view second);
 
 // Replaces the texts present under "prtkqs_localization"; a missing root
 // changes nothing. Throws when the text does not parse.
 void LoadLocalization(std::string_view xmlText);
-// The ten texts as a localization document.
+// All texts as a localization document.
 [[nodiscard]] std::string SaveLocalization();
 // Back to the built-in texts (tests).
 void ResetMessages();

@@ -189,11 +189,37 @@ bool TProtocol::Connect() {
     if (!FDriverConfig.empty()) (void)FDriver->PropLoad(FDriverHandle, FDriverConfig);
   }
   if (!FDriver->Connect(FDriverHandle)) {
-    Log(kLevelError, FormatMessage(TMessage::Connect, ConnectionDescription()));
+    Log(kLevelError, ConnectFailureText());
     return false;
   }
   FVirtualOffset = FSettings.VirtualAddressing == 2 ? FSettings.BaseAddress : 0;
   return true;
+}
+
+std::string TProtocol::ConnectFailureText() {
+  const TConnectFailure failure = FDriver->ConnectError(FDriverHandle);
+  const std::string description = ConnectionDescription();
+  switch (failure.Reason) {
+    case shared::kConnectErrorNoPort:
+      return MessageText(TMessage::NoPort);
+    case shared::kConnectErrorNotFound:
+      return FormatMessage(TMessage::PortNotFound, description);
+    case shared::kConnectErrorAccess:
+      if (failure.Detail.empty()) return FormatMessage(TMessage::PortAccess, description);
+      return FormatMessage(TMessage::PortAccessGroup, description, failure.Detail);
+    case shared::kConnectErrorBusy:
+      return FormatMessage(TMessage::PortBusy, description);
+    case shared::kConnectErrorNotSerial:
+      return FormatMessage(TMessage::PortNotSerial, description);
+    case shared::kConnectErrorOther:
+      if (!failure.Detail.empty()) {
+        return FormatMessage(TMessage::PortFailed, description, failure.Detail);
+      }
+      break;
+    default:
+      break;
+  }
+  return FormatMessage(TMessage::Connect, description);
 }
 
 bool TProtocol::Disconnect() {

@@ -128,6 +128,9 @@ class TProtocol {
   enum class TStep { Ok, Failed, FailedQuietly };
   TStep TerminalOnce(std::uint32_t systemId, std::span<const std::uint8_t> data, bool raw);
   void ErrorDelay() const;
+  // The log line for a failed driver Connect: the driver's reason when it can
+  // tell one, else the plain connect failure.
+  [[nodiscard]] std::string ConnectFailureText();
   void CloseDriverInstance() noexcept;
 
   void* FCallbackTarget = nullptr;

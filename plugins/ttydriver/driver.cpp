@@ -29,11 +29,16 @@ bool TDriver::Connect() {
   FActiveEcho = FSettings.CheckEcho;
   FActiveReadTimeout = FSettings.ReadTimeout;
   FActiveInterByteTimeout = FSettings.InterByteTimeout;
+  FConnectError.reset();
   try {
     FPort.Open(FSettings.Port);
     FPort.Configure(LineOf(FSettings));
-  } catch (const shared::Error&) {
+  } catch (const PortConnectError& e) {
     FPort.Close();  // a port that cannot be configured is not connected
+    FConnectError = e.Failure();
+  } catch (const shared::Error& e) {
+    FPort.Close();
+    FConnectError = TPortFailureInfo{TPortFailure::Other, e.what()};
   }
   RebuildDescription();
   return FPort.IsOpen();

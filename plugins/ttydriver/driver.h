@@ -3,6 +3,7 @@
 // whose contents DataReceive hands out.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -18,6 +19,11 @@ class TDriver {
 
   // False when already open or the port cannot be opened and configured.
   [[nodiscard]] bool Connect();
+  // Why the last Connect that tried to open the port failed; empty after one
+  // that succeeded, and before any.
+  [[nodiscard]] const std::optional<TPortFailureInfo>& ConnectError() const noexcept {
+    return FConnectError;
+  }
   // True when the port was open.
   bool Disconnect();
   [[nodiscard]] bool Connected() const noexcept { return FPort.IsOpen(); }
@@ -54,6 +60,7 @@ class TDriver {
   std::int32_t FActiveReadTimeout = 500;
   std::int32_t FActiveInterByteTimeout = 5;
   std::string FDescription;
+  std::optional<TPortFailureInfo> FConnectError;
   TSettings FSettings;
   std::string FSavedText;
 };

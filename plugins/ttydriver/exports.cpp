@@ -17,13 +17,32 @@ constexpr std::uint32_t kFlags =
 constexpr char16_t kDescription[] = u"Serial port (COM) driver";
 constexpr char16_t kId[] = u"_336719E1_478E_40BC_8532_56AA52DDF55B_";
 
-// A driver with the UTF-16 copy of its description that the export hands out.
+// A driver with the UTF-16 texts that its exports hand out.
 struct TInstance {
   TInstance() = default;
   explicit TInstance(const TSettings& settings) : Driver(settings) {}
   TDriver Driver;
   std::u16string Description;
+  std::u16string ConnectErrorDetail;
 };
+
+std::int32_t ConnectErrorCode(TPortFailure reason) noexcept {
+  switch (reason) {
+    case TPortFailure::NoPort:
+      return shared::kConnectErrorNoPort;
+    case TPortFailure::NotFound:
+      return shared::kConnectErrorNotFound;
+    case TPortFailure::AccessDenied:
+      return shared::kConnectErrorAccess;
+    case TPortFailure::Busy:
+      return shared::kConnectErrorBusy;
+    case TPortFailure::NotSerial:
+      return shared::kConnectErrorNotSerial;
+    case TPortFailure::Other:
+      break;
+  }
+  return shared::kConnectErrorOther;
+}
 
 shared::TPluginObjects<TInstance>& Objects() {
   static shared::TPluginObjects<TInstance> objects;
@@ -100,6 +119,17 @@ SURPIO_EXPORT const char16_t* GetConnectionDescription(void* handle) noexcept {
   return Objects().WithLive<const char16_t*>(handle, u"", [](TInstance& i) {
     i.Description = surpio::shared::Utf8ToUtf16(i.Driver.ConnectionDescription());
     return i.Description.c_str();
+  });
+}
+
+SURPIO_EXPORT std::int32_t GetConnectError(void* handle, const char16_t** detail) noexcept {
+  if (detail != nullptr) *detail = nullptr;
+  return Objects().WithLive<std::int32_t>(handle, -1, [&](TInstance& i) -> std::int32_t {
+    const auto& failure = i.Driver.ConnectError();
+    i.ConnectErrorDetail = surpio::shared::Utf8ToUtf16(failure ? failure->Detail : "");
+    if (detail != nullptr) *detail = i.ConnectErrorDetail.c_str();
+    return failure ? surpio::ttydriver::ConnectErrorCode(failure->Reason)
+                   : surpio::shared::kConnectErrorNone;
   });
 }
 

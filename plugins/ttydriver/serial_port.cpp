@@ -1,15 +1,20 @@
 #include "plugins/ttydriver/serial_port.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "plugins/ttydriver/custom_baud.h"
 #include "shared/base/errno_text.h"
@@ -41,13 +46,58 @@ bool WaitFor(int fd, short events, int timeoutMs, const std::string& path) {
   }
 }
 
-// The other end is gone and nothing is left to read.
-bool HungUp(int fd) {
-  pollfd pfd{fd, POLLIN, 0};
-  return ::poll(&pfd, 1, 0) > 0 && (pfd.revents & POLLHUP) != 0 && (pfd.revents & POLLIN) == 0;
+[[noreturn]] void Refuse(const std::string& path, TPortFailure reason, const std::string& what) {
+  throw PortConnectError(path, what, {reason, {}});
+}
+
+[[noreturn]] void FailOpen(const std::string& path, int error, const struct stat* device) {
+  throw PortConnectError(path, ErrnoText("cannot open serial port", error),
+                         PortFailureOf(error, device));
+}
+
+// Setting up the open port failed; what says which step and why.
+[[noreturn]] void FailSetUp(const std::string& path, const std::string& what) {
+  throw PortConnectError(path, what, {TPortFailure::Other, what});
 }
 
 }  // namespace
+
+TPortFailureInfo PortFailureOf(int error, const struct stat* device) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+    case ENODEV:
+    case ENXIO:
+      return {TPortFailure::NotFound, {}};
+    case EACCES:
+    case EPERM:
+      return {TPortFailure::AccessDenied, device != nullptr ? GroupName(device->st_gid) : ""};
+    case EBUSY:
+      return {TPortFailure::Busy, {}};
+    default:
+      return {TPortFailure::Other, ErrnoText("cannot open serial port", error)};
+  }
+}
+
+std::string GroupName(gid_t gid) {
+  // Group entries can be long (many members); the buffer grows to a bound.
+  constexpr std::size_t kMaxBuffer = std::size_t{1} << 20;
+  const long hint = ::sysconf(_SC_GETGR_R_SIZE_MAX);
+  std::vector<char> buffer(hint > 0 ? static_cast<std::size_t>(hint) : 1024);
+  for (;;) {
+    group entry{};
+    group* found = nullptr;
+    const int rc = ::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found);
+    if (rc == ERANGE && buffer.size() < kMaxBuffer) {
+      buffer.resize(buffer.size() * 2);
+      continue;
+    }
+    if (rc == 0 && found != nullptr && found->gr_name != nullptr && found->gr_name[0] != '\0') {
+      return found->gr_name;
+    }
+    return std::to_string(gid);
+  }
+}
 
 unsigned StandardSpeed(std::uint32_t baud) noexcept {
   switch (baud) {
@@ -76,6 +126,25 @@ unsigned StandardSpeed(std::uint32_t baud) noexcept {
     default:
       return 0;
   }
+}
+
+int BitsPerCharacter(const TLineSettings& line) noexcept {
+  return 1 + (line.DataBits == 7 ? 7 : 8) + (line.Parity == 'N' ? 0 : 1) +
+         (line.StopBits == 2 ? 2 : 1);
+}
+
+std::chrono::microseconds FrameWait(std::uint32_t baud, int bitsPerCharacter,
+                                    std::size_t bytes) noexcept {
+  using std::chrono::microseconds;
+  if (baud == 0 || bitsPerCharacter <= 0) return microseconds{0};
+  const auto wireTime = [&](std::size_t count) {
+    return microseconds{static_cast<std::int64_t>(count) * bitsPerCharacter * 1000000 /
+                        static_cast<std::int64_t>(baud)};
+  };
+  const microseconds margin = wireTime(2) + kFrameWaitMargin;
+  const microseconds wait = wireTime(std::min(bytes, kMaxFrameWaitBytes)) - margin;
+  if (wait < kMinFrameWait) return microseconds{0};
+  return std::min(wait, kMaxFrameWait);
 }
 
 void ApplyLineSettings(termios& tio, const TLineSettings& line) noexcept {
@@ -109,7 +178,7 @@ TSerialPort::~TSerialPort() { Close(); }
 
 void TSerialPort::Open(const std::string& path) {
   Close();
-  if (path.empty()) throw IoError(path, "no serial port named");
+  if (path.empty()) Refuse(path, TPortFailure::NoPort, "no serial port named");
   // Only a character device that is a terminal is ever opened for writing.
   // Anything but a character device is refused without being opened; a
   // character device is opened read-only to ask whether it is a terminal.
@@ -117,36 +186,38 @@ void TSerialPort::Open(const std::string& path) {
   // our controlling terminal.
   constexpr int kFlags = O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
   struct stat probe {};
-  if (::stat(path.c_str(), &probe) != 0) throw IoError(path, ErrnoText("cannot open serial port"));
-  if (!S_ISCHR(probe.st_mode)) throw IoError(path, "not a serial terminal device");
+  if (::stat(path.c_str(), &probe) != 0) FailOpen(path, errno, nullptr);
+  if (!S_ISCHR(probe.st_mode))
+    Refuse(path, TPortFailure::NotSerial, "not a serial terminal device");
   {
     const shared::TFileDescriptor probed(::open(path.c_str(), O_RDONLY | kFlags));
-    if (!probed.IsOpen()) throw IoError(path, ErrnoText("cannot open serial port"));
+    if (!probed.IsOpen()) FailOpen(path, errno, &probe);
     struct stat opened {};
     const int fd = probed.Get();
     const bool isTerminal = ::fstat(fd, &opened) == 0 && S_ISCHR(opened.st_mode) &&
                             opened.st_rdev == probe.st_rdev && ::isatty(fd) == 1;
-    if (!isTerminal) throw IoError(path, "not a serial terminal device");
+    if (!isTerminal) Refuse(path, TPortFailure::NotSerial, "not a serial terminal device");
   }
   shared::TFileDescriptor file(::open(path.c_str(), O_RDWR | kFlags));
-  if (!file.IsOpen()) throw IoError(path, ErrnoText("cannot open serial port"));
+  if (!file.IsOpen()) FailOpen(path, errno, &probe);
   const int fd = file.Get();
   struct stat st {};
   // The path must still name the device that was checked.
   if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode) || st.st_rdev != probe.st_rdev ||
       st.st_dev != probe.st_dev || st.st_ino != probe.st_ino || ::isatty(fd) != 1) {
-    throw IoError(path, "not a serial terminal device");
+    Refuse(path, TPortFailure::NotSerial, "not a serial terminal device");
   }
   FFile = std::move(file);
   FPath = path;
+  FBaudRate = 0;
 }
 
 void TSerialPort::Close() noexcept { FFile.Close(); }
 
 void TSerialPort::Configure(const TLineSettings& line) {
-  if (!FFile.IsOpen()) throw IoError(FPath, "serial port not open");
+  if (!FFile.IsOpen()) FailSetUp(FPath, "serial port not open");
   termios tio{};
-  if (::tcgetattr(FFile.Get(), &tio) != 0) throw IoError(FPath, ErrnoText("tcgetattr failed"));
+  if (::tcgetattr(FFile.Get(), &tio) != 0) FailSetUp(FPath, ErrnoText("tcgetattr failed"));
   ApplyLineSettings(tio, line);
   const unsigned speed = StandardSpeed(line.BaudRate);
   // A custom rate goes in afterwards; until then a standard one keeps
@@ -154,10 +225,12 @@ void TSerialPort::Configure(const TLineSettings& line) {
   tio.c_cflag &= ~(CBAUD | CIBAUD);
   ::cfsetispeed(&tio, speed != 0 ? speed : B38400);
   ::cfsetospeed(&tio, speed != 0 ? speed : B38400);
-  if (::tcsetattr(FFile.Get(), TCSANOW, &tio) != 0) throw IoError(FPath, ErrnoText("tcsetattr failed"));
+  if (::tcsetattr(FFile.Get(), TCSANOW, &tio) != 0) FailSetUp(FPath, ErrnoText("tcsetattr failed"));
   if (speed == 0 && !detail::SetCustomBaud(FFile.Get(), line.BaudRate)) {
-    throw IoError(FPath, "baud rate " + std::to_string(line.BaudRate) + " not supported");
+    FailSetUp(FPath, "baud rate " + std::to_string(line.BaudRate) + " not supported");
   }
+  FBaudRate = line.BaudRate;
+  FBitsPerCharacter = BitsPerCharacter(line);
 }
 
 std::size_t TSerialPort::Write(std::span<const std::uint8_t> data, int waitMs) {
@@ -175,21 +248,56 @@ std::size_t TSerialPort::Write(std::span<const std::uint8_t> data, int waitMs) {
 }
 
 std::size_t TSerialPort::ReadTimed(std::span<std::uint8_t> data, int timeoutMs) {
+  using Clock = std::chrono::steady_clock;
   if (!FFile.IsOpen()) throw IoError(FPath, "serial port not open");
+  const int fd = FFile.Get();
+  const auto timeout = std::chrono::milliseconds(std::max(timeoutMs, 0));
+  auto deadline = Clock::now() + timeout;
   std::size_t got = 0;
+  bool hungUp = false;
+  // Reads what is there; false when nothing came. A raw line with VMIN 0
+  // reads 0 bytes, like EAGAIN, when nothing is waiting. After a hang-up a
+  // read error only means that nothing is left.
+  const auto take = [&] {
+    for (;;) {
+      const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+      if (n > 0) {
+        got += static_cast<std::size_t>(n);
+        deadline = Clock::now() + timeout;  // data arrived: the wait starts again
+        return true;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && !hungUp) {
+        throw IoError(FPath, ErrnoText("serial read failed"));
+      }
+      return false;
+    }
+  };
+  // Part of a long frame may be here already; the sleep is for the rest.
+  if (FrameWait(FBaudRate, FBitsPerCharacter, data.size()).count() > 0) (void)take();
   while (got < data.size()) {
-    const ssize_t n = ::read(FFile.Get(), data.data() + got, data.size() - got);
-    if (n > 0) {
-      got += static_cast<std::size_t>(n);
-      continue;  // data arrived: the wait starts again
+    if (hungUp) {
+      if (!take()) break;  // what the line delivered before it went is read first
+      continue;
     }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
-      throw IoError(FPath, ErrnoText("serial read failed"));
+    const auto sleep = std::min<Clock::duration>(
+        FrameWait(FBaudRate, FBitsPerCharacter, data.size() - got), deadline - Clock::now());
+    if (sleep > Clock::duration::zero()) std::this_thread::sleep_for(sleep);
+    const auto left = std::max<Clock::duration>(deadline - Clock::now(), Clock::duration::zero());
+    const auto leftNs = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+    const timespec wait{static_cast<time_t>(leftNs / 1000000000),
+                        static_cast<long>(leftNs % 1000000000)};
+    pollfd pfd{fd, POLLIN, 0};
+    const int rc = ::ppoll(&pfd, 1, &wait, nullptr);
+    if (rc < 0) {
+      if (errno == EINTR) continue;
+      throw IoError(FPath, ErrnoText("poll failed"));
     }
-    // Nothing yet (a raw line with VMIN 0 reads 0 bytes, or EAGAIN): wait.
-    if (!WaitFor(FFile.Get(), POLLIN, timeoutMs, FPath)) break;
-    if (HungUp(FFile.Get())) break;
+    if (rc == 0) break;  // no byte within the time-out
+    if ((pfd.revents & (POLLERR | POLLNVAL)) != 0) throw IoError(FPath, "serial line error");
+    hungUp = (pfd.revents & POLLHUP) != 0;
+    // Readable but nothing to read: only a line that went away does that.
+    if ((pfd.revents & POLLIN) != 0 && !take() && !hungUp) break;
   }
   return got;
 }
@@ -215,7 +323,8 @@ std::size_t TSerialPort::ReadWaiting(std::span<std::uint8_t> data) {
 std::size_t TSerialPort::BytesWaiting() const {
   if (!FFile.IsOpen()) throw IoError(FPath, "serial port not open");
   int count = 0;
-  if (::ioctl(FFile.Get(), FIONREAD, &count) != 0) throw IoError(FPath, ErrnoText("FIONREAD failed"));
+  if (::ioctl(FFile.Get(), FIONREAD, &count) != 0)
+    throw IoError(FPath, ErrnoText("FIONREAD failed"));
   return count > 0 ? static_cast<std::size_t>(count) : 0;
 }
 

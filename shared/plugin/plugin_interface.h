@@ -125,6 +125,24 @@ using TGetConnectionDescriptionFn = const char16_t*(void* handle) noexcept;
 using TDataSendFn = bool(void* handle, const std::uint8_t* data, std::uint32_t length) noexcept;
 using TDataReceiveFn = bool(void* handle, const std::uint8_t** data, std::int32_t* length) noexcept;
 
+// Drivers, optional: why the instance's last Connect failed, so that the user
+// can be told. A host looks it up by name and calls it only when the driver
+// exports it. The result is a TDriverConnectError code, -1 for a handle that
+// is not a live instance. *detail (when detail is not null) receives a text
+// whose meaning the code gives, owned by the instance until its next
+// GetConnectError or Close.
+enum TDriverConnectError : std::int32_t {
+  kConnectErrorNone = 0,       // the last Connect succeeded, or none failed yet
+  kConnectErrorNoPort = 1,     // no port is configured
+  kConnectErrorNotFound = 2,   // the port does not exist
+  kConnectErrorAccess = 3,     // permission denied; detail: the group that owns
+                               // the device file, empty when unknown
+  kConnectErrorBusy = 4,       // another program holds the port
+  kConnectErrorNotSerial = 5,  // the name is not that of a serial port
+  kConnectErrorOther = 6,      // detail: the system's reason
+};
+using TGetConnectErrorFn = std::int32_t(void* handle, const char16_t** detail) noexcept;
+
 // Protocols.
 using TSetDriverFn = bool(void* handle, const char16_t* driverPath) noexcept;
 using TOpenDriverFn = bool(void* handle, std::uint8_t reopen) noexcept;
@@ -203,6 +221,7 @@ SURPIO_EXPORT surpio::shared::TGetConnectionStatusFn GetConnectionStatus;
 SURPIO_EXPORT surpio::shared::TGetConnectionDescriptionFn GetConnectionDescription;
 SURPIO_EXPORT surpio::shared::TDataSendFn DataSend;
 SURPIO_EXPORT surpio::shared::TDataReceiveFn DataReceive;
+SURPIO_EXPORT surpio::shared::TGetConnectErrorFn GetConnectError;
 SURPIO_EXPORT surpio::shared::TSetDriverFn SetDriver;
 SURPIO_EXPORT surpio::shared::TOpenDriverFn OpenDriver;
 SURPIO_EXPORT surpio::shared::TDriverPropLoadFn DriverPropLoad;

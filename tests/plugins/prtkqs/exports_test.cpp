@@ -1,13 +1,19 @@
 // The protocol plug-in as the runtime sees it: loaded by path, bound by name.
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "shared/plugin/plugin_interface.h"
 #include "shared/plugin/utf16.h"
 #include "tests/plugins/plugin_library.h"
+#include "tests/plugins/ttydriver/pty_pair.h"
+#include "tests/plugins/ttydriver/unprivileged.h"
 
 namespace surpio::prtkqs {
 namespace {
@@ -151,8 +157,64 @@ TEST_F(ProtocolExports, DriverBinding) {
   Logs.clear();
   EXPECT_FALSE(Connect(Handle));
   ASSERT_EQ(Logs.size(), 1u);
-  EXPECT_EQ(Logs[0].second, "Protocol error: Cannot connect to device /dev/null (38400,8N1)!");
+  EXPECT_EQ(Logs[0].second,
+            "Protocol error: Cannot connect to device /dev/null (38400,8N1): it is not a serial "
+            "port!");
   EXPECT_FALSE(Lib.Bind<sh::TGetConnectionStatusFn>("GetConnectionStatus")(Handle));
+}
+
+// The driver's reason for a failed connect reaches the log callback. The real
+// open runs as an ordinary user, for whom permissions and exclusive use hold.
+TEST_F(ProtocolExports, ConnectFailuresSayWhy) {
+  ASSERT_TRUE(SetDriver(Handle, BinPath("libttydriver.so").c_str()));
+  auto driverPropLoad = Lib.Bind<sh::TDriverPropLoadFn>("DriverPropLoad");
+  ttydriver::testing::TPtyPair pty;
+  ASSERT_TRUE(pty.Ok());
+  struct stat device {};
+  ASSERT_EQ(::stat(pty.SlavePath().c_str(), &device), 0);
+  const group* owner = ::getgrgid(device.st_gid);
+  ASSERT_NE(owner, nullptr);
+  const std::string pts =
+      "Protocol error: Cannot connect to device " + pty.SlavePath() + " (38400,8N1): ";
+  struct Case {
+    const char* Name;
+    std::string Port;
+    mode_t Mode;
+    bool Exclusive;
+    std::string Message;
+  };
+  const Case cases[] = {
+      {"missing", "/dev/surpio-missing-ttyUSB7", 0, false,
+       "Protocol error: Cannot connect to device /dev/surpio-missing-ttyUSB7 (38400,8N1): the "
+       "port does not exist!"},
+      {"no port configured", "", 0, false, "Protocol error: No serial port is configured!"},
+      {"no permission", pty.SlavePath(), 0, false,
+       pts +
+           "permission denied! The user must be allowed to use serial ports, e.g. as a member "
+           "of the group \"" +
+           owner->gr_name + "\" that owns the device file."},
+      {"held by another program", pty.SlavePath(), 0666, true,
+       pts + "the port is in use by another program!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string config =
+        "<serial_driver_configuration><port>" + c.Port + "</port></serial_driver_configuration>";
+    ASSERT_TRUE(driverPropLoad(Handle, config.c_str()));
+    ASSERT_EQ(::chmod(pty.SlavePath().c_str(), c.Mode), 0);
+    const int exclusive = c.Exclusive ? TIOCEXCL : TIOCNXCL;
+    ASSERT_EQ(::ioctl(pty.Slave(), exclusive), 0);
+    const std::optional<std::string> logged = ttydriver::testing::RunUnprivileged([&] {
+      Logs.clear();
+      std::string text = Connect(Handle) ? "connected" : "";
+      for (const auto& [level, line] : Logs) text += std::to_string(level) + " " + line + "\n";
+      return text;
+    });
+    if (!logged) {
+      GTEST_SKIP() << "cannot run as an ordinary user here";
+    }
+    EXPECT_EQ(*logged, "1 " + c.Message + "\n");
+  }
 }
 
 }  // namespace

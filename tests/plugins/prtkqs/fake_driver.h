@@ -30,6 +30,8 @@ class TFakeDriver final : public TDriverBinding {
   std::function<Bytes(const Bytes&)> Responder;
   bool Readable = true;
   bool FailSend = false;
+  bool FailConnect = false;
+  TConnectFailure ConnectFailure;  // what the driver tells after a failed Connect
   int Receives = 0;
   int Opens = 0;
   int Closes = 0;
@@ -57,7 +59,8 @@ class TFakeDriver final : public TDriverBinding {
     return true;
   }
   bool PropConfig(void*, std::uint32_t) override { return false; }
-  bool Connect(void* handle) override { return handle != nullptr; }
+  bool Connect(void* handle) override { return handle != nullptr && !FailConnect; }
+  TConnectFailure ConnectError(void*) override { return ConnectFailure; }
   bool Disconnect(void*) override { return true; }
   bool GetConnectionStatus(void* handle) override { return handle != nullptr; }
   std::string GetConnectionDescription(void*) override { return "FAKE (38400,8N1)"; }

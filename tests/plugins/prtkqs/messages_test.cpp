@@ -36,7 +36,7 @@ TEST_F(Messages, LocalizationReplacesOnlyKeysPresent) {
   EXPECT_THROW(LoadLocalization("</prtkqs_localization>"), shared::Error);
 }
 
-TEST_F(Messages, SaveListsAllTenKeysAndRoundTrips) {
+TEST_F(Messages, SaveListsEveryKeyAndRoundTrips) {
   const std::string saved = SaveLocalization();
   for (std::size_t i = 0; i < kMessageCount; ++i) {
     const std::string key(MessageKey(static_cast<TMessage>(i)));

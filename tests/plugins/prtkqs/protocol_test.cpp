@@ -329,6 +329,49 @@ TEST_F(ProtocolTest, FailuresLogTheirMessage) {
   EXPECT_TRUE(Logged(2, "Protocol error: Error while writing data to device FAKE (38400,8N1)!"));
 }
 
+TEST_F(ProtocolTest, FailedConnectSaysWhyWhenTheDriverCanTell) {
+  const std::string cannot = "Protocol error: Cannot connect to device FAKE (38400,8N1)";
+  const struct {
+    std::int32_t Reason;
+    std::string Detail;
+    std::string Message;
+  } cases[] = {
+      {shared::kConnectErrorNone, "", cannot + "!"},  // the driver cannot tell
+      {shared::kConnectErrorNoPort, "", "Protocol error: No serial port is configured!"},
+      {shared::kConnectErrorNotFound, "", cannot + ": the port does not exist!"},
+      {shared::kConnectErrorAccess, "dialout",
+       cannot +
+           ": permission denied! The user must be allowed to use serial ports, e.g. as a member "
+           "of the group \"dialout\" that owns the device file."},
+      {shared::kConnectErrorAccess, "",
+       cannot + ": permission denied! The user must be allowed to use serial ports."},
+      {shared::kConnectErrorBusy, "", cannot + ": the port is in use by another program!"},
+      {shared::kConnectErrorNotSerial, "", cannot + ": it is not a serial port!"},
+      {shared::kConnectErrorOther, "tcsetattr failed (Invalid argument)",
+       cannot + ": tcsetattr failed (Invalid argument)!"},
+      {shared::kConnectErrorOther, "", cannot + "!"},
+      {99, "from a newer driver", cannot + "!"},
+  };
+  Fake->FailConnect = true;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Message);
+    Logs.clear();
+    Fake->ConnectFailure = {c.Reason, c.Detail};
+    EXPECT_FALSE(P.Connect());
+    ASSERT_EQ(Logs.size(), 1u);
+    EXPECT_EQ(Logs[0].Level, 1);
+    EXPECT_EQ(Logs[0].Text, c.Message);
+  }
+  // Localized texts take the place of the built-in ones.
+  LoadLocalization(
+      "<prtkqs_localization><prt_portaccessgroup>%s: Gruppe %s</prt_portaccessgroup>"
+      "</prtkqs_localization>");
+  Logs.clear();
+  Fake->ConnectFailure = {shared::kConnectErrorAccess, "dialout"};
+  EXPECT_FALSE(P.Connect());
+  EXPECT_TRUE(Logged(1, "FAKE (38400,8N1): Gruppe dialout"));
+}
+
 TEST_F(ProtocolTest, FailedCommandWaitsTheErrorDelay) {
   P.Settings().ErrorDelay = 60;
   Bytes buffer(4);

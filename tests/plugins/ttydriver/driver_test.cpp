@@ -50,6 +50,31 @@ TEST_F(DriverOnPty, ClosedPortFailsEverything) {
   EXPECT_EQ(missing.ConnectionDescription(), "/nonexistent/ttyUSB0 (115200,8N1)");
 }
 
+TEST_F(DriverOnPty, ConnectKeepsWhyItFailedUntilItSucceeds) {
+  TDriver driver(Settings);
+  EXPECT_FALSE(driver.ConnectError().has_value());
+  const struct {
+    std::string Port;
+    TPortFailure Reason;
+  } cases[] = {
+      {"/nonexistent/ttyUSB7", TPortFailure::NotFound},
+      {"", TPortFailure::NoPort},
+      {"/dev/null", TPortFailure::NotSerial},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Port);
+    ASSERT_TRUE(driver.LoadSettingsText("<serial_driver_configuration><port>" + c.Port +
+                                        "</port></serial_driver_configuration>"));
+    EXPECT_FALSE(driver.Connect());
+    ASSERT_TRUE(driver.ConnectError().has_value());
+    EXPECT_EQ(driver.ConnectError()->Reason, c.Reason);
+  }
+  ASSERT_TRUE(driver.LoadSettingsText("<serial_driver_configuration><port>" + Pty.SlavePath() +
+                                      "</port></serial_driver_configuration>"));
+  ASSERT_TRUE(driver.Connect());
+  EXPECT_FALSE(driver.ConnectError().has_value());
+}
+
 TEST_F(DriverOnPty, SendPurgesStaleInputFirst) {
   TDriver driver(Settings);
   ASSERT_TRUE(driver.Connect());
@@ -108,37 +133,133 @@ TEST_F(DriverOnPty, ReceiveWaitingBytes) {
   EXPECT_EQ(Bytes(data, data + 4), (Bytes{1, 2, 3, 4}));
 }
 
+// The time-out is inter_byte_timeout * length + read_timeout from the last
+// byte, whether the read polls at once (fast line, short frame) or sleeps
+// through the frame's wire time first (slow line, long frame).
 TEST_F(DriverOnPty, ExactReadTimesOutAfterItsTimeOut) {
-  TDriver driver(Settings);  // read_timeout 500, inter_byte_timeout 5
+  const struct {
+    const char* Name;
+    std::int32_t BaudIndex;
+    std::int32_t ReadTimeout;
+    std::int32_t InterByteTimeout;
+    std::int32_t Length;
+    std::uint8_t Sent;  // bytes waiting before the read
+    int TimeoutMs;
+  } cases[] = {
+      {"fast line", 12, 500, 5, 10, 3, 550},
+      {"slow line", 6, 500, 5, 10, 3, 550},
+      {"slow line, long frame, silent", 6, 20, 1, 200, 0, 220},
+      {"one byte", 12, 30, 0, 1, 0, 30},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Settings.BaudRate = c.BaudIndex;
+    Settings.ReadTimeout = c.ReadTimeout;
+    Settings.InterByteTimeout = c.InterByteTimeout;
+    TDriver driver(Settings);
+    ASSERT_TRUE(driver.Connect());
+    Bytes sent(c.Sent, 0x5A);
+    if (!sent.empty()) {
+      Pty.Send(sent);  // a short reply is a failure
+      ASSERT_TRUE(Pty.WaitInput(c.Sent));
+    }
+    const std::uint8_t* data = nullptr;
+    std::int32_t length = c.Length;
+    const auto start = Clock::now();
+    EXPECT_FALSE(driver.DataReceive(data, length));
+    const auto elapsed = Clock::now() - start;
+    EXPECT_GE(elapsed, std::chrono::milliseconds(c.TimeoutMs - 1));
+    EXPECT_LT(elapsed, std::chrono::milliseconds(c.TimeoutMs + 400));
+    EXPECT_EQ(data, nullptr);
+  }
+}
+
+// A device that answers in pieces, as a line delivers them: 200 bytes at
+// 9600 baud in ten pieces. The read sleeps through most of it and still
+// returns soon after the last piece, with every byte in order.
+TEST_F(DriverOnPty, FrameDeliveredInPieces) {
+  Settings.BaudRate = 6;
+  TDriver driver(Settings);
   ASSERT_TRUE(driver.Connect());
-  Pty.Send({1, 2, 3});  // a short reply is a failure
+  Bytes frame(200);
+  for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<std::uint8_t>(i * 7);
+  std::atomic<std::int64_t> lastPieceAt{0};
+  std::thread device([&] {
+    for (std::size_t at = 0; at < frame.size(); at += 20) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      Pty.Send(Bytes(frame.begin() + static_cast<std::ptrdiff_t>(at),
+                     frame.begin() + static_cast<std::ptrdiff_t>(at + 20)));
+    }
+    lastPieceAt = Clock::now().time_since_epoch().count();
+  });
   const std::uint8_t* data = nullptr;
-  std::int32_t length = 10;
-  const auto start = Clock::now();
-  EXPECT_FALSE(driver.DataReceive(data, length));
-  const auto elapsed = Clock::now() - start;
-  EXPECT_GE(elapsed, std::chrono::milliseconds(545));
-  EXPECT_LT(elapsed, std::chrono::milliseconds(2000));
-  EXPECT_EQ(data, nullptr);
+  std::int32_t length = 200;
+  const bool ok = driver.DataReceive(data, length);
+  const auto returnedAt = Clock::now();
+  device.join();
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(Bytes(data, data + 200), frame);
+  const auto late = returnedAt - Clock::time_point(Clock::duration(lastPieceAt.load()));
+  EXPECT_LT(late, std::chrono::milliseconds(100));
 }
 
 TEST_F(DriverOnPty, WaitStartsAgainWheneverBytesArrive) {
-  Settings.ReadTimeout = 200;
-  Settings.InterByteTimeout = 0;
+  // Fast line: the read polls at once. Slow line with a long frame: it sleeps
+  // through the wire time first; pauses shorter than the time-out still pass.
+  const struct {
+    const char* Name;
+    std::int32_t BaudIndex;
+    std::size_t Pieces;
+    std::size_t PieceSize;
+    int PauseMs;
+  } cases[] = {
+      {"fast line", 12, 10, 1, 25},
+      {"slow line", 6, 5, 40, 150},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Settings.BaudRate = c.BaudIndex;
+    Settings.ReadTimeout = 200;
+    Settings.InterByteTimeout = 0;
+    TDriver driver(Settings);
+    ASSERT_TRUE(driver.Connect());
+    Bytes frame(c.Pieces * c.PieceSize);
+    for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<std::uint8_t>(i + 1);
+    std::thread device([&] {
+      for (std::size_t at = 0; at < frame.size(); at += c.PieceSize) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.PauseMs));
+        Pty.Send(Bytes(frame.begin() + static_cast<std::ptrdiff_t>(at),
+                       frame.begin() + static_cast<std::ptrdiff_t>(at + c.PieceSize)));
+      }
+    });
+    const std::uint8_t* data = nullptr;
+    auto length = static_cast<std::int32_t>(frame.size());
+    const bool ok = driver.DataReceive(data, length);
+    device.join();
+    ASSERT_TRUE(ok);  // longer in all than the time-out, but never that long silent
+    EXPECT_EQ(Bytes(data, data + frame.size()), frame);
+  }
+}
+
+// The device goes away in the middle of a long frame: the read ends soon,
+// not after its time-out of several seconds.
+TEST_F(DriverOnPty, HangUpWhileWaitingReturnsPromptly) {
+  Settings.BaudRate = 6;  // 1000 bytes: a second of wire time, 5.5 s time-out
   TDriver driver(Settings);
   ASSERT_TRUE(driver.Connect());
   std::thread device([this] {
-    for (std::uint8_t b = 1; b <= 10; ++b) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
-      Pty.Send({b});
-    }
+    Pty.Send(Bytes(10, 0x11));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Pty.CloseMaster();
   });
   const std::uint8_t* data = nullptr;
-  std::int32_t length = 10;
-  const bool ok = driver.DataReceive(data, length);
+  std::int32_t length = 1000;
+  const auto start = Clock::now();
+  EXPECT_FALSE(driver.DataReceive(data, length));
+  const auto elapsed = Clock::now() - start;
   device.join();
-  ASSERT_TRUE(ok);  // 250 ms in all, but never 200 ms of silence
-  EXPECT_EQ(Bytes(data, data + 10), (Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+  EXPECT_LT(elapsed, std::chrono::milliseconds(400));
+  EXPECT_EQ(data, nullptr);
 }
 
 TEST_F(DriverOnPty, EchoCheck) {

@@ -60,6 +60,48 @@ TEST_F(DriverExports, HandleRule) {
   EXPECT_FALSE(close(handle));
 }
 
+TEST_F(DriverExports, ConnectErrorTellsWhyTheLastConnectFailed) {
+  auto open = Lib.Bind<sh::TOpenFn>("Open");
+  auto connect = Lib.Bind<sh::TConnectFn>("Connect");
+  auto propLoad = Lib.Bind<sh::TPropLoadFn>("PropLoad");
+  auto connectError = Lib.Bind<sh::TGetConnectErrorFn>("GetConnectError");
+  ASSERT_NE(connectError, nullptr);
+  int notAnInstance = 0;
+  const char16_t* detail = u"x";
+  EXPECT_EQ(connectError(&notAnInstance, &detail), -1);
+  EXPECT_EQ(detail, nullptr);
+  EXPECT_EQ(connectError(nullptr, nullptr), -1);
+
+  void* handle = open();
+  ASSERT_NE(handle, nullptr);
+  EXPECT_EQ(connectError(handle, nullptr), sh::kConnectErrorNone);
+  testing::TPtyPair pty;
+  ASSERT_TRUE(pty.Ok());
+  const struct {
+    std::string Port;
+    std::int32_t Code;
+  } cases[] = {
+      {"/nonexistent/ttyUSB7", sh::kConnectErrorNotFound},
+      {"", sh::kConnectErrorNoPort},
+      {"/dev/null", sh::kConnectErrorNotSerial},
+      {pty.SlavePath(), sh::kConnectErrorNone},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Port);
+    const std::string config =
+        "<serial_driver_configuration><port>" + c.Port + "</port></serial_driver_configuration>";
+    ASSERT_TRUE(propLoad(handle, config.c_str()));
+    EXPECT_EQ(connect(handle), c.Code == sh::kConnectErrorNone);
+    detail = nullptr;
+    EXPECT_EQ(connectError(handle, &detail), c.Code);
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(sh::Utf16ToUtf8(detail), "");
+    Lib.Bind<sh::TDisconnectFn>("Disconnect")(handle);
+  }
+  EXPECT_TRUE(Lib.Bind<sh::TCloseFn>("Close")(handle));
+  EXPECT_EQ(connectError(handle, &detail), -1);
+}
+
 TEST_F(DriverExports, OpenCopiesTheDefaultObject) {
   auto propLoad = Lib.Bind<sh::TPropLoadFn>("PropLoad");
   auto propSave = Lib.Bind<sh::TPropSaveFn>("PropSave");

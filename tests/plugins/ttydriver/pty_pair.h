@@ -58,6 +58,11 @@ class TPtyPair {
     return out;
   }
   [[nodiscard]] int Master() const noexcept { return FMaster; }
+  // The device side goes away: the terminal side sees a hang-up.
+  void CloseMaster() noexcept {
+    if (FMaster >= 0) ::close(FMaster);
+    FMaster = -1;
+  }
 
   // Waits until the terminal side holds at least count unread bytes.
   bool WaitInput(int count, int timeoutMs = 2000) const {
