@@ -15,8 +15,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollBar>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextBlock>
@@ -64,6 +64,7 @@
 #include "desktop/shell/s_panel.h"
 #include "desktop/shell/scroll_box_page.h"
 #include "desktop/shell/splash_form.h"
+#include "desktop/shell/stale_value_shade.h"
 #include "desktop/shell/unused_panel.h"
 #include "desktop/shell/value_display.h"
 #include "desktop/shell/window_title.h"
@@ -83,16 +84,41 @@ namespace qv = shared::qv;
 constexpr int kTimerIntervalMs = 10;
 
 // The controls of features this device does not have, hidden at creation.
-constexpr std::array kHiddenControls = {
-    "LBInnerTemp",     "EDInnerTemp",       "LBFanPower",       "EDFanPower",
-    "LBCoolingSettings", "PNCooling",       "LBErrOvertemperature", "IMErrOvertemperature",
-    "IMErrVoltageMeas", "LBErrVoltageMeas", "LBV1",             "EDV1",
-    "LBVCalib",        "LBVRatioColon",     "EDVMul",           "EDVDiv",
-    "CBUseRelayControl", "LBNetworkSettings", "PNNetworkSettings", "LBAuthSettings",
-    "PNAuthSettings",  "CBNtpAutoSync",     "LBNtpHost",        "CoBNtpHost",
-    "LBNtpIP",         "EDNtpIP1",          "EDNtpIP2",         "EDNtpIP3",
-    "EDNtpIP4",        "BUNtpTest",         "BUCSRV",           "LBDQSettings",
-    "PNDQSettings",    "IMErrTemp",         "LBErrTemp"};
+constexpr std::array kHiddenControls = {"LBInnerTemp",
+                                        "EDInnerTemp",
+                                        "LBFanPower",
+                                        "EDFanPower",
+                                        "LBCoolingSettings",
+                                        "PNCooling",
+                                        "LBErrOvertemperature",
+                                        "IMErrOvertemperature",
+                                        "IMErrVoltageMeas",
+                                        "LBErrVoltageMeas",
+                                        "LBV1",
+                                        "EDV1",
+                                        "LBVCalib",
+                                        "LBVRatioColon",
+                                        "EDVMul",
+                                        "EDVDiv",
+                                        "CBUseRelayControl",
+                                        "LBNetworkSettings",
+                                        "PNNetworkSettings",
+                                        "LBAuthSettings",
+                                        "PNAuthSettings",
+                                        "CBNtpAutoSync",
+                                        "LBNtpHost",
+                                        "CoBNtpHost",
+                                        "LBNtpIP",
+                                        "EDNtpIP1",
+                                        "EDNtpIP2",
+                                        "EDNtpIP3",
+                                        "EDNtpIP4",
+                                        "BUNtpTest",
+                                        "BUCSRV",
+                                        "LBDQSettings",
+                                        "PNDQSettings",
+                                        "IMErrTemp",
+                                        "LBErrTemp"};
 
 // The plug-ins, in the order they are added and checked.
 struct TPluginKind {
@@ -100,9 +126,9 @@ struct TPluginKind {
   TMsg Missing;
 };
 constexpr std::array<TPluginKind, 4> kPlugins = {{{"ttydriver", TMsg::ErrDriver},
-                                                 {"prtkqs", TMsg::ErrProtocol},
-                                                 {"appcodeckq_kqf", TMsg::ErrAppCodec},
-                                                 {"dbgsym_elf", TMsg::ErrDebugInfoLoader}}};
+                                                  {"prtkqs", TMsg::ErrProtocol},
+                                                  {"appcodeckq_kqf", TMsg::ErrAppCodec},
+                                                  {"dbgsym_elf", TMsg::ErrDebugInfoLoader}}};
 
 // Log levels of the runtime's message kinds.
 std::int32_t LevelOfKind(std::int32_t kind) {
@@ -241,13 +267,13 @@ void TMainForm::BuildForm() {
     return ClampIntText(text, Message(TMsg::Deg), L::FLongitudeMin, L::FLongitudeMax);
   });
 
-  FErrorLogModel = new TErrorLogModel([this](int entry) { return ErrorDateText(entry); },
-                                      [this](int entry) {
-                                        TQVDataItem* code = FItems.ErrorLogCodes[entry];
-                                        return ErrorCodeText(code != nullptr ? code->GetValueAsInt()
-                                                                             : 0);
-                                      },
-                                      this);
+  FErrorLogModel =
+      new TErrorLogModel([this](int entry) { return ErrorDateText(entry); },
+                         [this](int entry) {
+                           TQVDataItem* code = FItems.ErrorLogCodes[entry];
+                           return ErrorCodeText(code != nullptr ? code->GetValueAsInt() : 0);
+                         },
+                         this);
   // Until the actions' rules run, nothing is offered that cannot work.
   for (QAction* action : FActions->findChildren<QAction*>()) {
     action->setEnabled(action == FActions->ACDQSearch);
@@ -345,7 +371,8 @@ bool TMainForm::CreateRuntime() {
   FCodecIndex = FCodecs->Add(path(kPlugins[2].Name));
   FLoaderIndex = FLoaders->Add(path(kPlugins[3].Name));
   // A plug-in that did not load gets nothing; the first idle run names it.
-  if (FDriverIndex >= 0) FDrivers->LoadConfig(FDriverIndex, std::string(Helpers::kDefaultDriverConfig));
+  if (FDriverIndex >= 0)
+    FDrivers->LoadConfig(FDriverIndex, std::string(Helpers::kDefaultDriverConfig));
   if (FProtocolIndex >= 0) {
     FProtocols->LoadConfig(FProtocolIndex, std::string(Helpers::kDefaultProtocolConfig));
   }
@@ -355,24 +382,27 @@ bool TMainForm::CreateRuntime() {
   FProfile->SetDataFillIn(64);
   FProfile->SetReadTargetInfo(0);
 
-  FMainItems = std::make_unique<TDataItemList>(
-      std::make_unique<TQVDataItemList>(FProject->AddDataItems()));
+  FMainItems =
+      std::make_unique<TDataItemList>(std::make_unique<TQVDataItemList>(FProject->AddDataItems()));
   FItems.Define(*FMainItems);
   SetUpStatCombos();
   FDisplay = std::make_unique<TMainItemDisplay>(
       this, FItems,
-      TMainItemEvents{
-          [this](std::uint32_t value) {
-            FChecks.CheckInterfaceVersion(value, FLoadingFile, Connected());
-          },
-          [this](const TFirmwareVersion& version) {
-            FChecks.CheckFirmwareVersion(version.Foreign, version.NewEnough, FLoadingFile,
-                                         Connected());
-          },
-          [this] { FErrorLogModel->Refresh(); },
-          [this](int input) {
-            if (input == FInputPage->CoBInputCheck->currentIndex()) FInputCheckRedraw = true;
-          }});
+      TMainItemEvents{[this](std::uint32_t value) {
+                        FChecks.CheckInterfaceVersion(value, FLoadingFile, Connected());
+                      },
+                      [this](const TFirmwareVersion& version) {
+                        FChecks.CheckFirmwareVersion(version.Foreign, version.NewEnough,
+                                                     FLoadingFile, Connected());
+                      },
+                      [this] { FErrorLogModel->Refresh(); },
+                      [this](int input) {
+                        if (input == FInputPage->CoBInputCheck->currentIndex())
+                          FInputCheckRedraw = true;
+                      }});
+  std::vector<QWidget*> deviceValues = FDisplay->Controls();
+  deviceValues.push_back(FLogPage->SGErrorLog);
+  FShade = std::make_unique<TStaleValueShade>(std::move(deviceValues));
 
   FProfile->SetReadTargetInfo(1);
   FProject->SetDebugInfoFromTarget(1);
@@ -395,9 +425,8 @@ void TMainForm::SetUpStatCombos() {
       colours.setColor(QPalette::Text, Helpers::StatKindColors()[kColours[kind]]);
       colours.setColor(QPalette::ButtonText, Helpers::StatKindColors()[kColours[kind]]);
       combo->setPalette(colours);
-      Helpers::FillMeasInputCombo(combo, true, [](std::int32_t n) {
-        return Q(TLegacy::PowerInputName(n));
-      });
+      Helpers::FillMeasInputCombo(combo, true,
+                                  [](std::int32_t n) { return Q(TLegacy::PowerInputName(n)); });
     }
   }
 }
@@ -495,15 +524,17 @@ void TMainForm::FirstIdle() {
   FOtherPage->CoBDefaultStatTab->clear();
   const int last = PCConfig->count() - 1;
   PCConfig->setCurrentIndex(std::clamp(Helpers::MainTabIndex(FSettings.DefaultTab), 0, last));
-  tabs->setCurrentIndex(tabs->count() == 0 ? -1 : std::clamp(FSettings.DefaultTab, 0, tabs->count() - 1));
+  tabs->setCurrentIndex(
+      tabs->count() == 0 ? -1 : std::clamp(FSettings.DefaultTab, 0, tabs->count() - 1));
   QComboBox* statTabs = FOtherPage->CoBDefaultStatTab;
-  statTabs->setCurrentIndex(statTabs->count() == 0
-                                ? -1
-                                : std::clamp(FSettings.DefaultStatTab, 0, statTabs->count() - 1));
+  statTabs->setCurrentIndex(
+      statTabs->count() == 0 ? -1 : std::clamp(FSettings.DefaultStatTab, 0, statTabs->count() - 1));
 
   FMainItems->RuntimeList().ForceUpdate();
   FSplash.Step();
   SizeToContent();
+  // Until a device answers, what the window shows is not the device's.
+  if (FShade) FShade->ShowStatus(ConnectionStatus());
   show();
   FSplash.Finish();
   raise();
@@ -613,6 +644,7 @@ void TMainForm::ShowConnectionStatus() {
     const std::optional<std::int32_t> status = ConnectionStatus();
     const std::int32_t frameCounter = FProject ? FProject->GetConnectionFRC() : 0;
     const TConnectionView view = FStatus.Show(status, frameCounter, FConnectionText);
+    if (FShade) FShade->ShowStatus(status);
     FConnection->PNConnRun->SetCaption(Q(view.Spinner));
     FConnection->PNConnRun->SetColor(view.Color);
     FConnection->PNConnText->SetCaption(Q(" " + view.Text));
@@ -629,7 +661,8 @@ void TMainForm::ShowClientClock() {
   if (second == FClockSecond) return;
   FClockSecond = second;
   const QDateTime now = QDateTime::currentDateTime();
-  SetTextIfChanged(FOtherStatus->EDDateClient, QLocale().toString(now.date(), QLocale::ShortFormat));
+  SetTextIfChanged(FOtherStatus->EDDateClient,
+                   QLocale().toString(now.date(), QLocale::ShortFormat));
   SetTextIfChanged(FOtherStatus->EDTimeClient,
                    QLocale().toString(now.time(), QStringLiteral("HH:mm:ss")));
 }
@@ -688,12 +721,13 @@ void TMainForm::SaveLogTo(const std::string& path) const {
   QByteArray text;
   for (const QString& line : lines) text += line.toUtf8() + '\n';
   if (FLogPage->MELog->document()->isEmpty()) text.clear();
-  if (file.write(text) != text.size()) throw shared::IoError(path, file.errorString().toStdString());
+  if (file.write(text) != text.size())
+    throw shared::IoError(path, file.errorString().toStdString());
 }
 
 std::string TMainForm::ErrorListText() const {
-  std::string text = Message(TMsg::LogIndex) + ";" + Message(TMsg::LogDate) + ";" +
-                     Message(TMsg::LogCode) + ";\n";
+  std::string text =
+      Message(TMsg::LogIndex) + ";" + Message(TMsg::LogDate) + ";" + Message(TMsg::LogCode) + ";\n";
   for (int entry = 0; entry < kErrorLogEntries; ++entry) {
     TQVDataItem* code = FItems.ErrorLogCodes[static_cast<std::size_t>(entry)];
     text += std::to_string(entry + 1) + ";" + ErrorDateText(entry) + ";" +
@@ -770,6 +804,7 @@ void TMainForm::EventProgress(std::int32_t kind, std::int32_t state, std::int32_
 void TMainForm::EventItemUpdate(void* item) {
   Guarded("EventItemUpdate", [&] {
     if (!FMainItems || FMainItems->IndexOfHandle(item) < 0) return;
+    if (FShade) FShade->ItemArrived();
     if (FReading && !FWrittenNotice) {
       ++FReadItemCount;
       if (FReadItemCount % 10 == 0) {
@@ -812,8 +847,8 @@ void TMainForm::Log(std::int32_t level, const std::string& text) {
 // ---- Window routines ------------------------------------------------------------------
 
 void TMainForm::SetTitle() {
-  const TWindowTitle title = ComposeWindowTitle(Message(TMsg::TitleSuffix), Helpers::VersionText(),
-                                                Helpers::LegalText());
+  const TWindowTitle title =
+      ComposeWindowTitle(Message(TMsg::TitleSuffix), Helpers::VersionText(), Helpers::LegalText());
   setWindowTitle(Q(title.Caption));
   Helpers::SetFullTitle(title.Title);
 }
@@ -957,8 +992,10 @@ void TMainForm::SetDefaults() {
   set("Longitude", 15);
   set("UseDST", 1);
   for (int phase = 0; phase < kStatPhases; ++phase) {
-    if (TQVDataItem* item = FItems.StatConfig[phase * kStatKinds + 0]) item->SetValueAsInt(phase + 1);
-    if (TQVDataItem* item = FItems.StatConfig[phase * kStatKinds + 1]) item->SetValueAsInt(phase + 1);
+    if (TQVDataItem* item = FItems.StatConfig[phase * kStatKinds + 0])
+      item->SetValueAsInt(phase + 1);
+    if (TQVDataItem* item = FItems.StatConfig[phase * kStatKinds + 1])
+      item->SetValueAsInt(phase + 1);
     if (TQVDataItem* item = FItems.StatConfig[phase * kStatKinds + 2]) item->SetValueAsInt(0);
   }
 }
@@ -967,7 +1004,8 @@ TQVDataItem* TMainForm::AddDataItem(const std::string& title, const std::string&
                                     std::int32_t usage, std::int32_t digits, std::int32_t format,
                                     double multiplier, std::int32_t count, std::int32_t dataType) {
   if (!FMainItems) return nullptr;
-  return &FMainItems->AddDataItem(title, symbol, usage, digits, format, multiplier, count, dataType);
+  return &FMainItems->AddDataItem(title, symbol, usage, digits, format, multiplier, count,
+                                  dataType);
 }
 
 void TMainForm::RemoveDataItem(TQVDataItem* item) {
@@ -1010,6 +1048,7 @@ void TMainForm::FormDestroy() {
     events = TQVProjectGroupEvents{};
     events.OnError = keep;
   }
+  FShade.reset();
   FDisplay.reset();
   FItems.Clear();
   FMainItems.reset();

@@ -48,6 +48,7 @@ class TQVProject;
 class TQVProjectGroup;
 class TQVTargetSystem;
 class TScrollBoxPage;
+class TStaleValueShade;
 class TSplashForm;
 class TsPanel;
 
@@ -99,9 +100,9 @@ class TMainForm : public QMainWindow {
   void StartDownload(const std::string& packagePath);
   void SetDefaults();
   // Creates an item in the main list (pages register theirs here).
-  TQVDataItem* AddDataItem(const std::string& title, const std::string& symbol,
-                           std::int32_t usage, std::int32_t digits, std::int32_t format,
-                           double multiplier, std::int32_t count, std::int32_t dataType);
+  TQVDataItem* AddDataItem(const std::string& title, const std::string& symbol, std::int32_t usage,
+                           std::int32_t digits, std::int32_t format, double multiplier,
+                           std::int32_t count, std::int32_t dataType);
   void RemoveDataItem(TQVDataItem* item);
   // Writes the log memo's lines to the file; throws shared::IoError.
   void SaveLogTo(const std::string& path) const;
@@ -201,6 +202,7 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<TDataItemList> FMainItems;
   TMainItems FItems;
   std::unique_ptr<TMainItemDisplay> FDisplay;
+  std::unique_ptr<TStaleValueShade> FShade;
   std::vector<std::string> FLangTexts;
 
   // Start-up and run state.
