@@ -58,6 +58,7 @@
 #include "desktop/shell/other_settings_page.h"
 #include "desktop/shell/other_status_panel.h"
 #include "desktop/shell/out_stats_panel.h"
+#include "desktop/shell/page_tabs.h"
 #include "desktop/shell/powers_panel.h"
 #include "desktop/shell/progress_form.h"
 #include "desktop/shell/s_label.h"
@@ -67,6 +68,7 @@
 #include "desktop/shell/stale_value_shade.h"
 #include "desktop/shell/unused_panel.h"
 #include "desktop/shell/value_display.h"
+#include "desktop/shell/window_frame.h"
 #include "desktop/shell/window_title.h"
 #include "desktop/widgets/chart_styles.h"
 #include "desktop/widgets/control_helpers.h"
@@ -167,18 +169,9 @@ TMainForm::TMainForm(TSplashForm& splash, std::string libraryFolder, QWidget* pa
 void TMainForm::BuildForm() {
   setWindowTitle(Q(Helpers::ProgramTitle()));
   FActions = new TMainActions(this);
-  FScroll = new QScrollArea(this);
-  FScroll->setObjectName(QStringLiteral("SBMain"));
-  FScroll->setWidgetResizable(true);
-  FScroll->setFrameShape(QFrame::NoFrame);
-  setCentralWidget(FScroll);
-
-  PNMain = NewPanel(FScroll, "PNMain");
-  FScroll->setWidget(PNMain);
-  auto* grid = new QGridLayout(PNMain);
-  const int gap = Scaled(this, 6);
-  grid->setContentsMargins(gap, gap, gap, gap);
-  grid->setSpacing(gap);
+  FFrame = new TWindowFrame(this);
+  setCentralWidget(FFrame);
+  TsPanel* PNMain = FFrame->PNMain;
 
   FPowers = new TPowersPanel(PNMain);
   FErrors = new TErrorsPanel(PNMain);
@@ -192,33 +185,21 @@ void TMainForm::BuildForm() {
   PCConfig = new QTabWidget(PNMain);
   PCConfig->setObjectName(QStringLiteral("PCConfig"));
   PCConfig->setMinimumHeight(Scaled(this, 580));
-  FInputPage = new TInputSettingsPage(PCConfig, *FActions);
-  FOutputPage = new TScrollBoxPage(PCConfig, "TSOutputSettings", "SBOS");
-  FSchedulePage = new TScrollBoxPage(PCConfig, "TSTimeSchedules", "SBTS");
-  FOtherPage = new TOtherSettingsPage(PCConfig, *FActions);
-  TSWeavio = new QWidget(PCConfig);
+  FInputPage =
+      AddScrolledPage<TInputSettingsPage>(PCConfig, QStringLiteral("Input settings"), *FActions);
+  FOutputPage = AddScrolledPage<TScrollBoxPage>(PCConfig, QStringLiteral("Output settings"),
+                                                "TSOutputSettings", "SBOS");
+  FSchedulePage = AddScrolledPage<TScrollBoxPage>(PCConfig, QStringLiteral("Time schedules"),
+                                                  "TSTimeSchedules", "SBTS");
+  FOtherPage =
+      AddScrolledPage<TOtherSettingsPage>(PCConfig, QStringLiteral("Other settings"), *FActions);
+  TSWeavio = AddScrolledPage<QWidget>(PCConfig, QStringLiteral("Weavio"));
   TSWeavio->setObjectName(QStringLiteral("TSWeavio"));
-  TSStat = new QWidget(PCConfig);
+  TSStat = AddScrolledPage<QWidget>(PCConfig, QStringLiteral("Statistics"));
   TSStat->setObjectName(QStringLiteral("TSStat"));
-  FLogPage = new TLogPage(PCConfig, *FActions);
-  PCConfig->addTab(FInputPage, QStringLiteral("Input settings"));
-  PCConfig->addTab(FOutputPage, QStringLiteral("Output settings"));
-  PCConfig->addTab(FSchedulePage, QStringLiteral("Time schedules"));
-  PCConfig->addTab(FOtherPage, QStringLiteral("Other settings"));
-  PCConfig->addTab(TSWeavio, QStringLiteral("Weavio"));
-  PCConfig->addTab(TSStat, QStringLiteral("Statistics"));
-  PCConfig->addTab(FLogPage, QStringLiteral("Log"));
+  FLogPage = AddScrolledPage<TLogPage>(PCConfig, QStringLiteral("Log"), *FActions);
 
-  grid->addWidget(FPowers, 0, 0);
-  grid->addWidget(FErrors, 0, 1);
-  grid->addWidget(FOtherStatus, 0, 2);
-  grid->addWidget(FCommands, 0, 3, 2, 1);
-  grid->addWidget(FOutStats, 1, 0);
-  grid->addWidget(PCConfig, 1, 1, 1, 2);
-  grid->addWidget(FConnection, 2, 0, 1, 4);
-  grid->setColumnStretch(1, 1);
-  grid->setColumnStretch(2, 1);
-  grid->setRowStretch(1, 1);
+  FFrame->Place({FPowers, FErrors, FOtherStatus, FOutStats, PCConfig, FCommands, FConnection});
 
   KLogMain = new TKLog(FLogPage->MELog, this);
   ODMain = new TFileDialogShell(this, "ODMain", TFileDialogShell::TKind::Open);
@@ -317,7 +298,7 @@ void TMainForm::FormCreate() {
     inputs->clear();
     for (int n = 1; n <= kInputCheckInputs; ++n) inputs->addItem(Q(TLegacy::InputName(n)));
     inputs->setCurrentIndex(0);
-    FLogPage->SGErrorLog->setModel(FErrorLogModel);
+    FLogPage->SetErrorListModel(FErrorLogModel);
     FCommands->EDDesc->setMaxLength(16);
     for (const char* name : kHiddenControls) Hide(this, name);
     if (QWidget* light = findChild<QWidget*>(QStringLiteral("IMErrExt"))) light->show();
@@ -557,20 +538,12 @@ bool TMainForm::CheckPlugins() {
 }
 
 void TMainForm::SizeToContent() {
-  PNMain->layout()->activate();
-  const QSize content = PNMain->sizeHint() + QSize(Scaled(this, 5), Scaled(this, 5));
-  PNMain->setMinimumSize(content);
-  QSize wanted = content + QSize(Helpers::ScrollBarWidth(), Helpers::ScrollBarHeight());
-  if (const QScreen* screen = this->screen()) {
-    wanted = wanted.boundedTo(screen->availableGeometry().size());
-    QRect box(QPoint(0, 0), wanted);
-    box.moveCenter(screen->availableGeometry().center());
-    move(box.topLeft());
-  }
-  resize(wanted);
-  FScroll->horizontalScrollBar()->setValue(0);
-  FScroll->verticalScrollBar()->setValue(0);
+  const QScreen* screen = this->screen();
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  if (screen != nullptr) SizeToContent(screen->availableGeometry());
 }
+
+void TMainForm::SizeToContent(const QRect& available) { FFrame->SizeToContent(this, available); }
 
 void TMainForm::Periodic() {
   // Zone offsets are whole minutes, so the epoch's seconds have the parity of
@@ -841,7 +814,7 @@ void TMainForm::Log(std::int32_t level, const std::string& text) {
     line.replace(at, secret.size(), "***");
   }
   KLogMain->Log(level, line);
-  if (level == TKLog::kError) PCConfig->setCurrentWidget(FLogPage);
+  if (level == TKLog::kError) PCConfig->setCurrentIndex(PageIndex(PCConfig, FLogPage));
 }
 
 // ---- Window routines ------------------------------------------------------------------

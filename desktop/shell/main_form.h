@@ -50,6 +50,7 @@ class TQVTargetSystem;
 class TScrollBoxPage;
 class TStaleValueShade;
 class TSplashForm;
+class TWindowFrame;
 class TsPanel;
 
 class TMainForm : public QMainWindow {
@@ -110,6 +111,10 @@ class TMainForm : public QMainWindow {
   // followed by ";", each line by a line feed.
   [[nodiscard]] std::string ErrorListText() const;
 
+  // Sizes the window to its content within available, the screen's free
+  // area (the first idle run gives the window's screen).
+  void SizeToContent(const QRect& available);
+
   // ---- State ----
   [[nodiscard]] bool Started() const noexcept { return FStarted; }
   [[nodiscard]] bool Running() const noexcept { return FRunning; }
@@ -162,8 +167,7 @@ class TMainForm : public QMainWindow {
 
   // Controls and components.
   TMainActions* FActions = nullptr;
-  QScrollArea* FScroll = nullptr;
-  TsPanel* PNMain = nullptr;
+  TWindowFrame* FFrame = nullptr;
   TPowersPanel* FPowers = nullptr;
   TErrorsPanel* FErrors = nullptr;
   TOtherStatusPanel* FOtherStatus = nullptr;
