@@ -1,6 +1,7 @@
 #include "desktop/shell/stale_value_shade.h"
 
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QWidget>
@@ -14,6 +15,16 @@ namespace {
 constexpr QPalette::ColorRole kTextRoles[] = {QPalette::Text, QPalette::WindowText,
                                               QPalette::ButtonText};
 constexpr QPalette::ColorGroup kShownGroups[] = {QPalette::Active, QPalette::Inactive};
+
+// How much of a light shows while its value is stale.
+constexpr double kFadedLight = 0.35;
+
+// A light: a label that shows a picture. A disabled picture is grey, which
+// would make a lit light look like an unlit one; a faded one keeps its colour.
+bool IsLight(const QWidget* control) {
+  const auto* label = qobject_cast<const QLabel*>(control);
+  return label != nullptr && !label->pixmap().isNull();
+}
 
 // A control that only shows a value (nothing to edit in it).
 bool ShowsOnly(const QWidget* control) {
@@ -56,7 +67,13 @@ void TStaleValueShade::Grey() {
     if (control.isNull()) continue;
     TShaded shaded;
     shaded.Control = control;
-    if (ShowsOnly(control)) {
+    if (IsLight(control)) {
+      if (control->graphicsEffect() != nullptr) continue;  // another part's effect
+      auto* fade = new QGraphicsOpacityEffect(control);
+      fade->setOpacity(kFadedLight);
+      control->setGraphicsEffect(fade);
+      shaded.Faded = true;
+    } else if (ShowsOnly(control)) {
       // One that another part disabled on purpose stays as it is.
       if (control->testAttribute(Qt::WA_ForceDisabled)) continue;
       control->setEnabled(false);
@@ -84,7 +101,9 @@ void TStaleValueShade::Restore() {
   for (TShaded& shaded : FShaded) {
     QWidget* control = shaded.Control;
     if (control == nullptr) continue;
-    if (shaded.Disabled) {
+    if (shaded.Faded) {
+      control->setGraphicsEffect(nullptr);
+    } else if (shaded.Disabled) {
       control->setEnabled(true);
     } else if (control->palette() == shaded.Grey) {
       control->setPalette(shaded.OwnPalette ? shaded.Kept : QPalette());

@@ -3,8 +3,9 @@
 // From the moment the connection is not up (lost, disconnected, connecting,
 // no answer, no project) the main window's device values keep their text but
 // take the disabled look; the first item update after the connection is up
-// again brings the normal look back. Value displays (read-only fields, lights)
-// are disabled, so their value colours give way to the disabled ones; the
+// again brings the normal look back. Read-only value fields are disabled, so
+// their value colours give way to the disabled ones; lights are faded, so a
+// lit one still differs from an unlit one; the
 // settings the user edits stay enabled, since a configuration can be opened,
 // edited and saved without a device, and only their text turns grey.
 // GUI thread only.
@@ -39,6 +40,7 @@ class TStaleValueShade {
  private:
   struct TShaded {
     QPointer<QWidget> Control;
+    bool Faded = false;       // a light, faded here
     bool Disabled = false;    // disabled here; enabled again on restore
     bool OwnPalette = false;  // the control had a palette of its own
     QPalette Kept;            // its palette before the grey text

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -88,7 +89,10 @@ TEST_F(StaleValues, GreyWhileTheConnectionIsDownAndBackWithTheFirstUpdateAfterIt
   EXPECT_EQ(power->palette().color(QPalette::Disabled, QPalette::Text).name().toStdString(),
             Grey(power));
   EXPECT_FALSE(clock->isEnabled());
-  EXPECT_FALSE(light->isEnabled());
+  // A light fades but keeps its picture: lit stays lit.
+  auto* fade = qobject_cast<QGraphicsOpacityEffect*>(light->graphicsEffect());
+  ASSERT_NE(fade, nullptr);
+  EXPECT_LT(fade->opacity(), 1.0);
   EXPECT_TRUE(light->property("lit").toBool());
   // Settings the user edits stay editable and readable, in grey.
   EXPECT_TRUE(offset->isEnabled());
@@ -115,7 +119,7 @@ TEST_F(StaleValues, GreyWhileTheConnectionIsDownAndBackWithTheFirstUpdateAfterIt
   EXPECT_EQ(power->text(), QStringLiteral("2.30 kW"));
   EXPECT_EQ(Shown(power), "#008000");
   EXPECT_TRUE(clock->isEnabled());
-  EXPECT_TRUE(light->isEnabled());
+  EXPECT_EQ(light->graphicsEffect(), nullptr);
   EXPECT_EQ(Shown(offset), offsetColour);
   EXPECT_EQ(Shown(statCombo), statColour);
   EXPECT_NE(Shown(dst, QPalette::WindowText), Grey(dst, QPalette::WindowText));
