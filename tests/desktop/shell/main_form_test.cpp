@@ -401,6 +401,30 @@ TEST_F(MainForm, LogsRuntimeMessagesByLevelAndNeverThePassword) {
   EXPECT_EQ(QString::fromStdString(first), memo->document()->firstBlock().text());
 }
 
+TEST_F(MainForm, ARefusedLogInShowsTheLogPageEachRound) {
+  // As the runtime reports it, through the binding: the protocol's warning,
+  // then the kernel's refusal as an error.
+  auto form = Started();
+  auto* pages = Find<QTabWidget>(*form, "PCConfig");
+  auto* memo = Find<QPlainTextEdit>(*form, "MELog");
+  const int logPage = pages->count() - 1;
+  ASSERT_NE(pages->currentIndex(), logPage);
+  ASSERT_TRUE(Folder.Stub().RaiseError(
+      shared::qv::kMessageWarning,
+      "Kestrova protocol says: Protocol error: Bad response while performing \"login\" command!"));
+  EXPECT_NE(pages->currentIndex(), logPage);
+  ASSERT_TRUE(Folder.Stub().RaiseError(shared::qv::kMessageError,
+                                       "Kernel error: Could not login to target..."));
+  EXPECT_EQ(pages->currentIndex(), logPage);
+  EXPECT_TRUE(memo->document()->firstBlock().text().endsWith(
+      QStringLiteral("[Error] Kernel error: Could not login to target...")));
+  // The user looks elsewhere; the next round's refusal brings the log back.
+  pages->setCurrentIndex(0);
+  ASSERT_TRUE(Folder.Stub().RaiseError(shared::qv::kMessageError,
+                                       "Kernel error: Could not login to target..."));
+  EXPECT_EQ(pages->currentIndex(), logPage);
+}
+
 TEST_F(MainForm, ConnectionStatusAndConnectAction) {
   auto form = Started();
   auto& stub = Folder.Stub();
