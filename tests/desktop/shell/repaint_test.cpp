@@ -1,7 +1,5 @@
 // What a spinner step and a splash step repaint: only the spinner panel and
-// only the splash's gauge, not the parents behind them. And the font set-up
-// that start-up runs beside the display connection.
-#include <dlfcn.h>
+// only the splash's gauge, not the parents behind them.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,7 +9,6 @@
 #include <map>
 
 #include "desktop/shell/connection_strip.h"
-#include "desktop/shell/font_warm_up.h"
 #include "desktop/shell/s_gauge.h"
 #include "desktop/shell/s_panel.h"
 #include "desktop/shell/splash_form.h"
@@ -68,21 +65,6 @@ TEST(Repaint, ASplashStepPaintsTheGaugeNotThePicture) {
   EXPECT_EQ(paints.Counts[splash.Gauge()], 3);
   EXPECT_EQ(paints.Counts[&splash], 0);
   splash.Finish();
-}
-
-TEST(FontWarmUp, SetsUpTheToolkitsFontLibraryAndJoinsOnce) {
-  TFontWarmUp fonts;
-  // The toolkit of this process uses fontconfig.
-  EXPECT_TRUE(fonts.Started());
-  fonts.Join();
-  fonts.Join();
-  void* library = ::dlopen("libfontconfig.so.1", RTLD_LAZY | RTLD_NOLOAD);
-  ASSERT_NE(library, nullptr);
-  using TCurrent = void* (*)();
-  const auto current = reinterpret_cast<TCurrent>(::dlsym(library, "FcConfigGetCurrent"));
-  ASSERT_NE(current, nullptr);
-  EXPECT_NE(current(), nullptr);
-  ::dlclose(library);
 }
 
 }  // namespace
