@@ -24,6 +24,8 @@ TSplashForm::TSplashForm()
   setWindowTitle(QStringLiteral("Surpiodesk Tesk"));
   const QSize size = Picture().deviceIndependentSize().toSize();
   setFixedSize(size);
+  // The picture covers the whole window: no background to fill first.
+  setAttribute(Qt::WA_OpaquePaintEvent);
   FGauge = new TsGauge(this);
   FGauge->setObjectName(QStringLiteral("PBSplash"));
   // Opaque: a step repaints the gauge, not the picture behind it.
