@@ -86,41 +86,18 @@ namespace qv = shared::qv;
 constexpr int kTimerIntervalMs = 10;
 
 // The controls of features this device does not have, hidden at creation.
-constexpr std::array kHiddenControls = {"LBInnerTemp",
-                                        "EDInnerTemp",
-                                        "LBFanPower",
-                                        "EDFanPower",
-                                        "LBCoolingSettings",
-                                        "PNCooling",
-                                        "LBErrOvertemperature",
-                                        "IMErrOvertemperature",
-                                        "IMErrVoltageMeas",
-                                        "LBErrVoltageMeas",
-                                        "LBV1",
-                                        "EDV1",
-                                        "LBVCalib",
-                                        "LBVRatioColon",
-                                        "EDVMul",
-                                        "EDVDiv",
-                                        "CBUseRelayControl",
-                                        "LBNetworkSettings",
-                                        "PNNetworkSettings",
-                                        "LBAuthSettings",
-                                        "PNAuthSettings",
-                                        "CBNtpAutoSync",
-                                        "LBNtpHost",
-                                        "CoBNtpHost",
-                                        "LBNtpIP",
-                                        "EDNtpIP1",
-                                        "EDNtpIP2",
-                                        "EDNtpIP3",
-                                        "EDNtpIP4",
-                                        "BUNtpTest",
-                                        "BUCSRV",
-                                        "LBDQSettings",
-                                        "PNDQSettings",
-                                        "IMErrTemp",
-                                        "LBErrTemp"};
+// clang-format off
+constexpr std::array kHiddenControls = {
+    "LBInnerTemp",     "EDInnerTemp",       "LBFanPower",       "EDFanPower",
+    "LBCoolingSettings", "PNCooling",       "LBErrOvertemperature", "IMErrOvertemperature",
+    "IMErrVoltageMeas", "LBErrVoltageMeas", "LBV1",             "EDV1",
+    "LBVCalib",        "LBVRatioColon",     "EDVMul",           "EDVDiv",
+    "CBUseRelayControl", "LBNetworkSettings", "PNNetworkSettings", "LBAuthSettings",
+    "PNAuthSettings",  "CBNtpAutoSync",     "LBNtpHost",        "CoBNtpHost",
+    "LBNtpIP",         "EDNtpIP1",          "EDNtpIP2",         "EDNtpIP3",
+    "EDNtpIP4",        "BUNtpTest",         "BUCSRV",           "LBDQSettings",
+    "PNDQSettings",    "IMErrTemp",         "LBErrTemp"};
+// clang-format on
 
 // The plug-ins, in the order they are added and checked.
 struct TPluginKind {
