@@ -18,6 +18,8 @@ TConnectionStrip::TConnectionStrip(QWidget* parent) : QWidget(parent) {
   PNConnRun->setFrameShape(QFrame::StyledPanel);
   PNConnRun->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   PNConnRun->setFixedSize(Scaled(this, 28), Scaled(this, 24));
+  // Opaque: a spinner step repaints the spinner, not the window behind it.
+  PNConnRun->setAutoFillBackground(true);
   PNConnText = NewPanel(this, "PNConnText");
   PNConnText->setFrameShape(QFrame::StyledPanel);
   PNConnText->setFixedHeight(Scaled(this, 24));

@@ -11,14 +11,17 @@ int TErrorLogModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : kEntries;
 }
 
-int TErrorLogModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 3; }
+int TErrorLogModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : 3;
+}
 
 QVariant TErrorLogModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   if (role == Qt::TextAlignmentRole && index.column() == 0) {
     return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
   }
-  if (role != Qt::DisplayRole) return {};
+  // A cell narrower than its text still tells it whole.
+  if (role != Qt::DisplayRole && (role != Qt::ToolTipRole || index.column() == 0)) return {};
   switch (index.column()) {
     case 0:
       return index.row() + 1;

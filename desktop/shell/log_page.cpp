@@ -32,7 +32,7 @@ TLogPage::TLogPage(QWidget* parent, TMainActions& actions) : QWidget(parent) {
   SGErrorLog->horizontalHeader()->setStretchLastSection(true);
   SGErrorLog->setSelectionMode(QAbstractItemView::NoSelection);
   SGErrorLog->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  SGErrorLog->setMinimumWidth(Scaled(this, 420));
+  SGErrorLog->setMinimumWidth(Scaled(this, 380));
   errors->addWidget(SGErrorLog, 1);
   auto* errorButtons = new QHBoxLayout();
   QPushButton* clear = NewButton(this, "BUErrorLogClear", QString());
@@ -50,7 +50,9 @@ TLogPage::TLogPage(QWidget* parent, TMainActions& actions) : QWidget(parent) {
   MELog = new QPlainTextEdit(this);
   MELog->setObjectName(QStringLiteral("MELog"));
   MELog->setReadOnly(true);
-  MELog->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // A long line wraps at the memo's edge rather than running past it.
+  MELog->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  MELog->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   MELog->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   log->addWidget(MELog, 1);
   auto* logButtons = new QHBoxLayout();
@@ -64,6 +66,15 @@ TLogPage::TLogPage(QWidget* parent, TMainActions& actions) : QWidget(parent) {
   logButtons->addWidget(CBLogComInfo);
   log->addLayout(logButtons);
   columns->addLayout(log, 3);
+}
+
+void TLogPage::SetErrorListModel(QAbstractItemModel* model) {
+  SGErrorLog->setModel(model);
+  // Index and date are as wide as their texts, the code takes the rest.
+  QHeaderView* header = SGErrorLog->horizontalHeader();
+  for (int column = 0; column + 1 < header->count(); ++column) {
+    header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+  }
 }
 
 }  // namespace surpio::desk

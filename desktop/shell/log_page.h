@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class QAbstractItemModel;
 class QCheckBox;
 class QPlainTextEdit;
 class QPushButton;
@@ -19,6 +20,10 @@ class TLogPage : public QWidget {
 
  public:
   TLogPage(QWidget* parent, TMainActions& actions);
+
+  // The error list shows model's entries; every column but the last is as
+  // wide as its texts.
+  void SetErrorListModel(QAbstractItemModel* model);
 
   QTableView* SGErrorLog;
   QPushButton* BUErrorLogSave;

@@ -15,8 +15,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollBar>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextBlock>
@@ -58,14 +58,17 @@
 #include "desktop/shell/other_settings_page.h"
 #include "desktop/shell/other_status_panel.h"
 #include "desktop/shell/out_stats_panel.h"
+#include "desktop/shell/page_tabs.h"
 #include "desktop/shell/powers_panel.h"
 #include "desktop/shell/progress_form.h"
 #include "desktop/shell/s_label.h"
 #include "desktop/shell/s_panel.h"
 #include "desktop/shell/scroll_box_page.h"
 #include "desktop/shell/splash_form.h"
+#include "desktop/shell/stale_value_shade.h"
 #include "desktop/shell/unused_panel.h"
 #include "desktop/shell/value_display.h"
+#include "desktop/shell/window_frame.h"
 #include "desktop/shell/window_title.h"
 #include "desktop/widgets/chart_styles.h"
 #include "desktop/widgets/control_helpers.h"
@@ -83,6 +86,7 @@ namespace qv = shared::qv;
 constexpr int kTimerIntervalMs = 10;
 
 // The controls of features this device does not have, hidden at creation.
+// clang-format off
 constexpr std::array kHiddenControls = {
     "LBInnerTemp",     "EDInnerTemp",       "LBFanPower",       "EDFanPower",
     "LBCoolingSettings", "PNCooling",       "LBErrOvertemperature", "IMErrOvertemperature",
@@ -93,6 +97,7 @@ constexpr std::array kHiddenControls = {
     "LBNtpIP",         "EDNtpIP1",          "EDNtpIP2",         "EDNtpIP3",
     "EDNtpIP4",        "BUNtpTest",         "BUCSRV",           "LBDQSettings",
     "PNDQSettings",    "IMErrTemp",         "LBErrTemp"};
+// clang-format on
 
 // The plug-ins, in the order they are added and checked.
 struct TPluginKind {
@@ -100,9 +105,9 @@ struct TPluginKind {
   TMsg Missing;
 };
 constexpr std::array<TPluginKind, 4> kPlugins = {{{"ttydriver", TMsg::ErrDriver},
-                                                 {"prtkqs", TMsg::ErrProtocol},
-                                                 {"appcodeckq_kqf", TMsg::ErrAppCodec},
-                                                 {"dbgsym_elf", TMsg::ErrDebugInfoLoader}}};
+                                                  {"prtkqs", TMsg::ErrProtocol},
+                                                  {"appcodeckq_kqf", TMsg::ErrAppCodec},
+                                                  {"dbgsym_elf", TMsg::ErrDebugInfoLoader}}};
 
 // Log levels of the runtime's message kinds.
 std::int32_t LevelOfKind(std::int32_t kind) {
@@ -141,18 +146,9 @@ TMainForm::TMainForm(TSplashForm& splash, std::string libraryFolder, QWidget* pa
 void TMainForm::BuildForm() {
   setWindowTitle(Q(Helpers::ProgramTitle()));
   FActions = new TMainActions(this);
-  FScroll = new QScrollArea(this);
-  FScroll->setObjectName(QStringLiteral("SBMain"));
-  FScroll->setWidgetResizable(true);
-  FScroll->setFrameShape(QFrame::NoFrame);
-  setCentralWidget(FScroll);
-
-  PNMain = NewPanel(FScroll, "PNMain");
-  FScroll->setWidget(PNMain);
-  auto* grid = new QGridLayout(PNMain);
-  const int gap = Scaled(this, 6);
-  grid->setContentsMargins(gap, gap, gap, gap);
-  grid->setSpacing(gap);
+  FFrame = new TWindowFrame(this);
+  setCentralWidget(FFrame);
+  TsPanel* PNMain = FFrame->PNMain;
 
   FPowers = new TPowersPanel(PNMain);
   FErrors = new TErrorsPanel(PNMain);
@@ -166,33 +162,21 @@ void TMainForm::BuildForm() {
   PCConfig = new QTabWidget(PNMain);
   PCConfig->setObjectName(QStringLiteral("PCConfig"));
   PCConfig->setMinimumHeight(Scaled(this, 580));
-  FInputPage = new TInputSettingsPage(PCConfig, *FActions);
-  FOutputPage = new TScrollBoxPage(PCConfig, "TSOutputSettings", "SBOS");
-  FSchedulePage = new TScrollBoxPage(PCConfig, "TSTimeSchedules", "SBTS");
-  FOtherPage = new TOtherSettingsPage(PCConfig, *FActions);
-  TSWeavio = new QWidget(PCConfig);
+  FInputPage =
+      AddScrolledPage<TInputSettingsPage>(PCConfig, QStringLiteral("Input settings"), *FActions);
+  FOutputPage = AddScrolledPage<TScrollBoxPage>(PCConfig, QStringLiteral("Output settings"),
+                                                "TSOutputSettings", "SBOS");
+  FSchedulePage = AddScrolledPage<TScrollBoxPage>(PCConfig, QStringLiteral("Time schedules"),
+                                                  "TSTimeSchedules", "SBTS");
+  FOtherPage =
+      AddScrolledPage<TOtherSettingsPage>(PCConfig, QStringLiteral("Other settings"), *FActions);
+  TSWeavio = AddScrolledPage<QWidget>(PCConfig, QStringLiteral("Weavio"));
   TSWeavio->setObjectName(QStringLiteral("TSWeavio"));
-  TSStat = new QWidget(PCConfig);
+  TSStat = AddScrolledPage<QWidget>(PCConfig, QStringLiteral("Statistics"));
   TSStat->setObjectName(QStringLiteral("TSStat"));
-  FLogPage = new TLogPage(PCConfig, *FActions);
-  PCConfig->addTab(FInputPage, QStringLiteral("Input settings"));
-  PCConfig->addTab(FOutputPage, QStringLiteral("Output settings"));
-  PCConfig->addTab(FSchedulePage, QStringLiteral("Time schedules"));
-  PCConfig->addTab(FOtherPage, QStringLiteral("Other settings"));
-  PCConfig->addTab(TSWeavio, QStringLiteral("Weavio"));
-  PCConfig->addTab(TSStat, QStringLiteral("Statistics"));
-  PCConfig->addTab(FLogPage, QStringLiteral("Log"));
+  FLogPage = AddScrolledPage<TLogPage>(PCConfig, QStringLiteral("Log"), *FActions);
 
-  grid->addWidget(FPowers, 0, 0);
-  grid->addWidget(FErrors, 0, 1);
-  grid->addWidget(FOtherStatus, 0, 2);
-  grid->addWidget(FCommands, 0, 3, 2, 1);
-  grid->addWidget(FOutStats, 1, 0);
-  grid->addWidget(PCConfig, 1, 1, 1, 2);
-  grid->addWidget(FConnection, 2, 0, 1, 4);
-  grid->setColumnStretch(1, 1);
-  grid->setColumnStretch(2, 1);
-  grid->setRowStretch(1, 1);
+  FFrame->Place({FPowers, FErrors, FOtherStatus, FOutStats, PCConfig, FCommands, FConnection});
 
   KLogMain = new TKLog(FLogPage->MELog, this);
   ODMain = new TFileDialogShell(this, "ODMain", TFileDialogShell::TKind::Open);
@@ -241,13 +225,13 @@ void TMainForm::BuildForm() {
     return ClampIntText(text, Message(TMsg::Deg), L::FLongitudeMin, L::FLongitudeMax);
   });
 
-  FErrorLogModel = new TErrorLogModel([this](int entry) { return ErrorDateText(entry); },
-                                      [this](int entry) {
-                                        TQVDataItem* code = FItems.ErrorLogCodes[entry];
-                                        return ErrorCodeText(code != nullptr ? code->GetValueAsInt()
-                                                                             : 0);
-                                      },
-                                      this);
+  FErrorLogModel =
+      new TErrorLogModel([this](int entry) { return ErrorDateText(entry); },
+                         [this](int entry) {
+                           TQVDataItem* code = FItems.ErrorLogCodes[entry];
+                           return ErrorCodeText(code != nullptr ? code->GetValueAsInt() : 0);
+                         },
+                         this);
   // Until the actions' rules run, nothing is offered that cannot work.
   for (QAction* action : FActions->findChildren<QAction*>()) {
     action->setEnabled(action == FActions->ACDQSearch);
@@ -291,7 +275,7 @@ void TMainForm::FormCreate() {
     inputs->clear();
     for (int n = 1; n <= kInputCheckInputs; ++n) inputs->addItem(Q(TLegacy::InputName(n)));
     inputs->setCurrentIndex(0);
-    FLogPage->SGErrorLog->setModel(FErrorLogModel);
+    FLogPage->SetErrorListModel(FErrorLogModel);
     FCommands->EDDesc->setMaxLength(16);
     for (const char* name : kHiddenControls) Hide(this, name);
     if (QWidget* light = findChild<QWidget*>(QStringLiteral("IMErrExt"))) light->show();
@@ -345,7 +329,8 @@ bool TMainForm::CreateRuntime() {
   FCodecIndex = FCodecs->Add(path(kPlugins[2].Name));
   FLoaderIndex = FLoaders->Add(path(kPlugins[3].Name));
   // A plug-in that did not load gets nothing; the first idle run names it.
-  if (FDriverIndex >= 0) FDrivers->LoadConfig(FDriverIndex, std::string(Helpers::kDefaultDriverConfig));
+  if (FDriverIndex >= 0)
+    FDrivers->LoadConfig(FDriverIndex, std::string(Helpers::kDefaultDriverConfig));
   if (FProtocolIndex >= 0) {
     FProtocols->LoadConfig(FProtocolIndex, std::string(Helpers::kDefaultProtocolConfig));
   }
@@ -355,24 +340,27 @@ bool TMainForm::CreateRuntime() {
   FProfile->SetDataFillIn(64);
   FProfile->SetReadTargetInfo(0);
 
-  FMainItems = std::make_unique<TDataItemList>(
-      std::make_unique<TQVDataItemList>(FProject->AddDataItems()));
+  FMainItems =
+      std::make_unique<TDataItemList>(std::make_unique<TQVDataItemList>(FProject->AddDataItems()));
   FItems.Define(*FMainItems);
   SetUpStatCombos();
   FDisplay = std::make_unique<TMainItemDisplay>(
       this, FItems,
-      TMainItemEvents{
-          [this](std::uint32_t value) {
-            FChecks.CheckInterfaceVersion(value, FLoadingFile, Connected());
-          },
-          [this](const TFirmwareVersion& version) {
-            FChecks.CheckFirmwareVersion(version.Foreign, version.NewEnough, FLoadingFile,
-                                         Connected());
-          },
-          [this] { FErrorLogModel->Refresh(); },
-          [this](int input) {
-            if (input == FInputPage->CoBInputCheck->currentIndex()) FInputCheckRedraw = true;
-          }});
+      TMainItemEvents{[this](std::uint32_t value) {
+                        FChecks.CheckInterfaceVersion(value, FLoadingFile, Connected());
+                      },
+                      [this](const TFirmwareVersion& version) {
+                        FChecks.CheckFirmwareVersion(version.Foreign, version.NewEnough,
+                                                     FLoadingFile, Connected());
+                      },
+                      [this] { FErrorLogModel->Refresh(); },
+                      [this](int input) {
+                        if (input == FInputPage->CoBInputCheck->currentIndex())
+                          FInputCheckRedraw = true;
+                      }});
+  std::vector<QWidget*> deviceValues = FDisplay->Controls();
+  deviceValues.push_back(FLogPage->SGErrorLog);
+  FShade = std::make_unique<TStaleValueShade>(std::move(deviceValues));
 
   FProfile->SetReadTargetInfo(1);
   FProject->SetDebugInfoFromTarget(1);
@@ -395,9 +383,8 @@ void TMainForm::SetUpStatCombos() {
       colours.setColor(QPalette::Text, Helpers::StatKindColors()[kColours[kind]]);
       colours.setColor(QPalette::ButtonText, Helpers::StatKindColors()[kColours[kind]]);
       combo->setPalette(colours);
-      Helpers::FillMeasInputCombo(combo, true, [](std::int32_t n) {
-        return Q(TLegacy::PowerInputName(n));
-      });
+      Helpers::FillMeasInputCombo(combo, true,
+                                  [](std::int32_t n) { return Q(TLegacy::PowerInputName(n)); });
     }
   }
 }
@@ -495,15 +482,17 @@ void TMainForm::FirstIdle() {
   FOtherPage->CoBDefaultStatTab->clear();
   const int last = PCConfig->count() - 1;
   PCConfig->setCurrentIndex(std::clamp(Helpers::MainTabIndex(FSettings.DefaultTab), 0, last));
-  tabs->setCurrentIndex(tabs->count() == 0 ? -1 : std::clamp(FSettings.DefaultTab, 0, tabs->count() - 1));
+  tabs->setCurrentIndex(
+      tabs->count() == 0 ? -1 : std::clamp(FSettings.DefaultTab, 0, tabs->count() - 1));
   QComboBox* statTabs = FOtherPage->CoBDefaultStatTab;
-  statTabs->setCurrentIndex(statTabs->count() == 0
-                                ? -1
-                                : std::clamp(FSettings.DefaultStatTab, 0, statTabs->count() - 1));
+  statTabs->setCurrentIndex(
+      statTabs->count() == 0 ? -1 : std::clamp(FSettings.DefaultStatTab, 0, statTabs->count() - 1));
 
   FMainItems->RuntimeList().ForceUpdate();
   FSplash.Step();
   SizeToContent();
+  // Until a device answers, what the window shows is not the device's.
+  if (FShade) FShade->ShowStatus(ConnectionStatus());
   show();
   FSplash.Finish();
   raise();
@@ -526,20 +515,12 @@ bool TMainForm::CheckPlugins() {
 }
 
 void TMainForm::SizeToContent() {
-  PNMain->layout()->activate();
-  const QSize content = PNMain->sizeHint() + QSize(Scaled(this, 5), Scaled(this, 5));
-  PNMain->setMinimumSize(content);
-  QSize wanted = content + QSize(Helpers::ScrollBarWidth(), Helpers::ScrollBarHeight());
-  if (const QScreen* screen = this->screen()) {
-    wanted = wanted.boundedTo(screen->availableGeometry().size());
-    QRect box(QPoint(0, 0), wanted);
-    box.moveCenter(screen->availableGeometry().center());
-    move(box.topLeft());
-  }
-  resize(wanted);
-  FScroll->horizontalScrollBar()->setValue(0);
-  FScroll->verticalScrollBar()->setValue(0);
+  const QScreen* screen = this->screen();
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  if (screen != nullptr) SizeToContent(screen->availableGeometry());
 }
+
+void TMainForm::SizeToContent(const QRect& available) { FFrame->SizeToContent(this, available); }
 
 void TMainForm::Periodic() {
   // Zone offsets are whole minutes, so the epoch's seconds have the parity of
@@ -613,6 +594,7 @@ void TMainForm::ShowConnectionStatus() {
     const std::optional<std::int32_t> status = ConnectionStatus();
     const std::int32_t frameCounter = FProject ? FProject->GetConnectionFRC() : 0;
     const TConnectionView view = FStatus.Show(status, frameCounter, FConnectionText);
+    if (FShade) FShade->ShowStatus(status);
     FConnection->PNConnRun->SetCaption(Q(view.Spinner));
     FConnection->PNConnRun->SetColor(view.Color);
     FConnection->PNConnText->SetCaption(Q(" " + view.Text));
@@ -629,7 +611,8 @@ void TMainForm::ShowClientClock() {
   if (second == FClockSecond) return;
   FClockSecond = second;
   const QDateTime now = QDateTime::currentDateTime();
-  SetTextIfChanged(FOtherStatus->EDDateClient, QLocale().toString(now.date(), QLocale::ShortFormat));
+  SetTextIfChanged(FOtherStatus->EDDateClient,
+                   QLocale().toString(now.date(), QLocale::ShortFormat));
   SetTextIfChanged(FOtherStatus->EDTimeClient,
                    QLocale().toString(now.time(), QStringLiteral("HH:mm:ss")));
 }
@@ -688,12 +671,13 @@ void TMainForm::SaveLogTo(const std::string& path) const {
   QByteArray text;
   for (const QString& line : lines) text += line.toUtf8() + '\n';
   if (FLogPage->MELog->document()->isEmpty()) text.clear();
-  if (file.write(text) != text.size()) throw shared::IoError(path, file.errorString().toStdString());
+  if (file.write(text) != text.size())
+    throw shared::IoError(path, file.errorString().toStdString());
 }
 
 std::string TMainForm::ErrorListText() const {
-  std::string text = Message(TMsg::LogIndex) + ";" + Message(TMsg::LogDate) + ";" +
-                     Message(TMsg::LogCode) + ";\n";
+  std::string text =
+      Message(TMsg::LogIndex) + ";" + Message(TMsg::LogDate) + ";" + Message(TMsg::LogCode) + ";\n";
   for (int entry = 0; entry < kErrorLogEntries; ++entry) {
     TQVDataItem* code = FItems.ErrorLogCodes[static_cast<std::size_t>(entry)];
     text += std::to_string(entry + 1) + ";" + ErrorDateText(entry) + ";" +
@@ -770,6 +754,7 @@ void TMainForm::EventProgress(std::int32_t kind, std::int32_t state, std::int32_
 void TMainForm::EventItemUpdate(void* item) {
   Guarded("EventItemUpdate", [&] {
     if (!FMainItems || FMainItems->IndexOfHandle(item) < 0) return;
+    if (FShade) FShade->ItemArrived();
     if (FReading && !FWrittenNotice) {
       ++FReadItemCount;
       if (FReadItemCount % 10 == 0) {
@@ -806,14 +791,14 @@ void TMainForm::Log(std::int32_t level, const std::string& text) {
     line.replace(at, secret.size(), "***");
   }
   KLogMain->Log(level, line);
-  if (level == TKLog::kError) PCConfig->setCurrentWidget(FLogPage);
+  if (level == TKLog::kError) PCConfig->setCurrentIndex(PageIndex(PCConfig, FLogPage));
 }
 
 // ---- Window routines ------------------------------------------------------------------
 
 void TMainForm::SetTitle() {
-  const TWindowTitle title = ComposeWindowTitle(Message(TMsg::TitleSuffix), Helpers::VersionText(),
-                                                Helpers::LegalText());
+  const TWindowTitle title =
+      ComposeWindowTitle(Message(TMsg::TitleSuffix), Helpers::VersionText(), Helpers::LegalText());
   setWindowTitle(Q(title.Caption));
   Helpers::SetFullTitle(title.Title);
 }
@@ -957,8 +942,10 @@ void TMainForm::SetDefaults() {
   set("Longitude", 15);
   set("UseDST", 1);
   for (int phase = 0; phase < kStatPhases; ++phase) {
-    if (TQVDataItem* item = FItems.StatConfig[phase * kStatKinds + 0]) item->SetValueAsInt(phase + 1);
-    if (TQVDataItem* item = FItems.StatConfig[phase * kStatKinds + 1]) item->SetValueAsInt(phase + 1);
+    if (TQVDataItem* item = FItems.StatConfig[phase * kStatKinds + 0])
+      item->SetValueAsInt(phase + 1);
+    if (TQVDataItem* item = FItems.StatConfig[phase * kStatKinds + 1])
+      item->SetValueAsInt(phase + 1);
     if (TQVDataItem* item = FItems.StatConfig[phase * kStatKinds + 2]) item->SetValueAsInt(0);
   }
 }
@@ -967,7 +954,8 @@ TQVDataItem* TMainForm::AddDataItem(const std::string& title, const std::string&
                                     std::int32_t usage, std::int32_t digits, std::int32_t format,
                                     double multiplier, std::int32_t count, std::int32_t dataType) {
   if (!FMainItems) return nullptr;
-  return &FMainItems->AddDataItem(title, symbol, usage, digits, format, multiplier, count, dataType);
+  return &FMainItems->AddDataItem(title, symbol, usage, digits, format, multiplier, count,
+                                  dataType);
 }
 
 void TMainForm::RemoveDataItem(TQVDataItem* item) {
@@ -1010,6 +998,7 @@ void TMainForm::FormDestroy() {
     events = TQVProjectGroupEvents{};
     events.OnError = keep;
   }
+  FShade.reset();
   FDisplay.reset();
   FItems.Clear();
   FMainItems.reset();

@@ -48,7 +48,9 @@ class TQVProject;
 class TQVProjectGroup;
 class TQVTargetSystem;
 class TScrollBoxPage;
+class TStaleValueShade;
 class TSplashForm;
+class TWindowFrame;
 class TsPanel;
 
 class TMainForm : public QMainWindow {
@@ -99,15 +101,19 @@ class TMainForm : public QMainWindow {
   void StartDownload(const std::string& packagePath);
   void SetDefaults();
   // Creates an item in the main list (pages register theirs here).
-  TQVDataItem* AddDataItem(const std::string& title, const std::string& symbol,
-                           std::int32_t usage, std::int32_t digits, std::int32_t format,
-                           double multiplier, std::int32_t count, std::int32_t dataType);
+  TQVDataItem* AddDataItem(const std::string& title, const std::string& symbol, std::int32_t usage,
+                           std::int32_t digits, std::int32_t format, double multiplier,
+                           std::int32_t count, std::int32_t dataType);
   void RemoveDataItem(TQVDataItem* item);
   // Writes the log memo's lines to the file; throws shared::IoError.
   void SaveLogTo(const std::string& path) const;
   // The error list as exported: the header and the 20 entries, each field
   // followed by ";", each line by a line feed.
   [[nodiscard]] std::string ErrorListText() const;
+
+  // Sizes the window to its content within available, the screen's free
+  // area (the first idle run gives the window's screen).
+  void SizeToContent(const QRect& available);
 
   // ---- State ----
   [[nodiscard]] bool Started() const noexcept { return FStarted; }
@@ -161,8 +167,7 @@ class TMainForm : public QMainWindow {
 
   // Controls and components.
   TMainActions* FActions = nullptr;
-  QScrollArea* FScroll = nullptr;
-  TsPanel* PNMain = nullptr;
+  TWindowFrame* FFrame = nullptr;
   TPowersPanel* FPowers = nullptr;
   TErrorsPanel* FErrors = nullptr;
   TOtherStatusPanel* FOtherStatus = nullptr;
@@ -201,6 +206,7 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<TDataItemList> FMainItems;
   TMainItems FItems;
   std::unique_ptr<TMainItemDisplay> FDisplay;
+  std::unique_ptr<TStaleValueShade> FShade;
   std::vector<std::string> FLangTexts;
 
   // Start-up and run state.

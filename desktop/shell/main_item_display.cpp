@@ -46,28 +46,28 @@ void TMainItemDisplay::Route(const TMainItems& items, const char* title,
 
 TMainItemDisplay::TMainItemDisplay(QWidget* form, const TMainItems& items, TMainItemEvents events)
     : FEvents(std::move(events)),
-      FDateReg(Control<QLineEdit>(form, "EDDateReg")),
-      FTimeReg(Control<QLineEdit>(form, "EDTimeReg")) {
+      FDateReg(Keep(Control<QLineEdit>(form, "EDDateReg"))),
+      FTimeReg(Keep(Control<QLineEdit>(form, "EDTimeReg"))) {
   const auto power = [&](const char* name) {
-    QLineEdit* edit = Control<QLineEdit>(form, name);
+    QLineEdit* edit = Keep(Control<QLineEdit>(form, name));
     return [edit](TQVDataItem& item) {
       ShowSignedPower(edit, item.GetValueAsText(), item.GetValueAsInt());
     };
   };
   const auto light = [&](const char* name) {
-    QLabel* indicator = Control<QLabel>(form, name);
+    QLabel* indicator = Keep(Control<QLabel>(form, name));
     return [indicator](TQVDataItem& item) { ShowIndicator(indicator, item.GetValueAsInt() != 0); };
   };
   const auto combo = [&](const char* name) {
-    QComboBox* box = Control<QComboBox>(form, name);
+    QComboBox* box = Keep(Control<QComboBox>(form, name));
     return [box](TQVDataItem& item) { SelectClamped(box, item.GetValueAsInt()); };
   };
   const auto withUnit = [&](const char* name, TMsg unit) {
-    QLineEdit* edit = Control<QLineEdit>(form, name);
+    QLineEdit* edit = Keep(Control<QLineEdit>(form, name));
     return [edit, unit](TQVDataItem& item) { ShowWithUnit(edit, item.GetValueAsText(), unit); };
   };
   const auto check = [&](const char* name, bool whenZero) {
-    QCheckBox* box = Control<QCheckBox>(form, name);
+    QCheckBox* box = Keep(Control<QCheckBox>(form, name));
     return [box, whenZero](TQVDataItem& item) {
       box->setChecked((item.GetValueAsInt() == 0) == whenZero);
     };
@@ -79,15 +79,15 @@ TMainItemDisplay::TMainItemDisplay(QWidget* form, const TMainItems& items, TMain
     };
   };
 
-  QLineEdit* resetTime = Control<QLineEdit>(form, "EDDXResetTime");
-  QLineEdit* sunrise = Control<QLineEdit>(form, "EDSunrise");
-  QLineEdit* dayOfWeek = Control<QLineEdit>(form, "EDDOW");
-  QLineEdit* serial = Control<QLineEdit>(form, "EDSN");
-  QLineEdit* description = Control<QLineEdit>(form, "EDDesc");
-  QLineEdit* fwType = Control<QLineEdit>(form, "EDFWType");
-  QLineEdit* fwVersion = Control<QLineEdit>(form, "EDFWVersion");
-  QLabel* networkText = Control<QLabel>(form, "LBInfJennicPresent");
-  QLabel* networkLight = Control<QLabel>(form, "IMInfJennicPresent");
+  QLineEdit* resetTime = Keep(Control<QLineEdit>(form, "EDDXResetTime"));
+  QLineEdit* sunrise = Keep(Control<QLineEdit>(form, "EDSunrise"));
+  QLineEdit* dayOfWeek = Keep(Control<QLineEdit>(form, "EDDOW"));
+  QLineEdit* serial = Keep(Control<QLineEdit>(form, "EDSN"));
+  QLineEdit* description = Keep(Control<QLineEdit>(form, "EDDesc"));
+  QLineEdit* fwType = Keep(Control<QLineEdit>(form, "EDFWType"));
+  QLineEdit* fwVersion = Keep(Control<QLineEdit>(form, "EDFWVersion"));
+  QLabel* networkText = Keep(Control<QLabel>(form, "LBInfJennicPresent"));
+  QLabel* networkLight = Keep(Control<QLabel>(form, "IMInfJennicPresent"));
   const auto redrawReset = [this, resetTime] { ShowHourMinute(resetTime, FResetHour, FResetMin); };
   const auto redrawSunrise = [this, sunrise] {
     ShowHourMinute(sunrise, FSunriseHour, FSunriseMin);
@@ -182,6 +182,7 @@ TMainItemDisplay::TMainItemDisplay(QWidget* form, const TMainItems& items, TMain
       const QString name = Text(shared::PascalFormat(kKindCombos[kind], 0, phase + 1));
       auto* box = statSettings->findChild<QComboBox*>(name);
       if (box == nullptr) throw shared::Error("The control " + name.toStdString() + " is missing");
+      Keep(box);
       FRoutes.push_back({item, [box](TQVDataItem& item) {
                            box->setCurrentIndex(static_cast<int>(item.GetValueAsInt()));
                          }});

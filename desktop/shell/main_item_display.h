@@ -6,6 +6,7 @@
 // items, the error log and the input check tell the window through events.
 // GUI thread only.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -40,6 +41,8 @@ class TMainItemDisplay {
   // Shows the item whose runtime handle this is; false when it is none of
   // the window's own items.
   bool Show(const void* handle);
+  // The controls that show the items' values, each once.
+  [[nodiscard]] const std::vector<QWidget*>& Controls() const noexcept { return FControls; }
 
  private:
   struct TRoute {
@@ -49,7 +52,16 @@ class TMainItemDisplay {
   void Route(const TMainItems& items, const char* title, std::function<void(TQVDataItem&)> display);
   void ShowDate();
   void ShowTime();
+  template <class W>
+  W* Keep(W* control) {
+    if (std::find(FControls.begin(), FControls.end(), control) == FControls.end()) {
+      FControls.push_back(control);
+    }
+    return control;
+  }
 
+  // Before the controls that are found while it fills.
+  std::vector<QWidget*> FControls;
   TMainItemEvents FEvents;
   QLineEdit* FDateReg;
   QLineEdit* FTimeReg;

@@ -7,6 +7,7 @@
 
 #include "desktop/binding/program_texts.h"
 #include "desktop/shell/data_module_images.h"
+#include "desktop/shell/font_warm_up.h"
 #include "desktop/shell/main_form.h"
 #include "desktop/shell/message_box.h"
 #include "desktop/shell/message_table.h"
@@ -17,7 +18,9 @@ namespace surpio::desk {
 int ProgramMain(int argc, char** argv) {
   // Folders first: they come from the environment, before any window.
   const std::optional<std::string> folderProblem = Helpers::StartUp();
+  TFontWarmUp fonts;
   QApplication application(argc, argv);
+  fonts.Join();
   // The main window shows itself when start-up is over, and the program ends
   // when it closes, shown or not.
   QApplication::setQuitOnLastWindowClosed(false);

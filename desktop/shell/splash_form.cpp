@@ -24,8 +24,12 @@ TSplashForm::TSplashForm()
   setWindowTitle(QStringLiteral("Surpiodesk Tesk"));
   const QSize size = Picture().deviceIndependentSize().toSize();
   setFixedSize(size);
+  // The picture covers the whole window: no background to fill first.
+  setAttribute(Qt::WA_OpaquePaintEvent);
   FGauge = new TsGauge(this);
   FGauge->setObjectName(QStringLiteral("PBSplash"));
+  // Opaque: a step repaints the gauge, not the picture behind it.
+  FGauge->setAutoFillBackground(true);
   const int margin = Scaled(this, 24);
   const int height = Scaled(this, 14);
   FGauge->setGeometry(margin, size.height() - Scaled(this, 10) - height, size.width() - 2 * margin,
@@ -46,9 +50,8 @@ void TSplashForm::Start(int steps) {
 }
 
 void TSplashForm::Step() {
+  // The bar repaints itself at once when what it shows changes.
   FGauge->SetProgress(FGauge->Progress() + 1);
-  // Only the gauge changed: painting it alone spares the picture.
-  if (isVisible()) FGauge->repaint();
 }
 
 void TSplashForm::Finish() { hide(); }

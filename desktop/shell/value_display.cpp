@@ -29,14 +29,18 @@ void SetCaption(QLabel* label, const QString& caption) {
 
 void SetFontColor(QWidget* control, TColor color) {
   QPalette colors = control->palette();
-  const QColor wanted = color == clDefault ? QPalette().color(QPalette::Text)
-                                           : ToQColor(color, colors);
-  if (colors.color(QPalette::Text) == wanted && colors.color(QPalette::WindowText) == wanted) {
-    return;
+  const QColor wanted =
+      color == clDefault ? QPalette().color(QPalette::Text) : ToQColor(color, colors);
+  // The disabled look keeps its own grey: a value that is no longer true is
+  // shown disabled, whatever its colour.
+  bool same = true;
+  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    for (const QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText}) {
+      same = same && colors.color(group, role) == wanted;
+      colors.setColor(group, role, wanted);
+    }
   }
-  colors.setColor(QPalette::Text, wanted);
-  colors.setColor(QPalette::WindowText, wanted);
-  control->setPalette(colors);
+  if (!same) control->setPalette(colors);
 }
 
 TColor FontColorOfValue(std::int64_t value, TColor positive, TColor negative) {
@@ -69,8 +73,8 @@ void ShowIndicator(QLabel* light, bool on) {
 
 void SelectClamped(QComboBox* combo, std::int64_t value) {
   const int count = combo->count();
-  combo->setCurrentIndex(count == 0 ? -1
-                                    : static_cast<int>(std::clamp<std::int64_t>(value, 0, count - 1)));
+  combo->setCurrentIndex(
+      count == 0 ? -1 : static_cast<int>(std::clamp<std::int64_t>(value, 0, count - 1)));
 }
 
 std::string SerialNumberText(std::string_view hexText) {
@@ -94,11 +98,10 @@ void ShowEnergyItem(QLabel* label, TQVDataItem& item, TColor colour) {
   SetFontColor(label, item.GetValueAsInt() == 0 ? clBlue : colour);
 }
 
-void ShowScaledEnergyItem(QLabel* label, TQVDataItem& item, std::int32_t divisor,
-                          TColor colour) {
+void ShowScaledEnergyItem(QLabel* label, TQVDataItem& item, std::int32_t divisor, TColor colour) {
   const std::int64_t value = divisor != 0 ? item.GetValueAsInt() / divisor : 0;
-  SetCaption(label, QString::fromStdString(
-                        Helpers::FormatEnergy(true, static_cast<double>(value), 1.0)));
+  SetCaption(label,
+             QString::fromStdString(Helpers::FormatEnergy(true, static_cast<double>(value), 1.0)));
   SetFontColor(label, value == 0 ? clBlue : colour);
 }
 
@@ -109,8 +112,8 @@ void ShowPowerItem(QLabel* label, TQVDataItem& item, TColor colour) {
 
 void ShowSignedTemperatureItem(QLabel* label, TQVDataItem& item) {
   const std::int64_t value = item.GetValueAsInt();
-  SetCaption(label, QString::fromStdString(
-                        Helpers::FormatTemperature(true, static_cast<double>(value))));
+  SetCaption(label,
+             QString::fromStdString(Helpers::FormatTemperature(true, static_cast<double>(value))));
   SetFontColor(label, FontColorOfValue(value, clRed, clNavy));
 }
 

@@ -16,12 +16,26 @@
 #ifdef SURPIO_BENCH_MAIN_WINDOW
 #include "desktop/binding/program_texts.h"
 #include "desktop/shell/data_module_images.h"
+#include "desktop/shell/font_warm_up.h"
 #include "desktop/shell/main_form.h"
 #include "desktop/shell/message_table.h"
 #include "desktop/shell/splash_form.h"
 #endif
 
 namespace {
+
+long long NowNs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+// With SURPIO_BENCH_PHASES set, the times at which the start-up's steps end
+// go to standard error ("name ns" lines), to tell where the time goes.
+void Phase(const char* name) {
+  static const bool wanted = std::getenv("SURPIO_BENCH_PHASES") != nullptr;
+  if (wanted) std::fprintf(stderr, "%s %lld\n", name, NowNs());
+}
 
 // Watches every widget: the window itself may be covered by its children.
 class TFirstPaint : public QObject {
@@ -30,9 +44,8 @@ class TFirstPaint : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Paint && Window != nullptr && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->window() == Window) {
-      timespec now{};
-      ::clock_gettime(CLOCK_REALTIME, &now);
-      std::printf("%lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+      Phase("painted");
+      std::printf("%lld\n", NowNs());
       std::fflush(stdout);
       std::_Exit(0);
     }
@@ -46,18 +59,27 @@ int main(int argc, char** argv) {
   TFirstPaint firstPaint;
 #ifdef SURPIO_BENCH_MAIN_WINDOW
   using namespace surpio::desk;
+  Phase("main");
   (void)Helpers::StartUp();
+  TFontWarmUp fonts;
   QApplication application(argc, argv);
+  fonts.Join();
+  Phase("application");
   QApplication::setQuitOnLastWindowClosed(false);
   InstallMessageTable();
   TDataModuleImages images;
+  Phase("images");
   TSplashForm splash;
+  Phase("splash");
   const std::string folder = argc > 1 ? std::string(argv[1]) + "/" : Helpers::ProgramDir();
   auto form = std::make_unique<TMainForm>(splash, folder);
+  Phase("window_made");
   firstPaint.Window = form.get();
   application.installEventFilter(&firstPaint);
 #else
+  Phase("main");
   QApplication application(argc, argv);
+  Phase("application");
   // The main window's design size, so both paint as many pixels.
   QMainWindow window;
   window.resize(1491, 1014);

@@ -45,9 +45,8 @@ namespace {
 // Whether the stub recorded a call of that export.
 bool Called(const test::TStubControl& stub, const std::string& exportName) {
   const auto calls = stub.Calls();
-  return std::any_of(calls.begin(), calls.end(), [&](const std::string& call) {
-    return call.starts_with(exportName + "(");
-  });
+  return std::any_of(calls.begin(), calls.end(),
+                     [&](const std::string& call) { return call.starts_with(exportName + "("); });
 }
 
 using test::TConfigFolder;
@@ -69,7 +68,8 @@ class MainForm : public ::testing::Test {
     return control;
   }
   // Sets the item's value in the stub and reports it as the runtime does.
-  void Arrive(TMainForm& form, const char* title, std::int64_t value, const std::string& text = {}) {
+  void Arrive(TMainForm& form, const char* title, std::int64_t value,
+              const std::string& text = {}) {
     TQVDataItem& item = form.Items().Get(title);
     item.SetValueAsInt(value);
     item.SetValueAsText(text.empty() ? std::to_string(value) : text);
@@ -101,15 +101,44 @@ TEST_F(MainForm, HoldsEveryNamedControlWithItsClass) {
   EXPECT_GT(checked, 0);
 
   // What this device does not have is hidden; the external network is not.
-  for (const char* name :
-       {"CBDiagProtocolEnabled", "BUDiagTerminalSendInfo", "PNInfSpacer", "LBInnerTemp",
-        "EDInnerTemp", "LBFanPower", "EDFanPower", "LBCoolingSettings", "PNCooling",
-        "LBErrOvertemperature", "IMErrOvertemperature", "IMErrVoltageMeas", "LBErrVoltageMeas",
-        "LBV1", "EDV1", "LBVCalib", "LBVRatioColon", "EDVMul", "EDVDiv", "CBUseRelayControl",
-        "LBNetworkSettings", "PNNetworkSettings", "LBAuthSettings", "PNAuthSettings",
-        "CBNtpAutoSync", "LBNtpHost", "CoBNtpHost", "LBNtpIP", "EDNtpIP1", "EDNtpIP2", "EDNtpIP3",
-        "EDNtpIP4", "BUNtpTest", "BUCSRV", "LBDQSettings", "PNDQSettings", "IMErrTemp",
-        "LBErrTemp"}) {
+  for (const char* name : {"CBDiagProtocolEnabled",
+                           "BUDiagTerminalSendInfo",
+                           "PNInfSpacer",
+                           "LBInnerTemp",
+                           "EDInnerTemp",
+                           "LBFanPower",
+                           "EDFanPower",
+                           "LBCoolingSettings",
+                           "PNCooling",
+                           "LBErrOvertemperature",
+                           "IMErrOvertemperature",
+                           "IMErrVoltageMeas",
+                           "LBErrVoltageMeas",
+                           "LBV1",
+                           "EDV1",
+                           "LBVCalib",
+                           "LBVRatioColon",
+                           "EDVMul",
+                           "EDVDiv",
+                           "CBUseRelayControl",
+                           "LBNetworkSettings",
+                           "PNNetworkSettings",
+                           "LBAuthSettings",
+                           "PNAuthSettings",
+                           "CBNtpAutoSync",
+                           "LBNtpHost",
+                           "CoBNtpHost",
+                           "LBNtpIP",
+                           "EDNtpIP1",
+                           "EDNtpIP2",
+                           "EDNtpIP3",
+                           "EDNtpIP4",
+                           "BUNtpTest",
+                           "BUCSRV",
+                           "LBDQSettings",
+                           "PNDQSettings",
+                           "IMErrTemp",
+                           "LBErrTemp"}) {
     EXPECT_TRUE(Find<QWidget>(*form, name)->isHidden()) << name;
   }
   EXPECT_FALSE(Find<QWidget>(*form, "IMErrExt")->isHidden());
@@ -233,11 +262,11 @@ TEST_F(MainForm, ShowsTheMainItemsByTheirRules) {
   auto* power = Find<QLineEdit>(*form, "EDPowerL1");
   Arrive(*form, "PowerL1", -150, "-1.50");
   EXPECT_EQ(power->text(), QStringLiteral("-1.50 kW"));
-  EXPECT_EQ(power->palette().color(QPalette::Text), QColor(255, 0, 0));
+  EXPECT_EQ(power->palette().color(QPalette::Active, QPalette::Text), QColor(255, 0, 0));
   Arrive(*form, "PowerL1", 0, "0.00");
-  EXPECT_EQ(power->palette().color(QPalette::Text), QColor(0, 0, 255));
+  EXPECT_EQ(power->palette().color(QPalette::Active, QPalette::Text), QColor(0, 0, 255));
   Arrive(*form, "PowerL1", 230, "2.30");
-  EXPECT_EQ(power->palette().color(QPalette::Text), QColor(0, 128, 0));
+  EXPECT_EQ(power->palette().color(QPalette::Active, QPalette::Text), QColor(0, 128, 0));
 
   // Combos take the value clamped to their items.
   auto* mode = Find<QComboBox>(*form, "CoBRegMode");
@@ -370,6 +399,30 @@ TEST_F(MainForm, LogsRuntimeMessagesByLevelAndNeverThePassword) {
   std::string first;
   std::getline(in, first);
   EXPECT_EQ(QString::fromStdString(first), memo->document()->firstBlock().text());
+}
+
+TEST_F(MainForm, ARefusedLogInShowsTheLogPageEachRound) {
+  // As the runtime reports it, through the binding: the protocol's warning,
+  // then the kernel's refusal as an error.
+  auto form = Started();
+  auto* pages = Find<QTabWidget>(*form, "PCConfig");
+  auto* memo = Find<QPlainTextEdit>(*form, "MELog");
+  const int logPage = pages->count() - 1;
+  ASSERT_NE(pages->currentIndex(), logPage);
+  ASSERT_TRUE(Folder.Stub().RaiseError(
+      shared::qv::kMessageWarning,
+      "Kestrova protocol says: Protocol error: Bad response while performing \"login\" command!"));
+  EXPECT_NE(pages->currentIndex(), logPage);
+  ASSERT_TRUE(Folder.Stub().RaiseError(shared::qv::kMessageError,
+                                       "Kernel error: Could not login to target..."));
+  EXPECT_EQ(pages->currentIndex(), logPage);
+  EXPECT_TRUE(memo->document()->firstBlock().text().endsWith(
+      QStringLiteral("[Error] Kernel error: Could not login to target...")));
+  // The user looks elsewhere; the next round's refusal brings the log back.
+  pages->setCurrentIndex(0);
+  ASSERT_TRUE(Folder.Stub().RaiseError(shared::qv::kMessageError,
+                                       "Kernel error: Could not login to target..."));
+  EXPECT_EQ(pages->currentIndex(), logPage);
 }
 
 TEST_F(MainForm, ConnectionStatusAndConnectAction) {

@@ -1,0 +1,169 @@
+// The device's values in the main window are greyed while the connection is
+// not up, keep what they show, and come back with the first item update
+// after the connection is up again.
+#include "desktop/shell/stale_value_shade.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "desktop/binding/qv_data_item.h"
+#include "desktop/shell/main_form.h"
+#include "desktop/shell/splash_form.h"
+#include "shared/qv_api/qv_codes.h"
+#include "tests/desktop/shell/shell_fixture.h"
+
+namespace surpio::desk {
+namespace {
+
+class StaleValues : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Form = std::make_unique<TMainForm>(Splash, Folder.Path());
+    Form->AEMainIdle();
+    ASSERT_TRUE(Form->Running());
+  }
+  template <class W>
+  W* Find(const char* name) {
+    W* control = Form->findChild<W*>(QString::fromLatin1(name));
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+  }
+  void Status(std::int32_t status) {
+    Folder.Stub().SetNumber("QVProjectGetIQVProjectConnectionStatus", status);
+    Form->TIMainTimer();
+  }
+  void Arrive(const char* title, std::int64_t value, const std::string& text) {
+    TQVDataItem& item = Form->Items().Get(title);
+    item.SetValueAsInt(value);
+    item.SetValueAsText(text);
+    Form->EventItemUpdate(item.Handle());
+  }
+  // The text colour shown while the control is enabled and active, by name.
+  static std::string Shown(const QWidget* control, QPalette::ColorRole role = QPalette::Text) {
+    return control->palette().color(QPalette::Active, role).name().toStdString();
+  }
+  // The plain disabled text colour.
+  static std::string Grey(const QWidget* control, QPalette::ColorRole role = QPalette::Text) {
+    return QApplication::palette(control).color(QPalette::Disabled, role).name().toStdString();
+  }
+
+  test::TConfigFolder Config;
+  test::TMessageBoxes Boxes;
+  test::TProgramFolder Folder{SURPIO_STUB_GOOD};
+  TSplashForm Splash;
+  std::unique_ptr<TMainForm> Form;
+};
+
+TEST_F(StaleValues, GreyWhileTheConnectionIsDownAndBackWithTheFirstUpdateAfterIt) {
+  auto* power = Find<QLineEdit>("EDPowerL1");
+  auto* clock = Find<QLineEdit>("EDTimeReg");
+  auto* light = Find<QLabel>("IMErrL1");
+  auto* offset = Find<QLineEdit>("EDPowerOffset");
+  auto* zone = Find<QComboBox>("CoBTimeZone");
+  auto* dst = Find<QCheckBox>("CBUseDST");
+  auto* statCombo = Find<QComboBox>("CoBStatCons0L1");
+
+  // Before any device: greyed from the start.
+  EXPECT_FALSE(power->isEnabled());
+  EXPECT_EQ(Shown(offset), Grey(offset));
+  Status(shared::qv::kStatusConnected);
+  Arrive("PowerL1", -150, "-1.50");
+  Arrive("ErrorImpulsesL1", 1, "1");
+  Arrive("PowerOffset", 250, "2.50");
+  ASSERT_TRUE(power->isEnabled());
+  const std::string statColour = Shown(statCombo);
+  const std::string offsetColour = Shown(offset);
+  EXPECT_NE(offsetColour, Grey(offset));
+  ASSERT_EQ(Shown(power), "#ff0000");
+
+  // The device is lost: every value keeps its text, the look is greyed.
+  Status(shared::qv::kStatusLost);
+  EXPECT_FALSE(power->isEnabled());
+  EXPECT_EQ(power->text(), QStringLiteral("-1.50 kW"));
+  EXPECT_EQ(power->palette().color(QPalette::Disabled, QPalette::Text).name().toStdString(),
+            Grey(power));
+  EXPECT_FALSE(clock->isEnabled());
+  // A light fades but keeps its picture: lit stays lit.
+  auto* fade = qobject_cast<QGraphicsOpacityEffect*>(light->graphicsEffect());
+  ASSERT_NE(fade, nullptr);
+  EXPECT_LT(fade->opacity(), 1.0);
+  EXPECT_TRUE(light->property("lit").toBool());
+  // Settings the user edits stay editable and readable, in grey.
+  EXPECT_TRUE(offset->isEnabled());
+  EXPECT_FALSE(offset->isReadOnly());
+  EXPECT_EQ(offset->text(), QStringLiteral("2.50 kW"));
+  EXPECT_EQ(Shown(offset), Grey(offset));
+  EXPECT_NE(Shown(offset), offsetColour);
+  EXPECT_TRUE(zone->isEnabled());
+  EXPECT_EQ(Shown(zone, QPalette::ButtonText), Grey(zone, QPalette::ButtonText));
+  EXPECT_EQ(zone->currentText(), QStringLiteral("UTC+01:00"));
+  EXPECT_EQ(Shown(dst, QPalette::WindowText), Grey(dst, QPalette::WindowText));
+  EXPECT_EQ(Shown(statCombo), Grey(statCombo));
+
+  // A value shown while greyed stays grey; the connection back is not enough.
+  Arrive("PowerL1", 230, "2.30");
+  Status(shared::qv::kStatusLost);
+  Status(shared::qv::kStatusConnected);
+  EXPECT_FALSE(power->isEnabled());
+  EXPECT_EQ(Shown(offset), Grey(offset));
+
+  // The first update after the reconnect brings everything back.
+  Arrive("PowerL2", 10, "0.10");
+  EXPECT_TRUE(power->isEnabled());
+  EXPECT_EQ(power->text(), QStringLiteral("2.30 kW"));
+  EXPECT_EQ(Shown(power), "#008000");
+  EXPECT_TRUE(clock->isEnabled());
+  EXPECT_EQ(light->graphicsEffect(), nullptr);
+  EXPECT_EQ(Shown(offset), offsetColour);
+  EXPECT_EQ(Shown(statCombo), statColour);
+  EXPECT_NE(Shown(dst, QPalette::WindowText), Grey(dst, QPalette::WindowText));
+}
+
+TEST_F(StaleValues, OnlyConnectedAndIdleCountAsLive) {
+  auto* power = Find<QLineEdit>("EDPowerL1");
+  for (std::int32_t status = 0; status <= 7; ++status) {
+    SCOPED_TRACE(status);
+    const bool live = status == 1 || status == 6;
+    EXPECT_EQ(TStaleValueShade::IsLive(status), live);
+    Status(shared::qv::kStatusDisconnected);
+    Status(status);
+    Arrive("PowerL1", 5, "0.05");
+    Form->TIMainTimer();
+    EXPECT_EQ(power->isEnabled(), live);
+  }
+  EXPECT_FALSE(TStaleValueShade::IsLive(std::nullopt));
+}
+
+TEST(StaleValueShade, AnUpdateInTheTickOfTheReconnectCountsAndControlsMayGo) {
+  QLineEdit shown;
+  shown.setReadOnly(true);
+  auto* edited = new QLineEdit;
+  TStaleValueShade shade({&shown, edited});
+  shade.ShowStatus(shared::qv::kStatusDisconnected);
+  EXPECT_TRUE(shade.Greyed());
+  EXPECT_FALSE(shown.isEnabled());
+  // The update comes inside the periodic call, before the tick sees the
+  // connection up.
+  shade.ItemArrived();
+  EXPECT_TRUE(shade.Greyed());
+  delete edited;
+  shade.ShowStatus(shared::qv::kStatusIdle);
+  EXPECT_FALSE(shade.Greyed());
+  EXPECT_TRUE(shown.isEnabled());
+
+  // A control that another part disabled stays disabled.
+  shown.setEnabled(false);
+  shade.ShowStatus(std::nullopt);
+  shade.ShowStatus(shared::qv::kStatusConnected);
+  shade.ItemArrived();
+  EXPECT_FALSE(shown.isEnabled());
+}
+
+}  // namespace
+}  // namespace surpio::desk
