@@ -547,9 +547,10 @@ void TComThread::ProtocolLogCallback(void* target, std::uint8_t level, const cha
   // Called from inside the plug-in: nothing may unwind into it.
   try {
     auto& thread = *static_cast<TComThread*>(target);
+    const std::uint8_t mapped = MapProtocolLevel(level);
+    if (thread.FPluginFailuresQuiet.load() && (mapped == 1 || mapped == 2)) return;
     const std::string name = thread.FProtocol != nullptr ? thread.FProtocol->Description() : "";
-    thread.FireMessage(MapProtocolLevel(level),
-                       res::Format(res::sprotocolmessage, name, shared::Utf16ToUtf8(text)));
+    thread.FireMessage(mapped, res::Format(res::sprotocolmessage, name, shared::Utf16ToUtf8(text)));
   } catch (...) {
   }
 }

@@ -337,6 +337,13 @@ class TComThread final : public TComCollectionOwner {
   void MarkDisconnected(std::int32_t systemId, bool fromQueue);
   // Disconnect and connect again, both not from the queue; the connect's result.
   bool Reconnect(std::int32_t systemId);
+  // Counts the reconnects begun and the connections made (MarkConnected), so
+  // that a failure that repeats at every pass is reported once a round.
+  [[nodiscard]] std::uint64_t ConnectionRound() const noexcept { return FConnectionRound; }
+  // While set, the errors and warnings the protocol reports are dropped
+  // (traffic and information still pass): for a call that repeats a failure
+  // reported already.
+  void SetPluginFailuresQuiet(bool value) noexcept { FPluginFailuresQuiet.store(value); }
   // Activates the first profile of that target mode and reopens; nothing when
   // the target has the mode already or no profile has it.
   void SetTargetMode(std::int32_t systemId, std::uint8_t mode);
@@ -504,6 +511,7 @@ class TComThread final : public TComCollectionOwner {
   std::int32_t FTerminalPollIndex = 0;       // worker
   bool FNameRecheckDue = false;              // worker: a wrong name may be read again
   bool FNameReadInPass = false;              // worker: this pass read system 0's information
+  std::uint64_t FConnectionRound = 0;        // worker
   std::atomic<std::int32_t> FBytesPerAddress{1};
   std::atomic<std::int32_t> FConnectionFRC{0};
   std::atomic<bool> FAbort{false};
@@ -517,6 +525,7 @@ class TComThread final : public TComCollectionOwner {
   std::atomic<bool> FPluginCalled{false};
   std::atomic<bool> FReadCycleWrapped{false};
   std::atomic<bool> FItemCycleWrapped{false};
+  std::atomic<bool> FPluginFailuresQuiet{false};
 };
 
 }  // namespace surpio::runtime

@@ -354,6 +354,7 @@ void TComThread::RunReconnectCheck() {
 }
 
 bool TComThread::Reconnect(std::int32_t systemId) {
+  ++FConnectionRound;
   Ops().DoDisconnect(systemId, false);
   return Ops().DoConnect(systemId, false);
 }
@@ -377,6 +378,7 @@ void TComThread::MarkConnected(std::int32_t systemId, bool fromQueue) {
       }
     }
     if (!marked) continue;
+    ++FConnectionRound;
     FireCommand(id, ccInfo, true);
     if (!FProtocolEnabled.load()) continue;
     // This read counts as system 0's re-read.

@@ -1,12 +1,14 @@
 // A running worker with the real operations over a device that stops
-// answering: the reconnect check keeps trying, and the host's disconnect ends
-// the connection whatever the reconnects left behind.
+// answering: the reconnect check keeps trying, the host's disconnect ends
+// the connection whatever the reconnects left behind, and a refused log-in
+// is reported once a reconnect round however often the worker retries it.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "shared/base/address_value.h"
 #include "tests/runtime/kernel/com_operations_harness.h"
@@ -108,6 +110,61 @@ TEST(WorkerLostDevice, ADeviceThatComesBackIsReconnected) {
   }));
   EXPECT_TRUE(rig.Target.PortOpen());
   EXPECT_NE(rig.Thread->GetConnectionStatus(0), csConnectionLost);
+}
+
+// A wrong password: every pass reads the target information again and logs
+// in again, and every reconnect asks the host again. Between two connects
+// (one round) the refusal and the protocol's warning show once.
+TEST(WorkerLogIn, ARefusedLogInIsReportedOnceAReconnectRound) {
+  TOpsRig rig;
+  rig.SetProfile([](TComProfile& p) { p.SetReconnectCount(3); });
+  rig.Target.Reported.Features |= 0x100;
+  rig.Thread->SetOnTargetLoginRequest([](TComThread&, std::int32_t, const std::string&,
+                                         std::string& user, std::string& password, bool&) {
+    user = "admin";
+    password = "wrong";
+  });
+  // Messages join the call log: the worker waits for each hand-over, so
+  // the order is the order of events.
+  rig.Thread->SetOnMessage([&](std::uint8_t level, const std::string& text) {
+    rig.Log.Add("message " + std::to_string(level) + " " + text);
+  });
+  rig.Ops->Reopen(0);
+  rig.Thread->Start();
+  rig.Thread->QueueCommand(ccConnect, std::make_unique<TComCommandParams>(0), false);
+  ASSERT_TRUE(test::PumpUntil(rig.HandOver, [&] { return Exactly(rig, "Connect") >= 5; }));
+  rig.Thread->Shutdown();
+  EXPECT_NE(rig.Thread->GetConnectionStatus(0), csConnectionLost);
+
+  // Whole rounds only: the last one may have been cut by the shutdown.
+  struct TRound {
+    int Logins = 0;
+    int Refusals = 0;
+    int Warnings = 0;
+  };
+  std::vector<TRound> complete;
+  std::vector<TRound> rounds;
+  for (const std::string& entry : rig.Log.Entries()) {
+    if (entry == "Connect") {
+      complete = rounds;
+      rounds.emplace_back();
+      continue;
+    }
+    if (rounds.empty()) continue;
+    if (entry.rfind("Login ", 0) == 0) ++rounds.back().Logins;
+    if (entry == "message 1 Kernel error: Could not login to target...") ++rounds.back().Refusals;
+    if (entry.rfind("message 2 ", 0) == 0 &&
+        entry.find("protocol says: Protocol error: Bad response") != std::string::npos) {
+      ++rounds.back().Warnings;
+    }
+  }
+  ASSERT_GE(complete.size(), 4u);
+  for (std::size_t i = 0; i < complete.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_GE(complete[i].Logins, 2);  // the worker kept retrying
+    EXPECT_EQ(complete[i].Refusals, 1);
+    EXPECT_EQ(complete[i].Warnings, 1);
+  }
 }
 
 }  // namespace
