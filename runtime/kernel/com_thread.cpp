@@ -678,10 +678,18 @@ void TComThread::ClearReadCollectionSamples(int index) {
                [](TComCollection& collection) { collection.ClearSamples(); });
 }
 
+bool TComThread::ReadCollectionHasSamples(int index) const {
+  bool found = false;
+  OnCollection(FReadCollectionLock, FReadCollections, index,
+               [&](const TComCollection& collection) { found = collection.HasSamples(); });
+  return found;
+}
+
 bool TComThread::GetReadCollectionValues(int index, shared::TAddressValue addressValue,
                                          std::int32_t size, std::int32_t elementSize,
                                          bool bigEndianBits, TValues& values,
                                          TTimeStamps& timeStamps, bool& changed) const {
+  FValueLookups.fetch_add(1, std::memory_order_relaxed);
   bool found = false;
   OnCollection(FReadCollectionLock, FReadCollections, index, [&](const TComCollection& collection) {
     found = collection.GetValues(addressValue, size, elementSize, bigEndianBits, values, timeStamps,

@@ -278,9 +278,16 @@ class TComThread final : public TComCollectionOwner {
                              std::int32_t elementSize, bool bigEndianBits);
   void OptimizeReadCollection(int index);
   void ClearReadCollectionSamples(int index);
+  // Some area of the collection holds a sample: something arrived since its
+  // samples were last cleared. False outside the list.
+  [[nodiscard]] bool ReadCollectionHasSamples(int index) const;
+  // Counts its calls (ValueLookups).
   bool GetReadCollectionValues(int index, shared::TAddressValue addressValue, std::int32_t size,
                                std::int32_t elementSize, bool bigEndianBits, TValues& values,
                                TTimeStamps& timeStamps, bool& changed) const;
+  // How often GetReadCollectionValues was called: what the items' value
+  // lookups cost, for diagnostics.
+  [[nodiscard]] std::uint64_t ValueLookups() const noexcept { return FValueLookups.load(); }
   // Holds ReadCollectionLock while the project takes its values (the
   // per-item reads enter it again).
   [[nodiscard]] std::unique_lock<std::recursive_mutex> LockReadCollections() const {
@@ -526,6 +533,7 @@ class TComThread final : public TComCollectionOwner {
   std::atomic<bool> FReadCycleWrapped{false};
   std::atomic<bool> FItemCycleWrapped{false};
   std::atomic<bool> FPluginFailuresQuiet{false};
+  mutable std::atomic<std::uint64_t> FValueLookups{0};
 };
 
 }  // namespace surpio::runtime
