@@ -91,6 +91,8 @@ class TComThread final : public TComCollectionOwner {
   static constexpr std::uint64_t kShutdownDisconnectMs = 10000;
   // Pause after a pass without plug-in call.
   static constexpr std::int32_t kIdlePauseMs = 100;
+  // How late the worker's timers may fire, in nanoseconds.
+  static constexpr unsigned long kTimerSlackNs = 10000;
 
   // Events. The thread passes itself as sender. They run on the host thread
   // (through the hand-over), except the queue-full message, which runs in
