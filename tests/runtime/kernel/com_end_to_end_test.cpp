@@ -160,6 +160,36 @@ TEST(ComEndToEnd, ResetsWithAWaitEntersTheBootLoaderAndTalksToTheTerminal) {
   EXPECT_TRUE(rig.MessagesAt(1).empty());
 }
 
+// A wrong password: the worker logs in again at every pass, and each
+// reconnect asks the host again; the refusal and the protocol's warning
+// about it show once for each time the host was asked.
+TEST(ComEndToEnd, ARefusedLogInIsReportedOnceAReconnectRound) {
+  TDeviceOptions options;
+  options.Device.LoginRequired = true;
+  options.Profile = [](TComProfile& p) { p.SetReconnectCount(2); };
+  TDeviceRig rig(options);
+  int requests = 0;
+  rig.Thread->SetOnTargetLoginRequest([&](TComThread&, std::int32_t, const std::string&,
+                                          std::string& user, std::string& password, bool&) {
+    ++requests;
+    user = "kqs01";
+    password = "wrong";
+  });
+  const auto refusals = [&] {
+    return Count(rig.MessagesAt(1), "Kernel error: Could not login to target...");
+  };
+  rig.Thread->Start();
+  rig.Thread->QueueCommand(ccConnect, std::make_unique<TComCommandParams>(0), false);
+  rig.WaitFor([&] { return requests >= 4 && refusals() >= 4; });
+  EXPECT_EQ(refusals(), requests);
+  EXPECT_EQ(Count(rig.MessagesAt(2),
+                  "Kestrova protocol says: Protocol error: Bad response while performing "
+                  "\"login\" command!"),
+            requests);
+  EXPECT_GT(rig.Device().Requests(0xF3), static_cast<std::uint64_t>(2 * requests));
+  EXPECT_NE(rig.Thread->GetConnectionStatus(0), csConnectionLost);
+}
+
 // Each fault of the line costs one try: the protocol says what went wrong
 // once and the retry succeeds. A device that stays silent uses up the tries
 // and the command fails with one message.
