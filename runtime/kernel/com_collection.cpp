@@ -123,6 +123,11 @@ void TComCollection::ClearSamples() noexcept {
   for (auto& item : FItems) item->ClearSamples();
 }
 
+bool TComCollection::HasSamples() const noexcept {
+  return std::any_of(FItems.begin(), FItems.end(),
+                     [](const auto& item) { return item->SampleCount() > 0; });
+}
+
 TComCollectionLimits TComCollection::Limits() const {
   TComCollectionLimits limits = FOwner.CollectionLimits(FSystemID);
   if (FMode == kCollectionWrite) limits.DataFillIn = 0;

@@ -110,6 +110,8 @@ class TComCollection {
   // Frees every area; Cursor 0, Pending false.
   void Clear();
   void ClearSamples() noexcept;
+  // Some area holds a sample.
+  [[nodiscard]] bool HasSamples() const noexcept;
   // Adds the range [address x BytesPerAddress, + size) of addressValue and
   // stores data there (empty for read collections). The first area, in list
   // order, that overlaps the range or lies within the data fill-in of it

@@ -125,24 +125,40 @@ bool TComConnection::DoDisconnect(std::int32_t systemId, bool fromQueue) {
   std::optional<TFlagScope> disconnecting;
   if (systemId == 0 && FThread.IsSystemConnected(0)) {
     disconnecting.emplace(FThread, &TComThread::SetDisconnecting);
-    TComProtocol* protocol = FThread.Protocol();
     // Without a protocol (a reopen attached none) there is no link left to
     // end: the disconnect succeeds, or the target could never be let go.
-    if (protocol != nullptr) {
-      success = protocol->Disconnect(FThread.ProtocolHandle());
-      if (success) {
-        FThread.SetTargetInfoAccepted(false);
-        FThread.SetTargetNameOk(false);
-      }
-      FThread.RefreshProtocolState();
-      FThread.PluginSlowDown();
-    } else {
+    if (TComProtocol* protocol = FThread.Protocol()) {
+      success = fromQueue ? EndLinkForHost(*protocol) : EndLink(*protocol);
+    }
+    if (success) {
       FThread.SetTargetInfoAccepted(false);
       FThread.SetTargetNameOk(false);
     }
   }
   if (success) FThread.MarkDisconnected(systemId, fromQueue);
   return success;
+}
+
+bool TComConnection::EndLink(TComProtocol& protocol) {
+  const bool ended = protocol.Disconnect(FThread.ProtocolHandle());
+  FThread.RefreshProtocolState();
+  FThread.PluginSlowDown();
+  return ended;
+}
+
+bool TComConnection::EndLinkForHost(TComProtocol& protocol) {
+  // A reconnect of a lost device may have closed the line already; the
+  // plug-in would only refuse to close it again.
+  FThread.RefreshProtocolState();
+  if (!FThread.IsProtocolConnected() || EndLink(protocol)) return true;
+  if (FThread.IsProtocolConnected()) {
+    // The plug-in keeps its line: the instance goes, and the line with it.
+    // A fresh instance with its driver waits for the next connect.
+    FThread.DetachProtocol();
+    FThread.AttachProtocol(&protocol);
+    AttachDriver(GetDriverPlugin());
+  }
+  return true;
 }
 
 void TComConnection::Reopen(std::int32_t systemId) {

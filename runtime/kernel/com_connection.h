@@ -47,6 +47,8 @@ class TComConnection {
   bool DoConnect(std::int32_t systemId, bool fromQueue);
   // A plug-in disconnect runs only for system 0 while it is connected.
   // Success marks the system disconnected (TComThread::MarkDisconnected).
+  // The host's disconnect (fromQueue) always succeeds: the line is closed
+  // whatever the plug-in answers, so nothing reconnects afterwards.
   bool DoDisconnect(std::int32_t systemId, bool fromQueue);
   // For system 0: disconnects (not from the queue), attaches the protocol and
   // driver of the current profile and connects again when the connection was
@@ -54,6 +56,13 @@ class TComConnection {
   void Reopen(std::int32_t systemId);
 
  private:
+  // The plug-in's disconnect; whether it answered true.
+  bool EndLink(TComProtocol& protocol);
+  // The host's disconnect: no plug-in call for a line that is closed
+  // already, and a plug-in that keeps its line open loses its instance.
+  // Always true.
+  bool EndLinkForHost(TComProtocol& protocol);
+
   TComThread& FThread;
   TComPluginLookup& FPlugins;
 };

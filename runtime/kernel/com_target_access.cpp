@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "runtime/api/message_table.h"
@@ -38,6 +39,17 @@ void TellBaseAddress(TComThread& thread, TComProtocol& protocol, std::int32_t sy
   const std::uint32_t base =
       thread.WithTarget(systemId, [](const shared::TTargetSystem& t) { return t.BaseAddress; });
   protocol.PropSet(thread.ProtocolHandle(), kPropBaseAddress, base);
+}
+
+// call(), with the protocol's errors and warnings dropped while quiet.
+template <class Call>
+bool QuietIf(TComThread& thread, bool quiet, Call&& call) {
+  struct TScope {
+    TComThread& Thread;
+    ~TScope() { Thread.SetPluginFailuresQuiet(false); }
+  } scope{thread};
+  thread.SetPluginFailuresQuiet(quiet);
+  return std::forward<Call>(call)();
 }
 
 }  // namespace
@@ -274,10 +286,19 @@ bool TComTargetAccess::AcceptTargetInfo(std::int32_t systemId, const std::string
       std::string user;
       std::string password;
       if (GetLoginData(systemId, fresh.Name, user, password)) {
-        if (!TargetLogin(systemId, user, password)) {
-          FThread.FireMessage(kLevelError, res::Text(res::scomerrlogintotarget));
+        const auto reported = FRefusalReported.find(systemId);
+        const bool repeated =
+            reported != FRefusalReported.end() && reported->second == FThread.ConnectionRound();
+        const bool loggedIn =
+            QuietIf(FThread, repeated, [&] { return TargetLogin(systemId, user, password); });
+        if (!loggedIn) {
+          if (!repeated) {
+            FRefusalReported[systemId] = FThread.ConnectionRound();
+            FThread.FireMessage(kLevelError, res::Text(res::scomerrlogintotarget));
+          }
           return false;
         }
+        FRefusalReported.erase(systemId);
       } else {
         FThread.FireMessage(kLevelError, res::Text(res::scomerrnotargetlogindata));
         FThread.QueueCommand(ccDisconnect, std::make_unique<TComCommandParams>(systemId), false);

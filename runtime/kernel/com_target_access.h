@@ -14,6 +14,7 @@
 // Worker thread only. No lock is held across a plug-in call or an event.
 
 #include <cstdint>
+#include <map>
 #include <span>
 #include <string>
 
@@ -34,9 +35,12 @@ class TComTargetAccess {
   // Reads the target information of systemId and accepts it: a device that
   // reports another name than the profile expects is accepted as not valid
   // (a level-2 warning) and gets no log-in; one that needs a log-in gets the
-  // record's log-in data or asks the host. Answers true without a plug-in
-  // call when the profile does not read target information. A failed read
-  // with reportFailure clears the record and raises ccInfo with false.
+  // record's log-in data or asks the host. A refused log-in is reported once
+  // a connection round (TComThread::ConnectionRound), the protocol's own
+  // report of it too, although the read repeats at every pass. Answers true
+  // without a plug-in call when the profile does not read target
+  // information. A failed read with reportFailure clears the record and
+  // raises ccInfo with false.
   bool ReadTargetInfo(std::int32_t systemId, bool reportFailure);
   // The record's log-in data, or the host's answer when the record holds
   // none; an answer the host declines is neither stored nor used (false).
@@ -73,6 +77,8 @@ class TComTargetAccess {
   TComThread& FThread;
   TComOperations& FOwner;
   TComCommLog& FLog;
+  // System id -> the connection round whose log-in refusal was reported.
+  std::map<std::int32_t, std::uint64_t> FRefusalReported;
 };
 
 }  // namespace surpio::runtime

@@ -547,9 +547,10 @@ void TComThread::ProtocolLogCallback(void* target, std::uint8_t level, const cha
   // Called from inside the plug-in: nothing may unwind into it.
   try {
     auto& thread = *static_cast<TComThread*>(target);
+    const std::uint8_t mapped = MapProtocolLevel(level);
+    if (thread.FPluginFailuresQuiet.load() && (mapped == 1 || mapped == 2)) return;
     const std::string name = thread.FProtocol != nullptr ? thread.FProtocol->Description() : "";
-    thread.FireMessage(MapProtocolLevel(level),
-                       res::Format(res::sprotocolmessage, name, shared::Utf16ToUtf8(text)));
+    thread.FireMessage(mapped, res::Format(res::sprotocolmessage, name, shared::Utf16ToUtf8(text)));
   } catch (...) {
   }
 }
@@ -677,10 +678,18 @@ void TComThread::ClearReadCollectionSamples(int index) {
                [](TComCollection& collection) { collection.ClearSamples(); });
 }
 
+bool TComThread::ReadCollectionHasSamples(int index) const {
+  bool found = false;
+  OnCollection(FReadCollectionLock, FReadCollections, index,
+               [&](const TComCollection& collection) { found = collection.HasSamples(); });
+  return found;
+}
+
 bool TComThread::GetReadCollectionValues(int index, shared::TAddressValue addressValue,
                                          std::int32_t size, std::int32_t elementSize,
                                          bool bigEndianBits, TValues& values,
                                          TTimeStamps& timeStamps, bool& changed) const {
+  FValueLookups.fetch_add(1, std::memory_order_relaxed);
   bool found = false;
   OnCollection(FReadCollectionLock, FReadCollections, index, [&](const TComCollection& collection) {
     found = collection.GetValues(addressValue, size, elementSize, bigEndianBits, values, timeStamps,

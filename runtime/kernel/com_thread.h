@@ -91,6 +91,8 @@ class TComThread final : public TComCollectionOwner {
   static constexpr std::uint64_t kShutdownDisconnectMs = 10000;
   // Pause after a pass without plug-in call.
   static constexpr std::int32_t kIdlePauseMs = 100;
+  // How late the worker's timers may fire, in nanoseconds.
+  static constexpr unsigned long kTimerSlackNs = 10000;
 
   // Events. The thread passes itself as sender. They run on the host thread
   // (through the hand-over), except the queue-full message, which runs in
@@ -278,9 +280,16 @@ class TComThread final : public TComCollectionOwner {
                              std::int32_t elementSize, bool bigEndianBits);
   void OptimizeReadCollection(int index);
   void ClearReadCollectionSamples(int index);
+  // Some area of the collection holds a sample: something arrived since its
+  // samples were last cleared. False outside the list.
+  [[nodiscard]] bool ReadCollectionHasSamples(int index) const;
+  // Counts its calls (ValueLookups).
   bool GetReadCollectionValues(int index, shared::TAddressValue addressValue, std::int32_t size,
                                std::int32_t elementSize, bool bigEndianBits, TValues& values,
                                TTimeStamps& timeStamps, bool& changed) const;
+  // How often GetReadCollectionValues was called: what the items' value
+  // lookups cost, for diagnostics.
+  [[nodiscard]] std::uint64_t ValueLookups() const noexcept { return FValueLookups.load(); }
   // Holds ReadCollectionLock while the project takes its values (the
   // per-item reads enter it again).
   [[nodiscard]] std::unique_lock<std::recursive_mutex> LockReadCollections() const {
@@ -337,6 +346,13 @@ class TComThread final : public TComCollectionOwner {
   void MarkDisconnected(std::int32_t systemId, bool fromQueue);
   // Disconnect and connect again, both not from the queue; the connect's result.
   bool Reconnect(std::int32_t systemId);
+  // Counts the reconnects begun and the connections made (MarkConnected), so
+  // that a failure that repeats at every pass is reported once a round.
+  [[nodiscard]] std::uint64_t ConnectionRound() const noexcept { return FConnectionRound; }
+  // While set, the errors and warnings the protocol reports are dropped
+  // (traffic and information still pass): for a call that repeats a failure
+  // reported already.
+  void SetPluginFailuresQuiet(bool value) noexcept { FPluginFailuresQuiet.store(value); }
   // Activates the first profile of that target mode and reopens; nothing when
   // the target has the mode already or no profile has it.
   void SetTargetMode(std::int32_t systemId, std::uint8_t mode);
@@ -504,6 +520,7 @@ class TComThread final : public TComCollectionOwner {
   std::int32_t FTerminalPollIndex = 0;       // worker
   bool FNameRecheckDue = false;              // worker: a wrong name may be read again
   bool FNameReadInPass = false;              // worker: this pass read system 0's information
+  std::uint64_t FConnectionRound = 0;        // worker
   std::atomic<std::int32_t> FBytesPerAddress{1};
   std::atomic<std::int32_t> FConnectionFRC{0};
   std::atomic<bool> FAbort{false};
@@ -517,6 +534,8 @@ class TComThread final : public TComCollectionOwner {
   std::atomic<bool> FPluginCalled{false};
   std::atomic<bool> FReadCycleWrapped{false};
   std::atomic<bool> FItemCycleWrapped{false};
+  std::atomic<bool> FPluginFailuresQuiet{false};
+  mutable std::atomic<std::uint64_t> FValueLookups{0};
 };
 
 }  // namespace surpio::runtime

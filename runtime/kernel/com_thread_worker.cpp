@@ -1,6 +1,8 @@
 // The worker loop of a communication thread: the passes, the dispatch of
 // commands, the idle pass, the reconnect check and the connection state.
 
+#include <sys/prctl.h>
+
 #include <algorithm>
 #include <exception>
 #include <string>
@@ -38,6 +40,9 @@ bool IsControlCode(TComCommandCode code) noexcept {
 void TComThread::Execute() {
   // The system keeps 15 characters of a thread's name.
   pthread_setname_np(pthread_self(), FName.substr(0, 15).c_str());
+  // The pause after each plug-in call paces the line: a timer that may fire
+  // late by the default slack would stretch every one of them.
+  ::prctl(PR_SET_TIMERSLACK, kTimerSlackNs, 0, 0, 0);
   std::string failure;
   try {
     while (!FTerminated.load()) RunPass();
@@ -354,6 +359,7 @@ void TComThread::RunReconnectCheck() {
 }
 
 bool TComThread::Reconnect(std::int32_t systemId) {
+  ++FConnectionRound;
   Ops().DoDisconnect(systemId, false);
   return Ops().DoConnect(systemId, false);
 }
@@ -377,6 +383,7 @@ void TComThread::MarkConnected(std::int32_t systemId, bool fromQueue) {
       }
     }
     if (!marked) continue;
+    ++FConnectionRound;
     FireCommand(id, ccInfo, true);
     if (!FProtocolEnabled.load()) continue;
     // This read counts as system 0's re-read.

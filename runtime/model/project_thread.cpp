@@ -195,6 +195,11 @@ void TProject::RunPeriodic() {
     // The items take their values and raise their events under the lock;
     // their own reads enter it again.
     const auto lock = thread->LockReadCollections();
+    // Every step drops what it took, so without a sample nothing arrived
+    // since the last one and no item could find a value: the items are not
+    // asked. A block that arrives meanwhile waits for this lock and is
+    // taken by the next step.
+    if (!thread->ReadCollectionHasSamples(index)) continue;
     // By position: a handler of the item events may remove a list.
     for (std::size_t k = 0; k < FDataItemLists.size(); ++k) {
       FDataItemLists[k]->UpdateFromCollection(index);

@@ -5,15 +5,19 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/tools/devsim_harness.h"
+#include "tests/tools/devsim_process.h"
 #include "tools/devsim/sim_firmware.h"
 
 namespace surpio::devsim {
@@ -21,60 +25,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-class TDevsimProcess {
- public:
-  explicit TDevsimProcess(std::vector<std::string> args) {
-    int out[2];
-    if (::pipe(out) != 0) return;
-    FPid = ::fork();
-    if (FPid == 0) {
-      ::dup2(out[1], STDOUT_FILENO);
-      ::close(out[0]);
-      ::close(out[1]);
-      const std::string program = std::string(SURPIO_BIN_DIR) + "/surpio_devsim";
-      std::vector<char*> argv{const_cast<char*>(program.c_str())};
-      for (auto& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      ::execv(program.c_str(), argv.data());
-      ::_exit(127);
-    }
-    ::close(out[1]);
-    FOut = out[0];
-  }
-  ~TDevsimProcess() {
-    if (FPid > 0 && !FReaped) {
-      ::kill(FPid, SIGKILL);
-      ::waitpid(FPid, nullptr, 0);
-    }
-    if (FOut >= 0) ::close(FOut);
-  }
-
-  // The first line the program prints, waiting up to timeoutMs.
-  std::string ReadLine(int timeoutMs) {
-    std::string line;
-    pollfd pfd{FOut, POLLIN, 0};
-    while (::poll(&pfd, 1, timeoutMs) > 0) {
-      char c;
-      if (::read(FOut, &c, 1) != 1 || c == '\n') break;
-      line.push_back(c);
-    }
-    return line;
-  }
-
-  // Exit status after the signal (or after the program ended by itself).
-  int Stop(int signal) {
-    if (signal != 0) ::kill(FPid, signal);
-    int status = 0;
-    ::waitpid(FPid, &status, 0);
-    FReaped = true;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
- private:
-  pid_t FPid = -1;
-  int FOut = -1;
-  bool FReaped = false;
-};
+using test::TDevsimProcess;
 
 Bytes Exchange(int fd, const Bytes& request, int timeoutMs) {
   tcflush(fd, TCIFLUSH);
@@ -140,6 +91,51 @@ TEST(DevsimProgram, ServesTheFirmwareModelWithItsBehaviour) {
   EXPECT_NE(first, second);
   ::close(fd);
   EXPECT_EQ(process.Stop(SIGTERM), 0);
+}
+
+// A link names the terminal of the run that made it; a killed run leaves its
+// link behind, and the next run with the same link takes it over.
+TEST(DevsimProgram, LinksItsTerminalUnderAStablePath) {
+  char folder[] = "/tmp/devsim_link_XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const std::string link = std::string(folder) + "/port";
+  char target[4096];
+  const auto linked = [&]() -> std::string {
+    const ssize_t n = ::readlink(link.c_str(), target, sizeof target);
+    return n > 0 ? std::string(target, static_cast<std::size_t>(n)) : std::string();
+  };
+  std::string first;
+  {
+    TDevsimProcess killed({"--link", link});
+    first = killed.ReadLine(5000);
+    EXPECT_EQ(linked(), first);
+    killed.Stop(SIGKILL);
+  }
+  EXPECT_EQ(linked(), first);  // left behind
+  TDevsimProcess process({"--link", link, "--name", "Linked unit"});
+  const std::string second = process.ReadLine(5000);
+  ASSERT_EQ(linked(), second);
+  const int fd = ::open(link.c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(fd, 0);
+  termios tio{};
+  ASSERT_EQ(::tcgetattr(fd, &tio), 0);
+  ::cfmakeraw(&tio);
+  ::tcsetattr(fd, TCSANOW, &tio);
+  const Bytes info = Exchange(fd, {0xF0}, 2000);
+  EXPECT_NE(std::string(info.begin(), info.end()).find("Linked unit"), std::string::npos);
+  ::close(fd);
+  EXPECT_EQ(process.Stop(SIGTERM), 0);
+  struct stat st {};
+  EXPECT_NE(::lstat(link.c_str(), &st), 0);  // removed at exit
+
+  // Anything but a link is left alone, and the program refuses to start.
+  { std::ofstream(link) << "not a terminal"; }
+  TDevsimProcess refused({"--link", link});
+  EXPECT_EQ(refused.ReadLine(5000), "");
+  EXPECT_EQ(refused.Stop(0), 1);
+  EXPECT_EQ(::lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  std::filesystem::remove_all(folder);
 }
 
 TEST(DevsimProgram, RejectsBadOptions) {

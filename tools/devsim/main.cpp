@@ -5,11 +5,15 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "shared/base/folders.h"
@@ -25,6 +29,40 @@ namespace {
 volatile sig_atomic_t gStop = 0;
 
 void OnSignal(int) { gStop = 1; }
+
+// A symbolic link at Path to the terminal, so that clients name the same
+// port across restarts. A link left behind (by a killed run) is replaced in
+// one step; anything else at Path is refused. Removed at exit while it
+// still points to this run's terminal.
+class TPortLink {
+ public:
+  TPortLink(std::string path, std::string target)
+      : FPath(std::move(path)), FTarget(std::move(target)) {
+    struct stat st {};
+    if (::lstat(FPath.c_str(), &st) == 0 && !S_ISLNK(st.st_mode))
+      throw std::runtime_error("--link: " + FPath + " exists and is not a symbolic link");
+    const std::string temporary = FPath + ".devsim" + std::to_string(::getpid());
+    ::unlink(temporary.c_str());
+    if (::symlink(FTarget.c_str(), temporary.c_str()) != 0 ||
+        ::rename(temporary.c_str(), FPath.c_str()) != 0) {
+      const std::string reason = std::strerror(errno);
+      ::unlink(temporary.c_str());
+      throw std::runtime_error("--link: cannot make " + FPath + ": " + reason);
+    }
+  }
+  ~TPortLink() {
+    char buffer[4096];
+    const ssize_t n = ::readlink(FPath.c_str(), buffer, sizeof buffer);
+    if (n > 0 && std::string(buffer, static_cast<std::size_t>(n)) == FTarget)
+      ::unlink(FPath.c_str());
+  }
+  TPortLink(const TPortLink&) = delete;
+  TPortLink& operator=(const TPortLink&) = delete;
+
+ private:
+  std::string FPath;
+  std::string FTarget;
+};
 
 }  // namespace
 
@@ -66,6 +104,8 @@ int main(int argc, char** argv) {
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
     server.Start();
+    std::optional<TPortLink> link;
+    if (!options.LinkPath.empty()) link.emplace(options.LinkPath, server.SlavePath());
     std::cout << server.SlavePath() << std::endl;
     while (gStop == 0) {
       pollfd pfd{STDIN_FILENO, POLLIN, 0};

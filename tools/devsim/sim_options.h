@@ -19,6 +19,8 @@ struct TSimOptions {
   std::string FirmwarePath;
   // Variables (symbols) that move by a step each tick.
   std::vector<std::pair<std::string, std::int64_t>> LiveValues;
+  // A symbolic link to make to the terminal; empty: none.
+  std::string LinkPath;
   // Serve the firmware model with its behaviour.
   bool Tesk = false;
   bool StopOnStdinEof = false;
@@ -57,6 +59,9 @@ inline constexpr std::string_view kUsage =
     "                        (all from N on without +K); with CMD (info, read, write,\n"
     "                        login, reset, upload, terminal, download) only that\n"
     "                        command's requests are counted and fall silent\n"
+    "  --link PATH           make PATH a symbolic link to the terminal (a link already\n"
+    "                        there is replaced, anything else refused) and remove it at\n"
+    "                        exit: a port name that stays the same across restarts\n"
     "  --stop-on-stdin-eof   also stop when standard input closes\n"
     "  --help\n";
 

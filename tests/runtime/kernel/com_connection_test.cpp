@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,54 @@ TEST(ComConnection, ATargetWithoutProtocolCanBeDisconnected) {
   EXPECT_FALSE(rig.Thread->IsSystemConnected(0));
   EXPECT_EQ(rig.Thread->GetConnectionStatus(0), csDisconnected);
 }
+
+// The host's disconnect always lets the target go and leaves the line
+// closed, whatever a lost connection left behind or the plug-in answers.
+struct HostDisconnectCase {
+  const char* Name;
+  std::function<void(TOpsRig&)> Setup;
+  Calls Expected;  // plug-in calls of the disconnect
+};
+
+class ComConnectionHostDisconnect : public ::testing::TestWithParam<HostDisconnectCase> {};
+
+TEST_P(ComConnectionHostDisconnect, EndsTheConnectionAndTheNextConnectWorks) {
+  TOpsRig rig;
+  rig.Connect();
+  GetParam().Setup(rig);
+  rig.Forget();
+  EXPECT_TRUE(rig.Ops->DoDisconnect(0, true));
+  EXPECT_EQ(rig.Calls(), GetParam().Expected);
+  EXPECT_FALSE(rig.Thread->IsSystemConnected(0));
+  EXPECT_FALSE(rig.Thread->GetConnectionLost(0));
+  EXPECT_EQ(rig.Thread->GetConnectionStatus(0), csDisconnected);
+  EXPECT_FALSE(rig.Target.PortOpen());
+  EXPECT_FALSE(rig.Thread->IsProtocolConnected());
+
+  rig.Target.Unplugged.store(false);
+  ASSERT_TRUE(rig.Ops->DoConnect(0, true));
+  EXPECT_TRUE(rig.Target.PortOpen());
+  EXPECT_TRUE(rig.Thread->TargetInfoAccepted());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ComConnectionHostDisconnect,
+    ::testing::Values(HostDisconnectCase{"LineOpen", [](TOpsRig&) {}, Calls{"Disconnect"}},
+                      // A reconnect's disconnect closed the line and its connect failed.
+                      HostDisconnectCase{"LineClosedByAReconnect",
+                                         [](TOpsRig& rig) {
+                                           rig.Target.Unplugged.store(true);
+                                           rig.Thread->Reconnect(0);
+                                           ASSERT_TRUE(rig.Thread->GetConnectionLost(0));
+                                         },
+                                         Calls{}},
+                      // The plug-in refuses and keeps its line: its instance goes with it.
+                      HostDisconnectCase{
+                          "PluginKeepsTheLine",
+                          [](TOpsRig& rig) { rig.Target.FailNext("Disconnect"); },
+                          Calls{"Disconnect", "Close", "Open", "SetDriver /plugins/libdriver.so",
+                                "DriverPropLoad <d>1</d>"}}),
+    [](const auto& info) { return info.param.Name; });
 
 TEST(ComConnection, ASubsystemConnectsWithoutAPluginCallWhileSystemZeroIsConnected) {
   TOpsRig rig;

@@ -1,7 +1,8 @@
 #pragma once
 // A communication thread with the real operations, the real protocol, serial
 // driver and codec plug-ins (loaded from the build's bin folder) and the
-// simulated device behind a pseudo-terminal. The test's thread is the host.
+// simulated device behind a pseudo-terminal (in-process, or any port the
+// test names). The test's thread is the host.
 
 #include <chrono>
 #include <functional>
@@ -33,6 +34,9 @@ struct TDeviceOptions {
   int MaxMessageSize = 250;
   std::string ProjectFolder;
   std::function<void(TComProfile&)> Profile = [](TComProfile&) {};
+  // The port the driver opens; empty: an in-process device's terminal
+  // (without a port named here the rig runs none).
+  std::string Port;
 };
 
 // An active profile that names the protocol and the driver plug-in with
@@ -73,8 +77,10 @@ class TDeviceRig {
       config.Memory = Firmware->Memory();
       config.DebugInfoBlob = Firmware->DebugInfoBlob();
     }
-    Server = std::make_unique<devsim::TSimServer>(config);
-    Server->Start();
+    if (FOptions.Port.empty()) {
+      Server = std::make_unique<devsim::TSimServer>(config);
+      Server->Start();
+    }
     const std::string bin = SURPIO_BIN_DIR;
     EXPECT_GE(Protocols.Add(bin + "/libprtkqs.so"), 0) << Protocols.LastAddError();
     EXPECT_GE(Drivers.Add(bin + "/libttydriver.so"), 0) << Drivers.LastAddError();
@@ -89,7 +95,7 @@ class TDeviceRig {
 
   ~TDeviceRig() {
     Thread->Shutdown();
-    Server->Stop();
+    if (Server) Server->Stop();
   }
 
   TDeviceRig(const TDeviceRig&) = delete;
@@ -107,7 +113,8 @@ class TDeviceRig {
   void ApplyProfile() {
     TComProfiles list;
     list.Add(DeviceProfile(FOptions, Protocols[0].Plugin()->GetCachedId(),
-                           Drivers[0].Plugin()->GetCachedId(), Server->SlavePath()));
+                           Drivers[0].Plugin()->GetCachedId(),
+                           Server ? Server->SlavePath() : FOptions.Port));
     Thread->SetComProfiles(0, list);
   }
 

@@ -3,14 +3,19 @@
 // pseudo-terminal.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "runtime/kernel/com_values.h"
 #include "shared/base/address_value.h"
 #include "tests/runtime/kernel/com_device_rig.h"
+#include "tests/tools/devsim_process.h"
 #include "tools/devsim/sim_live_values.h"
 
 namespace surpio::runtime {
@@ -155,6 +160,36 @@ TEST(ComEndToEnd, ResetsWithAWaitEntersTheBootLoaderAndTalksToTheTerminal) {
   EXPECT_TRUE(rig.MessagesAt(1).empty());
 }
 
+// A wrong password: the worker logs in again at every pass, and each
+// reconnect asks the host again; the refusal and the protocol's warning
+// about it show once for each time the host was asked.
+TEST(ComEndToEnd, ARefusedLogInIsReportedOnceAReconnectRound) {
+  TDeviceOptions options;
+  options.Device.LoginRequired = true;
+  options.Profile = [](TComProfile& p) { p.SetReconnectCount(2); };
+  TDeviceRig rig(options);
+  int requests = 0;
+  rig.Thread->SetOnTargetLoginRequest([&](TComThread&, std::int32_t, const std::string&,
+                                          std::string& user, std::string& password, bool&) {
+    ++requests;
+    user = "kqs01";
+    password = "wrong";
+  });
+  const auto refusals = [&] {
+    return Count(rig.MessagesAt(1), "Kernel error: Could not login to target...");
+  };
+  rig.Thread->Start();
+  rig.Thread->QueueCommand(ccConnect, std::make_unique<TComCommandParams>(0), false);
+  rig.WaitFor([&] { return requests >= 4 && refusals() >= 4; });
+  EXPECT_EQ(refusals(), requests);
+  EXPECT_EQ(Count(rig.MessagesAt(2),
+                  "Kestrova protocol says: Protocol error: Bad response while performing "
+                  "\"login\" command!"),
+            requests);
+  EXPECT_GT(rig.Device().Requests(0xF3), static_cast<std::uint64_t>(2 * requests));
+  EXPECT_NE(rig.Thread->GetConnectionStatus(0), csConnectionLost);
+}
+
 // Each fault of the line costs one try: the protocol says what went wrong
 // once and the retry succeeds. A device that stays silent uses up the tries
 // and the command fails with one message.
@@ -183,6 +218,95 @@ TEST(ComEndToEnd, FaultsAreRetriedAndReportedOnce) {
             (Texts{"Kernel error: Data could not be read from address 0x20000000."}));
 
   rig.Device().SetSilence(std::nullopt);
+  EXPECT_TRUE(rig.Command(ccRead, std::make_unique<TAddressCountParams>(0, kRam, 4)));
+}
+
+// The device as a program whose terminal a link names, so that the port
+// stays the same when the program is killed and started again.
+class TLinkedDevice {
+ public:
+  TLinkedDevice() {
+    char folder[] = "/tmp/kernel_link_XXXXXX";
+    if (::mkdtemp(folder) != nullptr) FFolder = folder;
+    Link = FFolder + "/port";
+  }
+  ~TLinkedDevice() {
+    FProcess.reset();
+    if (!FFolder.empty()) std::filesystem::remove_all(FFolder);
+  }
+  TLinkedDevice(const TLinkedDevice&) = delete;
+  TLinkedDevice& operator=(const TLinkedDevice&) = delete;
+
+  void Start() {
+    FProcess.emplace(std::vector<std::string>{"--link", Link});
+    ASSERT_FALSE(FProcess->ReadLine(5000).empty()) << "the device did not start";
+  }
+  // As a crash would: the link stays behind, naming a terminal that is gone.
+  void Kill() {
+    FProcess->Stop(SIGKILL);
+    FProcess.reset();
+  }
+
+  std::string Link;
+
+ private:
+  std::string FFolder;
+  std::optional<devsim::test::TDevsimProcess> FProcess;
+};
+
+// A rig on the linked device that reconnects after every second failed check.
+TDeviceOptions LinkedOptions(const TLinkedDevice& device) {
+  TDeviceOptions options;
+  options.Port = device.Link;
+  options.Profile = [](TComProfile& p) { p.SetReconnectCount(1); };
+  return options;
+}
+
+// Reconnect rounds that ran while the device was gone: each one's connect
+// fails and the protocol says so.
+int FailedConnects(const TDeviceRig& rig) { return Count(rig.MessagesAt(1), "Cannot connect"); }
+
+TEST(ComEndToEndLostDevice, IsConnectedAgainWhenItComesBack) {
+  TLinkedDevice device;
+  ASSERT_NO_FATAL_FAILURE(device.Start());
+  TDeviceRig rig(LinkedOptions(device));
+  ASSERT_TRUE(rig.StartAndConnect());
+  device.Kill();
+  rig.WaitFor([&] { return FailedConnects(rig) >= 2; });
+  EXPECT_TRUE(rig.Thread->GetConnectionLost(0));
+  EXPECT_FALSE(rig.Thread->IsProtocolConnected());
+
+  ASSERT_NO_FATAL_FAILURE(device.Start());
+  rig.WaitFor(
+      [&] { return !rig.Thread->GetConnectionLost(0) && rig.Thread->TargetInfoAccepted(); });
+  EXPECT_TRUE(rig.Thread->IsProtocolConnected());
+  EXPECT_TRUE(rig.Command(ccRead, std::make_unique<TAddressCountParams>(0, kRam, 4)));
+}
+
+// The host's disconnect after reconnect rounds closed the line: it ends the
+// connection at once, and the device coming back is not connected until the
+// host asks.
+TEST(ComEndToEndLostDevice, StaysDisconnectedAfterTheHostsDisconnect) {
+  TLinkedDevice device;
+  ASSERT_NO_FATAL_FAILURE(device.Start());
+  TDeviceRig rig(LinkedOptions(device));
+  ASSERT_TRUE(rig.StartAndConnect());
+  device.Kill();
+  rig.WaitFor([&] { return FailedConnects(rig) >= 2; });
+
+  ASSERT_TRUE(rig.Command(ccDisconnect, std::make_unique<TComCommandParams>(0)));
+  EXPECT_EQ(rig.Thread->GetConnectionStatus(0), csDisconnected);
+  EXPECT_FALSE(rig.Thread->IsProtocolConnected());
+
+  ASSERT_NO_FATAL_FAILURE(device.Start());
+  const int failed = FailedConnects(rig);
+  const std::int32_t passes = rig.Thread->GetConnectionFRC();
+  rig.WaitFor([&] { return rig.Thread->GetConnectionFRC() >= passes + 5; });
+  EXPECT_EQ(rig.Thread->GetConnectionStatus(0), csDisconnected);
+  EXPECT_FALSE(rig.Thread->IsProtocolConnected());
+  EXPECT_EQ(FailedConnects(rig), failed);
+
+  ASSERT_TRUE(rig.Command(ccConnect, std::make_unique<TComCommandParams>(0)));
   EXPECT_TRUE(rig.Command(ccRead, std::make_unique<TAddressCountParams>(0, kRam, 4)));
 }
 

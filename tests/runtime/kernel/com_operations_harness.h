@@ -5,6 +5,7 @@
 // (the host thread: events run at once) or on a started worker.
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -58,6 +59,12 @@ inline constexpr std::uint32_t kAllFeatures =
 // name fail; During runs inside every call (after it is logged, before it
 // acts), on whatever thread makes the call. The fields are set up before the
 // device is used; FLock guards them while a worker runs.
+//
+// The line behaves like the serial driver's port: Connect opens it (and
+// fails while the device is unplugged), Disconnect and Close close it, and
+// Disconnect answers whether it was open. Transfers fail while the port is
+// closed or the device unplugged. A refused log-in is reported through the
+// log callback as a warning, as the protocol plug-in does.
 class TFakeTarget final : public TComProtocol {
  public:
   explicit TFakeTarget(TCallLog& log) : FLog(log) {
@@ -100,6 +107,9 @@ class TFakeTarget final : public TComProtocol {
   }
   // Stays in the application when told to enter the boot loader.
   bool IgnoreBootMode = false;
+  // The device is gone: connects and transfers fail.
+  std::atomic<bool> Unplugged{false};
+  [[nodiscard]] bool PortOpen() const noexcept { return FPortOpen.load(); }
 
   [[nodiscard]] std::string Description() const override { return "Fake protocol"; }
   bool Open(void*& handle) override {
@@ -107,9 +117,20 @@ class TFakeTarget final : public TComProtocol {
     handle = reinterpret_cast<void*>(std::uintptr_t{0x100});
     return true;
   }
-  bool Close(void*) override { return Note("Close"); }
-  bool SetCallbackTarget(void*, void*) override { return true; }
-  bool SetLogCallback(void*, shared::TPluginLogCallback) override { return true; }
+  bool Close(void*) override {
+    FPortOpen.store(false);
+    return Note("Close");
+  }
+  bool SetCallbackTarget(void*, void* target) override {
+    const std::scoped_lock lock(FLock);
+    FCallbackTarget = target;
+    return true;
+  }
+  bool SetLogCallback(void*, shared::TPluginLogCallback callback) override {
+    const std::scoped_lock lock(FLock);
+    FLogCallback = callback;
+    return true;
+  }
   bool SetProgressCallback(void*, shared::TPluginProgressCallback) override { return true; }
   bool PropLoad(void*, const std::string& xml) override { return Note("PropLoad " + xml); }
   std::intptr_t PropGet(void*, std::uint32_t index) override { return index == 2 ? ResetDelay : 0; }
@@ -123,14 +144,21 @@ class TFakeTarget final : public TComProtocol {
     return Note("DriverPropLoad " + xml);
   }
   bool OpenDriver(void*, bool) override { return Note("OpenDriver"); }
-  bool Connect(void*) override { return Note("Connect"); }
-  bool Disconnect(void*) override { return Note("Disconnect"); }
-  bool GetConnectionStatus(void*) override { return false; }
+  bool Connect(void*) override {
+    if (!Note("Connect") || Unplugged.load()) return false;
+    FPortOpen.store(true);
+    return true;
+  }
+  bool Disconnect(void*) override {
+    if (!Note("Disconnect")) return false;  // the port stays as it is
+    return FPortOpen.exchange(false);
+  }
+  bool GetConnectionStatus(void*) override { return FPortOpen.load(); }
   std::string GetConnectionDescription(void*) override { return "fake line"; }
 
   bool Info(void*, std::uint32_t, std::vector<std::uint8_t>& record) override {
     record.clear();
-    if (!Note("Info")) return false;
+    if (!Transfer("Info")) return false;
     const std::scoped_lock lock(FLock);
     shared::TTargetSystem info;
     info.CopyInfo(Reported);
@@ -143,20 +171,30 @@ class TFakeTarget final : public TComProtocol {
     return true;
   }
   bool Login(void*, std::uint32_t, const std::string& user, const std::string& password) override {
-    if (!Note("Login " + user)) return false;
-    const std::scoped_lock lock(FLock);
-    FLoggedIn = user == User && password == Password;
-    return FLoggedIn;
+    if (!Transfer("Login " + user)) return false;
+    shared::TPluginLogCallback callback = nullptr;
+    void* target = nullptr;
+    {
+      const std::scoped_lock lock(FLock);
+      FLoggedIn = user == User && password == Password;
+      if (FLoggedIn) return true;
+      callback = FLogCallback;
+      target = FCallbackTarget;
+    }
+    if (callback != nullptr) {
+      callback(target, 2, u"Protocol error: Bad response while performing \"login\" command!");
+    }
+    return false;
   }
   bool Reset(void*, std::uint32_t) override {
-    if (!Note("Reset")) return false;
+    if (!Transfer("Reset")) return false;
     const std::scoped_lock lock(FLock);
     FBootLoader = false;
     FLoggedIn = false;
     return true;
   }
   bool BootMode(void*, std::uint32_t) override {
-    if (!Note("BootMode")) return false;
+    if (!Transfer("BootMode")) return false;
     const std::scoped_lock lock(FLock);
     FBootLoader = !IgnoreBootMode;
     FLoggedIn = false;
@@ -164,26 +202,26 @@ class TFakeTarget final : public TComProtocol {
   }
   bool DataRead(void*, std::uint32_t, std::uint32_t address,
                 std::span<std::uint8_t> buffer) override {
-    if (!Note("DataRead " + Hex(address) + " " + std::to_string(buffer.size()))) return false;
+    if (!Transfer("DataRead " + Hex(address) + " " + std::to_string(buffer.size()))) return false;
     const Bytes bytes = Peek(address, buffer.size());
     std::copy(bytes.begin(), bytes.end(), buffer.begin());
     return true;
   }
   bool DataWrite(void*, std::uint32_t, std::uint32_t address, std::span<const std::uint8_t> data,
                  bool) override {
-    if (!Note("DataWrite " + Hex(address) + " " + std::to_string(data.size()))) return false;
+    if (!Transfer("DataWrite " + Hex(address) + " " + std::to_string(data.size()))) return false;
     Poke(address, Bytes(data.begin(), data.end()));
     return true;
   }
   bool Download(void*, std::uint32_t, std::uint32_t address,
                 std::span<const std::uint8_t> data) override {
-    if (!Note("Download " + Hex(address) + " " + std::to_string(data.size()))) return false;
+    if (!Transfer("Download " + Hex(address) + " " + std::to_string(data.size()))) return false;
     Poke(address, Bytes(data.begin(), data.end()));
     return true;
   }
   bool Upload(void*, std::uint32_t, std::uint32_t address,
               std::span<std::uint8_t> buffer) override {
-    if (!Note("Upload " + Hex(address) + " " + std::to_string(buffer.size()))) return false;
+    if (!Transfer("Upload " + Hex(address) + " " + std::to_string(buffer.size()))) return false;
     const Bytes bytes = Peek(address, buffer.size());
     std::copy(bytes.begin(), bytes.end(), buffer.begin());
     return true;
@@ -191,7 +229,8 @@ class TFakeTarget final : public TComProtocol {
   bool Terminal(void*, std::uint32_t, bool raw, std::span<const std::uint8_t> data,
                 std::vector<std::uint8_t>& reply) override {
     reply.clear();
-    if (!Note(std::string("Terminal ") + (raw ? "raw " : "framed ") + std::to_string(data.size())))
+    if (!Transfer(std::string("Terminal ") + (raw ? "raw " : "framed ") +
+                  std::to_string(data.size())))
       return false;
     reply = TerminalAnswer;
     return true;
@@ -209,6 +248,10 @@ class TFakeTarget final : public TComProtocol {
     --due->second;
     return false;
   }
+  // A call that goes over the line.
+  bool Transfer(const std::string& call) {
+    return Note(call) && FPortOpen.load() && !Unplugged.load();
+  }
   [[nodiscard]] Bytes PeekLocked(std::uint32_t address, std::size_t count) const {
     Bytes bytes(count, 0);
     for (std::size_t i = 0; i < count; ++i) {
@@ -224,6 +267,9 @@ class TFakeTarget final : public TComProtocol {
   std::map<std::string, int> FFailures;
   bool FLoggedIn = false;
   bool FBootLoader = false;
+  std::atomic<bool> FPortOpen{false};
+  void* FCallbackTarget = nullptr;
+  shared::TPluginLogCallback FLogCallback = nullptr;
 };
 
 // A codec that decodes into the segments it is given, encodes into Encoded,

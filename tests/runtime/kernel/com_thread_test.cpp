@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <pthread.h>
+#include <signal.h>
+#include <sys/prctl.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
 
+#include "runtime/kernel/com_clock.h"
 #include "shared/base/error.h"
 #include "tests/runtime/kernel/com_thread_harness.h"
 
@@ -48,11 +52,14 @@ TEST(ComThread, StartNeedsOperationsAndHappensOnce) {
   EXPECT_THROW(rig.Thread->SetOperations(nullptr), shared::InvalidArgument);
 }
 
-TEST(ComThread, TheWorkerCarriesTheThreadsNameAndItsStackSize) {
+// The timer slack too: the pauses that pace the line end close to their time.
+TEST(ComThread, TheWorkerCarriesTheThreadsNameItsStackSizeAndTimerSlack) {
   std::string name;
   std::size_t stackSize = 0;
+  long slack = -1;
   TThreadRig rig;
   rig.Ops->InDoRead = [&] {
+    slack = ::prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
     char buffer[32] = {};
     pthread_getname_np(pthread_self(), buffer, sizeof buffer);
     name = buffer;
@@ -67,6 +74,32 @@ TEST(ComThread, TheWorkerCarriesTheThreadsNameAndItsStackSize) {
   rig.WaitFor([&] { return rig.Events.LastCommand(ccRead) != nullptr; });
   EXPECT_EQ(name, "thread0");
   EXPECT_GE(stackSize, TComThread::kStackSize);
+  EXPECT_EQ(slack, static_cast<long>(TComThread::kTimerSlackNs));
+}
+
+// The system clock's sleep is never shorter than asked, also when a signal
+// interrupts it.
+TEST(ComClock, ASleepLastsAtLeastItsTimeThroughSignals) {
+  struct sigaction action {};
+  struct sigaction previous {};
+  action.sa_handler = [](int) {};
+  sigemptyset(&action.sa_mask);
+  ASSERT_EQ(::sigaction(SIGUSR1, &action, &previous), 0);  // no SA_RESTART
+  const pthread_t sleeper = pthread_self();
+  std::atomic<bool> done{false};
+  std::thread interrupter([&] {
+    while (!done.load()) {
+      pthread_kill(sleeper, SIGUSR1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  });
+  const auto start = std::chrono::steady_clock::now();
+  TComClock::System().Sleep(30);
+  const auto slept = std::chrono::steady_clock::now() - start;
+  done.store(true);
+  interrupter.join();
+  ::sigaction(SIGUSR1, &previous, nullptr);
+  EXPECT_GE(slept, std::chrono::milliseconds(30));
 }
 
 TEST(ComThread, ShutdownWithoutAConnectionEndsWithoutDisconnecting) {

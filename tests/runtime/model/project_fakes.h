@@ -5,6 +5,7 @@
 // still work), or on a running one with the scripted operations.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -51,6 +52,8 @@ class TFakeGroup : public TProjectGroupLink {
   std::vector<std::pair<std::uint8_t, std::string>> Messages;
   std::vector<std::string> Progress;
   std::vector<TCommand> Commands;
+  // Runs inside each item update, after it is recorded.
+  std::function<void(TDataItem&)> OnItemUpdate;
   std::string LoginUser;  // answers of the log-in request
   std::string LoginPassword;
   int LoginRequests = 0;
@@ -65,6 +68,7 @@ class TFakeGroup : public TProjectGroupLink {
   void GroupChanged() override { ++GroupChanges; }
   void RaiseItemUpdate(TProject& project, TDataItemList& list, TDataItem& item) override {
     ItemUpdates.emplace_back(&project, &list, &item);
+    if (OnItemUpdate) OnItemUpdate(item);
   }
   void RaiseMessage(std::uint8_t level, const std::string& text) override {
     Messages.emplace_back(level, text);

@@ -8,11 +8,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "project_fakes.h"
@@ -598,6 +601,65 @@ TEST(ProjectPeriodic, ReceivedValuesReachTheItemsAndTheGroup) {
   p.RunPeriodic();  // requested: announced though unchanged, parameter taken
   EXPECT_EQ(rig.Group.ItemUpdates.size(), 3u);
   EXPECT_EQ(voltage.GetValueAsInt(), 0x0202);
+}
+
+// A tick without a delivery since the last one asks no item for its value;
+// every delivery still reaches the items, also one that comes from another
+// thread while the items take the previous one.
+TEST(ProjectPeriodic, AnIdleTickAsksNoItemAndNoDeliveryIsLost) {
+  test::TProjectRig rig;
+  TProject& p = *rig.Project;
+  ASSERT_TRUE(p.DebugInfo().LoadFromBytes(test::MeterBlob()));
+  TDataItemList& list = rig.AddList();
+  std::vector<TDataItem*> items;
+  for (const char* symbol :
+       {"../src/meter.c@sPhase[1].lPower", "../src/meter.c@sPhase[2].lPower"}) {
+    auto item = std::make_unique<TDataItem>();
+    items.push_back(item.get());
+    list.AddItem(std::move(item));
+    items.back()->SetUsage(iuValue);
+    items.back()->SetMaximumAsInt(1 << 30);
+    items.back()->SetFullSymbol(symbol);
+  }
+  p.BuildCollections();
+  const std::string id = p.ReadCollectionId();
+  const auto values = [&] {
+    return std::vector<std::int64_t>{items[0]->GetValueAsInt(), items[1]->GetValueAsInt()};
+  };
+
+  const std::uint64_t before = rig.Thread->ValueLookups();
+  for (int tick = 0; tick < 3; ++tick) p.RunPeriodic();
+  EXPECT_EQ(rig.Thread->ValueLookups(), before);
+
+  test::Feed(*rig.Thread, id, 2);
+  p.RunPeriodic();
+  EXPECT_EQ(values(), (std::vector<std::int64_t>{0x02020202, 0x02020202}));
+  const std::uint64_t afterDelivery = rig.Thread->ValueLookups();
+  EXPECT_GE(afterDelivery, before + 2);
+  for (int tick = 0; tick < 3; ++tick) p.RunPeriodic();
+  EXPECT_EQ(rig.Thread->ValueLookups(), afterDelivery);
+  EXPECT_EQ(rig.Group.ItemUpdates.size(), 2u);
+
+  // The worker's stand-in stores the next block while the host holds the
+  // collections in the step: it waits for the lock and stores after it.
+  std::thread worker;
+  std::atomic<bool> storing{false};
+  rig.Group.OnItemUpdate = [&](TDataItem&) {
+    if (storing.load()) return;
+    worker = std::thread([&] {
+      storing.store(true);
+      test::Feed(*rig.Thread, id, 5);
+    });
+    while (!storing.load()) std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  };
+  test::Feed(*rig.Thread, id, 4);
+  p.RunPeriodic();
+  worker.join();
+  EXPECT_EQ(values(), (std::vector<std::int64_t>{0x04040404, 0x04040404}));
+  p.RunPeriodic();
+  EXPECT_EQ(values(), (std::vector<std::int64_t>{0x05050505, 0x05050505}));
+  EXPECT_EQ(rig.Group.ItemUpdates.size(), 6u);
 }
 
 // ---- Debug information ------------------------------------------------------------
