@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -116,6 +117,9 @@ void TSimServer::WriteAll(std::span<const std::uint8_t> bytes) {
 }
 
 void TSimServer::Serve() {
+  // A real line's bytes come on time: the pacing sleeps must not overrun by
+  // the default timer slack, or the simulated line is slower than its baud.
+  ::prctl(PR_SET_TIMERSLACK, 10'000UL, 0, 0, 0);
   std::uint8_t buffer[4096];
   while (!FStop) {
     pollfd fds[2] = {{FMaster.Get(), POLLIN, 0}, {FWakeRead.Get(), POLLIN, 0}};
