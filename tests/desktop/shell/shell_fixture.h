@@ -3,13 +3,18 @@
 // is one of the stub runtimes, a per-test configuration folder, and message
 // boxes answered by the test.
 
+#include <gtest/gtest.h>
+
+#include <QString>
 #include <QTemporaryDir>
 #include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "desktop/shell/main_form.h"
 #include "desktop/shell/message_box.h"
+#include "desktop/shell/splash_form.h"
 #include "tests/desktop/binding/stub_library.h"
 
 namespace surpio::desk::test {
@@ -54,6 +59,29 @@ class TMessageBoxes {
   ~TMessageBoxes();
   std::vector<TMessageBoxCall> Calls;
   std::deque<int> Answers;
+};
+
+// A main window over the good stub runtime, past its first idle run.
+class TRunningForm : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Form = std::make_unique<TMainForm>(Splash, Folder.Path());
+    Form->AEMainIdle();
+    ASSERT_TRUE(Form->Running());
+  }
+  // The window's control of that name (a failure when there is none).
+  template <class W>
+  W* Find(const char* name) {
+    W* control = Form->findChild<W*>(QString::fromLatin1(name));
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+  }
+
+  TConfigFolder Config;
+  TMessageBoxes Boxes;
+  TProgramFolder Folder{SURPIO_STUB_GOOD};
+  TSplashForm Splash;
+  std::unique_ptr<TMainForm> Form;
 };
 
 }  // namespace surpio::desk::test

@@ -21,19 +21,8 @@
 namespace surpio::desk {
 namespace {
 
-class StaleValues : public ::testing::Test {
+class StaleValues : public test::TRunningForm {
  protected:
-  void SetUp() override {
-    Form = std::make_unique<TMainForm>(Splash, Folder.Path());
-    Form->AEMainIdle();
-    ASSERT_TRUE(Form->Running());
-  }
-  template <class W>
-  W* Find(const char* name) {
-    W* control = Form->findChild<W*>(QString::fromLatin1(name));
-    EXPECT_NE(control, nullptr) << name;
-    return control;
-  }
   void Status(std::int32_t status) {
     Folder.Stub().SetNumber("QVProjectGetIQVProjectConnectionStatus", status);
     Form->TIMainTimer();
@@ -52,12 +41,6 @@ class StaleValues : public ::testing::Test {
   static std::string Grey(const QWidget* control, QPalette::ColorRole role = QPalette::Text) {
     return QApplication::palette(control).color(QPalette::Disabled, role).name().toStdString();
   }
-
-  test::TConfigFolder Config;
-  test::TMessageBoxes Boxes;
-  test::TProgramFolder Folder{SURPIO_STUB_GOOD};
-  TSplashForm Splash;
-  std::unique_ptr<TMainForm> Form;
 };
 
 TEST_F(StaleValues, GreyWhileTheConnectionIsDownAndBackWithTheFirstUpdateAfterIt) {

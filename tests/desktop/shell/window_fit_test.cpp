@@ -23,19 +23,8 @@
 namespace surpio::desk {
 namespace {
 
-class WindowFit : public ::testing::Test {
+class WindowFit : public test::TRunningForm {
  protected:
-  void SetUp() override {
-    Form = std::make_unique<TMainForm>(Splash, Folder.Path());
-    Form->AEMainIdle();
-    ASSERT_TRUE(Form->Running());
-  }
-  template <class W>
-  W* Find(const char* name) {
-    W* control = Form->findChild<W*>(QString::fromLatin1(name));
-    EXPECT_NE(control, nullptr) << name;
-    return control;
-  }
   // The scroll area a page lies in.
   static QScrollArea* ScrollOf(QWidget* page) {
     return qobject_cast<QScrollArea*>(page->parentWidget()->parentWidget());
@@ -44,12 +33,6 @@ class WindowFit : public ::testing::Test {
     Form->SizeToContent(QRect(QPoint(0, 0), screen));
     QApplication::processEvents();
   }
-
-  test::TConfigFolder Config;
-  test::TMessageBoxes Boxes;
-  test::TProgramFolder Folder{SURPIO_STUB_GOOD};
-  TSplashForm Splash;
-  std::unique_ptr<TMainForm> Form;
 };
 
 TEST_F(WindowFit, CommandsAndConnectionStripStayInViewOnSmallScreens) {
