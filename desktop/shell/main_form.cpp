@@ -950,6 +950,8 @@ void TMainForm::SetDefaults() {
   }
 }
 
+void TMainForm::StoreControlsToItems() {}
+
 TQVDataItem* TMainForm::AddDataItem(const std::string& title, const std::string& symbol,
                                     std::int32_t usage, std::int32_t digits, std::int32_t format,
                                     double multiplier, std::int32_t count, std::int32_t dataType) {

@@ -14,9 +14,11 @@
 #include <vector>
 
 #include "desktop/shell/app_settings.h"
+#include "desktop/shell/command_gateway.h"
 #include "desktop/shell/connection_status.h"
 #include "desktop/shell/firmware_checks.h"
 #include "desktop/shell/main_items.h"
+#include "desktop/shell/page_seam.h"
 
 class QScrollArea;
 class QTabWidget;
@@ -100,6 +102,9 @@ class TMainForm : public QMainWindow {
   // that keeps the firmware flags); nothing without a project.
   void StartDownload(const std::string& packagePath);
   void SetDefaults();
+  // Copies every edit and selection of the window and its pages into their
+  // items, without the items' updates coming back into the controls.
+  void StoreControlsToItems();
   // Creates an item in the main list (pages register theirs here).
   TQVDataItem* AddDataItem(const std::string& title, const std::string& symbol, std::int32_t usage,
                            std::int32_t digits, std::int32_t format, double multiplier,
@@ -127,6 +132,10 @@ class TMainForm : public QMainWindow {
   [[nodiscard]] const TMainItems& Items() const noexcept { return FItems; }
   [[nodiscard]] TProgressForm& Progress() const noexcept { return *FProgress; }
   [[nodiscard]] TMainActions& Actions() const noexcept { return *FActions; }
+  // The device pages' slots (empty until their pages exist).
+  [[nodiscard]] TPageSlots& Pages() noexcept { return FPages; }
+  // Null until the runtime's project exists.
+  [[nodiscard]] TCommandGateway* Gateway() const noexcept { return FGateway.get(); }
 
  signals:
   // The window closed (the program ends).
@@ -204,6 +213,9 @@ class TMainForm : public QMainWindow {
   std::int32_t FCodecIndex = -1;
   std::int32_t FLoaderIndex = -1;
   std::unique_ptr<TDataItemList> FMainItems;
+  std::unique_ptr<TRuntimeCommandPort> FCommandPort;
+  std::unique_ptr<TCommandGateway> FGateway;
+  TPageSlots FPages;
   TMainItems FItems;
   std::unique_ptr<TMainItemDisplay> FDisplay;
   std::unique_ptr<TStaleValueShade> FShade;
