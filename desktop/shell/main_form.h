@@ -124,6 +124,10 @@ class TMainForm : public QMainWindow {
   [[nodiscard]] bool Started() const noexcept { return FStarted; }
   [[nodiscard]] bool Running() const noexcept { return FRunning; }
   [[nodiscard]] bool InItemUpdate() const noexcept { return FInItemUpdate; }
+  [[nodiscard]] bool Reading() const noexcept { return FReading; }
+  [[nodiscard]] bool Writing() const noexcept { return FWriting; }
+  [[nodiscard]] bool LoadingFile() const noexcept { return FLoadingFile; }
+  [[nodiscard]] std::int32_t TimeSyncCountdown() const noexcept { return FTimeSyncCountdown; }
   [[nodiscard]] bool BlinkPhase() const noexcept { return FBlinkPhase; }
   [[nodiscard]] const TFirmwareChecks& FirmwareChecks() const noexcept { return FChecks; }
   [[nodiscard]] const TAppSettings& Settings() const noexcept { return FSettings; }
