@@ -46,6 +46,11 @@ struct TEditLimits {
   static constexpr std::int32_t FLatitudeMax = 80;
   static constexpr std::int32_t FLongitudeMin = -180;
   static constexpr std::int32_t FLongitudeMax = 180;
+  // Defaults of the same fields, also what storing takes from a field that
+  // holds no number.
+  static constexpr std::int32_t FDelayTimeDXDefault = 7200;
+  static constexpr std::int32_t FLatitudeDefault = 50;
+  static constexpr std::int32_t FLongitudeDefault = 15;
 };
 
 // The text without the characters after its last decimal digit (a unit and

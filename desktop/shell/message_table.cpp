@@ -65,6 +65,7 @@ constexpr std::array<TSlot, kCount> kSlots = {{
     {"flt_text", "Text files (*.txt)|*.txt"},
     {"flt_csv", "CSV files (*.csv)|*.csv"},
     {"query_exit", "Exit %s?"},
+    {"query_setdefaults", "Back to default settings?"},
     {"err_driver", "Cannot find device driver library (%s)."},
     {"err_protocol", "Cannot find communication protocol library (%s)."},
     {"err_appcodec", "Cannot find application codec library (%s)."},

@@ -64,6 +64,7 @@ enum class TMsg : std::uint16_t {
   FltText,
   FltCsv,
   QueryExit,
+  QuerySetDefaults,
   // Errors.
   ErrDriver,
   ErrProtocol,
