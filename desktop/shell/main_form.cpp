@@ -39,9 +39,12 @@
 #include "desktop/binding/qv_target_system.h"
 #include "desktop/binding/runtime_library.h"
 #include "desktop/binding/value_forms.h"
+#include "desktop/shell/action_rules.h"
 #include "desktop/shell/application_events.h"
 #include "desktop/shell/command_panel.h"
 #include "desktop/shell/connection_strip.h"
+#include "desktop/shell/control_store.h"
+#include "desktop/shell/default_values.h"
 #include "desktop/shell/edit_rules.h"
 #include "desktop/shell/error_log_model.h"
 #include "desktop/shell/errors_panel.h"
@@ -188,6 +191,7 @@ void TMainForm::BuildForm() {
 
   connect(FActions->ACConnect, &QAction::triggered, this, &TMainForm::ACConnectExecute);
   connect(FActions->ACDisconnect, &QAction::triggered, this, &TMainForm::ACDisconnectExecute);
+  connect(FActions->ACSetDefaults, &QAction::triggered, this, &TMainForm::ACSetDefaultsExecute);
   connect(FCommands->BUClose, &QPushButton::clicked, this, &QWidget::close);
   connect(FLogPage->BULogClear, &QPushButton::clicked, FLogPage->MELog, &QPlainTextEdit::clear);
   connect(FLogPage->BULogSave, &QPushButton::clicked, this, &TMainForm::BULogSaveClick);
@@ -358,6 +362,7 @@ bool TMainForm::CreateRuntime() {
                         if (input == FInputPage->CoBInputCheck->currentIndex())
                           FInputCheckRedraw = true;
                       }});
+  FControlStore = std::make_unique<TControlStore>(this, FItems);
   std::vector<QWidget*> deviceValues = FDisplay->Controls();
   deviceValues.push_back(FLogPage->SGErrorLog);
   FShade = std::make_unique<TStaleValueShade>(std::move(deviceValues));
@@ -620,13 +625,31 @@ void TMainForm::ShowClientClock() {
 // ---- Actions ------------------------------------------------------------------------
 
 void TMainForm::UpdateActions() {
-  const std::optional<std::int32_t> status = ConnectionStatus();
-  const bool disconnected = status == qv::kStatusDisconnected;
-  const bool downloading = FProject && FProject->GetIsDownloadInProgress() == 1;
-  const bool connectable = FProject && disconnected && FProject->GetIsCommandQueued() == 0;
-  FActions->ACConnect->setEnabled(connectable);
-  FCommands->CoBConnect->setEnabled(connectable);
-  FActions->ACDisconnect->setEnabled(FProject && status && !disconnected && !downloading);
+  TActionState state;
+  state.Status = ConnectionStatus();
+  if (FProject) {
+    state.CommandQueued = FProject->GetIsCommandQueued() != 0;
+    state.Downloading = FProject->GetIsDownloadInProgress() == 1;
+  }
+  state.Reading = Reading();
+  state.Writing = Writing();
+  state.ReadAllowed = FChecks.FReadAllowed;
+  state.WriteAllowed = FChecks.FWriteAllowed;
+  state.MainDataReceived = FMainItems && FMainItems->RuntimeList().GetDataReceived() == 1;
+  state.TimeSyncCountdown = TimeSyncCountdown();
+  const TActionEnabling on = ActionRules(state);
+  FActions->ACConnect->setEnabled(on.Connect);
+  FCommands->CoBConnect->setEnabled(on.Connect);
+  FActions->ACDisconnect->setEnabled(on.Disconnect);
+  FActions->ACConfig->setEnabled(on.Config);
+  FActions->ACRead->setEnabled(on.Read);
+  FActions->ACWrite->setEnabled(on.Write);
+  FActions->ACOpen->setEnabled(on.Open);
+  FActions->ACSave->setEnabled(on.Save);
+  FActions->ACSetDefaults->setEnabled(on.SetDefaults);
+  FActions->ACTimeSync->setEnabled(on.TimeSync);
+  FActions->ACFWUpdate->setEnabled(on.FWUpdate);
+  FActions->ACClearErrorLog->setEnabled(on.ClearErrorLog);
 }
 
 void TMainForm::ACConnectExecute() {
@@ -644,6 +667,18 @@ void TMainForm::ACDisconnectExecute() {
   try {
     CloseAllProgress();
     FProject->CmdDisconnect();
+  } catch (const std::exception& e) {
+    ShowMessageBox(this, e.what(), TMsgButtons::Ok, TMsgIcon::Stop);
+  }
+}
+
+void TMainForm::ACSetDefaultsExecute() {
+  if (ShowMessageBox(this, Message(TMsg::QuerySetDefaults), TMsgButtons::YesNo,
+                     TMsgIcon::Question) != 1) {
+    return;
+  }
+  try {
+    SetDefaults();
   } catch (const std::exception& e) {
     ShowMessageBox(this, e.what(), TMsgButtons::Ok, TMsgIcon::Stop);
   }
@@ -901,56 +936,12 @@ void TMainForm::StartDownload(const std::string& packagePath) {
   FProject->CmdDownload(packagePath);
 }
 
-void TMainForm::SetDefaults() {
-  const auto set = [this](const char* title, std::int64_t value) {
-    if (TQVDataItem* item = FItems.Find(title)) item->SetValueAsInt(value);
-  };
-  const auto setText = [this](const char* title) {
-    if (TQVDataItem* item = FItems.Find(title)) Helpers::SetItemText(*item, "");
-  };
-  for (const char* title :
-       {"PowerL1", "PowerL2", "PowerL3", "PowerSum", "TimeDX", "SunriseHour", "SunriseMin"}) {
-    set(title, 0);
-  }
-  for (int i = 0; i < kErrorLogEntries; ++i) {
-    if (TQVDataItem* date = FItems.ErrorLogDates[i]) date->SetValueAsInt(0);
-    if (TQVDataItem* code = FItems.ErrorLogCodes[i]) code->SetValueAsInt(0);
-  }
-  using L = TEditLimits;
-  setText("Description");
-  set("PowerOffset", L::FPowerOffsetDefault);
-  set("PWMFreq", 0);
-  set("TestNonBlocking", 0);
-  set("TestTimeLimit", 0);
-  setText("FWVersionString");
-  set("DXProductionLimit", L::FDXProductionDefault);
-  set("RegMode", 0);
-  set("Day", 1);
-  set("Month", 1);
-  set("Year", 2000);
-  set("Hour", 0);
-  set("Min", 0);
-  set("Sec", 0);
-  set("UseDST", 0);
-  set("TimeSync", 0);
-  set("TimeZone", TOtherSettingsPage::kDefaultTimeZone);
-  set("DXResetType", 0);
-  set("DXResetHour", L::FDXResetHourDefault);
-  set("DXResetMin", L::FDXResetMinDefault);
-  set("DelayTimeDX", 7200);
-  set("Latitude", 50);
-  set("Longitude", 15);
-  set("UseDST", 1);
-  for (int phase = 0; phase < kStatPhases; ++phase) {
-    if (TQVDataItem* item = FItems.StatConfig[phase * kStatKinds + 0])
-      item->SetValueAsInt(phase + 1);
-    if (TQVDataItem* item = FItems.StatConfig[phase * kStatKinds + 1])
-      item->SetValueAsInt(phase + 1);
-    if (TQVDataItem* item = FItems.StatConfig[phase * kStatKinds + 2]) item->SetValueAsInt(0);
-  }
-}
+void TMainForm::SetDefaults() { SetDefaultValues(FItems, FPages); }
 
-void TMainForm::StoreControlsToItems() {}
+void TMainForm::StoreControlsToItems() {
+  if (!FControlStore || !FProjectGroup) return;
+  FControlStore->Store(FProjectGroup->Events().OnItemUpdate, FPages);
+}
 
 TQVDataItem* TMainForm::AddDataItem(const std::string& title, const std::string& symbol,
                                     std::int32_t usage, std::int32_t digits, std::int32_t format,
@@ -1001,6 +992,7 @@ void TMainForm::FormDestroy() {
     events.OnError = keep;
   }
   FShade.reset();
+  FControlStore.reset();
   FDisplay.reset();
   FItems.Clear();
   FMainItems.reset();

@@ -29,6 +29,7 @@ namespace surpio::desk {
 class TApplicationEvents;
 class TCommandPanel;
 class TConnectionStrip;
+class TControlStore;
 class TDataItemList;
 class TErrorLogModel;
 class TErrorsPanel;
@@ -166,6 +167,7 @@ class TMainForm : public QMainWindow {
   void UpdateActions();
   void ACConnectExecute();
   void ACDisconnectExecute();
+  void ACSetDefaultsExecute();
   void BULogSaveClick();
   void BUErrorLogSaveClick();
   void RedrawInputCheck();
@@ -222,6 +224,7 @@ class TMainForm : public QMainWindow {
   TPageSlots FPages;
   TMainItems FItems;
   std::unique_ptr<TMainItemDisplay> FDisplay;
+  std::unique_ptr<TControlStore> FControlStore;
   std::unique_ptr<TStaleValueShade> FShade;
   std::vector<std::string> FLangTexts;
 
