@@ -625,17 +625,21 @@ void TMainForm::ShowClientClock() {
 // ---- Actions ------------------------------------------------------------------------
 
 void TMainForm::UpdateActions() {
+  // This runs at every idle moment: the runtime is asked only what the
+  // status leaves open.
   TActionState state;
   state.Status = ConnectionStatus();
   if (FProject) {
-    state.CommandQueued = FProject->GetIsCommandQueued() != 0;
+    state.CommandQueued =
+        state.Status == qv::kStatusDisconnected && FProject->GetIsCommandQueued() != 0;
     state.Downloading = FProject->GetIsDownloadInProgress() == 1;
   }
   state.Reading = Reading();
   state.Writing = Writing();
   state.ReadAllowed = FChecks.FReadAllowed;
   state.WriteAllowed = FChecks.FWriteAllowed;
-  state.MainDataReceived = FMainItems && FMainItems->RuntimeList().GetDataReceived() == 1;
+  state.MainDataReceived = state.Status == qv::kStatusConnected && FMainItems &&
+                           FMainItems->RuntimeList().GetDataReceived() == 1;
   state.TimeSyncCountdown = TimeSyncCountdown();
   const TActionEnabling on = ActionRules(state);
   FActions->ACConnect->setEnabled(on.Connect);
