@@ -40,6 +40,7 @@
 #include "desktop/binding/runtime_library.h"
 #include "desktop/binding/value_forms.h"
 #include "desktop/shell/application_events.h"
+#include "desktop/shell/com_config_form.h"
 #include "desktop/shell/command_panel.h"
 #include "desktop/shell/connection_strip.h"
 #include "desktop/shell/edit_rules.h"
@@ -188,6 +189,10 @@ void TMainForm::BuildForm() {
 
   connect(FActions->ACConnect, &QAction::triggered, this, &TMainForm::ACConnectExecute);
   connect(FActions->ACDisconnect, &QAction::triggered, this, &TMainForm::ACDisconnectExecute);
+  FComConfig = new TComConfigForm(this);
+  connect(FActions->ACConfig, &QAction::triggered, this, [this] {
+    if (FDriverIndex >= 0 && FProject) FComConfig->ConfigureDriver(*FDrivers, FDriverIndex);
+  });
   connect(FCommands->BUClose, &QPushButton::clicked, this, &QWidget::close);
   connect(FLogPage->BULogClear, &QPushButton::clicked, FLogPage->MELog, &QPlainTextEdit::clear);
   connect(FLogPage->BULogSave, &QPushButton::clicked, this, &TMainForm::BULogSaveClick);
