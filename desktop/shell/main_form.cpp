@@ -398,7 +398,8 @@ void TMainForm::LoadSettings() {
   const std::string& path = Helpers::SettingsFileName();
   if (path.empty()) return;
   try {
-    TSettingsFile::Load(path, FSettings, PCConfig->count(), FDrivers.get());
+    TSettingsFile::Load(path, FSettings, PCConfig->count(), FDrivers.get(),
+                        TSerialDriver{FDriverIndex});
   } catch (const shared::FormatError& e) {
     FSettings = TAppSettings{};
     std::string kept;
