@@ -37,7 +37,8 @@ void ReadText(const TXmlNode& root, std::string_view key, std::string& value) {
   if (const TXmlNode* node = root.Children().NodeByName(key)) value = node->GetValue();
 }
 
-void LoadDriverConfigurations(const TXmlNode& drivers, TQVPluginList& list) {
+void LoadDriverConfigurations(const TXmlNode& drivers, TQVPluginList& list,
+                              const TSerialDriver& serial) {
   for (const TXmlNode& driver : drivers.Children()) {
     if (driver.Name() != "device_driver") continue;
     const TXmlNode* id = driver.Children().NodeByName("id");
@@ -47,7 +48,9 @@ void LoadDriverConfigurations(const TXmlNode& drivers, TQVPluginList& list) {
     if (index < 0) continue;
     TXml config(TXmlVariant::Desktop);
     config.Nodes().AddCopies(content->Children());
-    list.LoadConfig(index, config.GetText());
+    std::string text = config.GetText();
+    if (index == serial.Index) text = TComPortConfig::PassThrough(text, serial.Ports);
+    list.LoadConfig(index, text);
   }
 }
 
@@ -77,7 +80,7 @@ void WriteDriverConfigurations(TXmlNode& drivers, TQVPluginList& list) {
 }  // namespace
 
 bool TSettingsFile::Load(const std::string& path, TAppSettings& settings, std::int32_t pageCount,
-                         TQVPluginList* drivers) {
+                         TQVPluginList* drivers, const TSerialDriver& serial) {
   if (!QFile::exists(QString::fromStdString(path))) return false;
   TXml document(TXmlVariant::Desktop);
   try {
@@ -108,7 +111,7 @@ bool TSettingsFile::Load(const std::string& path, TAppSettings& settings, std::i
   }
   if (const TXmlNode* list = root->Children().NodeByName("device_drivers");
       list != nullptr && drivers != nullptr) {
-    LoadDriverConfigurations(*list, *drivers);
+    LoadDriverConfigurations(*list, *drivers, serial);
   }
   ReadText(*root, "device_user", settings.DeviceUser);
   ReadText(*root, "device_password", settings.DevicePassword);

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "desktop/shell/com_port_config.h"
+
 namespace surpio::desk {
 
 class TQVPluginList;
@@ -29,6 +31,14 @@ struct TAppSettings {
   std::string DevicePassword = "tqm47";
 };
 
+// The serial driver plug-in among the drivers: its stored configuration
+// passes through TComPortConfig (only its port and read time-out survive),
+// with the serial ports looked for through Ports.
+struct TSerialDriver {
+  std::int32_t Index = -1;  // below 0: no driver is the serial one
+  TComPortConfig::TFolderLister Ports = TComPortConfig::ListFolder;
+};
+
 class TSettingsFile {
  public:
   // Highest statistics page index that "default_stat_tab" may name.
@@ -38,14 +48,16 @@ class TSettingsFile {
   // key leaves its value. pageCount: pages of the main page control (the
   // clamp of "default_tab"). Each stored driver configuration whose
   // identifier a loaded driver plug-in has is handed to that plug-in
-  // (drivers may be null: none are). False, with nothing changed, when the
+  // (drivers may be null: none are); the serial driver's passes through
+  // TComPortConfig first. False, with nothing changed, when the
   // file does not exist or lacks the root element. Throws
   // shared::FormatError for a file that is no XML or larger than
   // kDesktopXmlMaxSize (nothing changed then),
   // shared::IoError when it cannot be read, and the binding's error when a
-  // plug-in refuses its configuration (the keys before it are applied).
+  // plug-in refuses its configuration (the keys before it are applied);
+  // a serial driver text that is no XML raises FormatError as well.
   static bool Load(const std::string& path, TAppSettings& settings, std::int32_t pageCount,
-                   TQVPluginList* drivers);
+                   TQVPluginList* drivers, const TSerialDriver& serial = {});
 
   // Writes the file: a new file beside it first, then renamed over it, so a
   // failed write leaves the old file; readable by the owner only.

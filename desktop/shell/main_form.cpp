@@ -41,6 +41,7 @@
 #include "desktop/binding/value_forms.h"
 #include "desktop/shell/action_rules.h"
 #include "desktop/shell/application_events.h"
+#include "desktop/shell/com_config_form.h"
 #include "desktop/shell/command_panel.h"
 #include "desktop/shell/connection_strip.h"
 #include "desktop/shell/control_store.h"
@@ -192,6 +193,10 @@ void TMainForm::BuildForm() {
   connect(FActions->ACConnect, &QAction::triggered, this, &TMainForm::ACConnectExecute);
   connect(FActions->ACDisconnect, &QAction::triggered, this, &TMainForm::ACDisconnectExecute);
   connect(FActions->ACSetDefaults, &QAction::triggered, this, &TMainForm::ACSetDefaultsExecute);
+  FComConfig = new TComConfigForm(this);
+  connect(FActions->ACConfig, &QAction::triggered, this, [this] {
+    if (FDriverIndex >= 0 && FProject) FComConfig->ConfigureDriver(*FDrivers, FDriverIndex);
+  });
   connect(FCommands->BUClose, &QPushButton::clicked, this, &QWidget::close);
   connect(FLogPage->BULogClear, &QPushButton::clicked, FLogPage->MELog, &QPlainTextEdit::clear);
   connect(FLogPage->BULogSave, &QPushButton::clicked, this, &TMainForm::BULogSaveClick);
@@ -398,7 +403,8 @@ void TMainForm::LoadSettings() {
   const std::string& path = Helpers::SettingsFileName();
   if (path.empty()) return;
   try {
-    TSettingsFile::Load(path, FSettings, PCConfig->count(), FDrivers.get());
+    TSettingsFile::Load(path, FSettings, PCConfig->count(), FDrivers.get(),
+                        TSerialDriver{FDriverIndex});
   } catch (const shared::FormatError& e) {
     FSettings = TAppSettings{};
     std::string kept;

@@ -27,6 +27,7 @@ class QTimer;
 namespace surpio::desk {
 
 class TApplicationEvents;
+class TComConfigForm;
 class TCommandPanel;
 class TConnectionStrip;
 class TControlStore;
@@ -204,6 +205,7 @@ class TMainForm : public QMainWindow {
   QTimer* TIMain = nullptr;
   TApplicationEvents* AEMain = nullptr;
   TProgressForm* FProgress = nullptr;
+  TComConfigForm* FComConfig = nullptr;
 
   // Runtime objects, freed in FormDestroy in their order.
   std::unique_ptr<TQVProjectGroup> FProjectGroup;

@@ -180,6 +180,49 @@ TEST_F(SettingsFile, HandsEachStoredDriverConfigurationToItsPlugin) {
   EXPECT_TRUE(LoadedConfigs(stub.Stub()).empty());
 }
 
+TEST_F(SettingsFile, TheSerialDriversTextKeepsOnlyPortAndReadTimeout) {
+  test::TBoundStub stub;
+  TQVPluginList drivers(kNewRuntimeObject);
+  const TSerialDriver serial{0, [](const std::string& folder) {
+                               return folder == "/dev/" ? std::vector<std::string>{"ttyUSB0"}
+                                                        : std::vector<std::string>{};
+                             }};
+  struct TCase {
+    std::string StoredPort;
+    std::string LoadedPort;
+  };
+  // A port present now, one matched without regard to case, one absent now (kept).
+  for (const TCase& c :
+       {TCase{"/dev/ttyUSB0", "/dev/ttyUSB0"}, TCase{"/dev/TTYusb0", "/dev/ttyUSB0"},
+        TCase{"/dev/ttyUSB7", "/dev/ttyUSB7"}}) {
+    Write(
+        Wrapped("<device_drivers><device_driver><id>_TTY_</id><content>"
+                "<serial_driver_configuration><port>" +
+                c.StoredPort +
+                "</port><baud_rate>4</baud_rate><read_timeout>800</read_timeout>"
+                "<check_echo>1</check_echo></serial_driver_configuration>"
+                "</content></device_driver></device_drivers>"));
+    stub.Stub().Reset();
+    stub.Stub().SetNumber("QVPluginListIQVPluginListFind", 0);
+    ASSERT_TRUE(TSettingsFile::Load(Path, Settings, 7, &drivers, serial));
+    const std::vector<std::string> loads = LoadedConfigs(stub.Stub());
+    ASSERT_EQ(loads.size(), 1u) << c.StoredPort;
+    EXPECT_NE(loads[0].find("<port>" + c.LoadedPort + "</port>"), std::string::npos) << loads[0];
+    EXPECT_NE(loads[0].find("<read_timeout>800</read_timeout>"), std::string::npos) << loads[0];
+    EXPECT_NE(loads[0].find("<baud_rate>9</baud_rate>"), std::string::npos) << loads[0];
+    EXPECT_EQ(loads[0].find("check_echo"), std::string::npos) << loads[0];
+  }
+
+  // Another driver's text goes through unchanged.
+  stub.Stub().Reset();
+  stub.Stub().SetNumber("QVPluginListIQVPluginListFind", 1);
+  ASSERT_TRUE(TSettingsFile::Load(Path, Settings, 7, &drivers, serial));
+  const std::vector<std::string> loads = LoadedConfigs(stub.Stub());
+  ASSERT_EQ(loads.size(), 1u);
+  EXPECT_NE(loads[0].find("<baud_rate>4</baud_rate>"), std::string::npos) << loads[0];
+  EXPECT_NE(loads[0].find("<check_echo>1</check_echo>"), std::string::npos) << loads[0];
+}
+
 TEST_F(SettingsFile, SavesEachDriverWithItsConfiguration) {
   test::TBoundStub stub;
   TQVPluginList drivers(kNewRuntimeObject);
