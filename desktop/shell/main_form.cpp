@@ -42,11 +42,13 @@
 #include "desktop/shell/application_events.h"
 #include "desktop/shell/command_panel.h"
 #include "desktop/shell/connection_strip.h"
+#include "desktop/shell/device_commands.h"
 #include "desktop/shell/edit_rules.h"
 #include "desktop/shell/error_log_model.h"
 #include "desktop/shell/errors_panel.h"
 #include "desktop/shell/file_dialog_shell.h"
 #include "desktop/shell/form_controls.h"
+#include "desktop/shell/form_sequence_host.h"
 #include "desktop/shell/input_settings_page.h"
 #include "desktop/shell/k_log.h"
 #include "desktop/shell/legacy.h"
@@ -135,6 +137,9 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 TMainForm::TMainForm(TSplashForm& splash, std::string libraryFolder, QWidget* parent)
     : QMainWindow(parent), FSplash(splash), FLibraryFolder(std::move(libraryFolder)) {
   setObjectName(QStringLiteral("MainForm"));
+  FSequenceHost = std::make_unique<TFormSequenceHost>(*this);
+  FSequences = std::make_unique<TConfigSequences>(*FSequenceHost);
+  FUnrecorded = std::make_unique<TUnrecordedCompletions>(*FSequences);
   BuildForm();
   FormCreate();
   // Idle runs and the timer start once creation is over, also when it
@@ -188,6 +193,26 @@ void TMainForm::BuildForm() {
 
   connect(FActions->ACConnect, &QAction::triggered, this, &TMainForm::ACConnectExecute);
   connect(FActions->ACDisconnect, &QAction::triggered, this, &TMainForm::ACDisconnectExecute);
+  const auto onAction = [this](QAction* action, std::function<void()> body) {
+    connect(action, &QAction::triggered, this, [this, body = std::move(body)] {
+      try {
+        body();
+      } catch (const std::exception& e) {
+        ShowMessageBox(this, e.what(), TMsgButtons::Ok, TMsgIcon::Stop);
+      }
+    });
+  };
+  onAction(FActions->ACRead, [this] { FSequences->StartConfigurationRead(true); });
+  onAction(FActions->ACWrite, [this] { FSequences->Write(); });
+  onAction(FActions->ACTimeSync, [this] {
+    if (!FGateway) return;
+    SyncDeviceClock(FItems, *FGateway, *FUnrecorded, LocalClockNow());
+    // Keeps the action off for about a second, however fast the device is.
+    FTimeSyncCountdown = 100;
+  });
+  onAction(FActions->ACClearErrorLog, [this] {
+    if (FGateway) ClearDeviceErrorLog(FItems, *FGateway, *FUnrecorded);
+  });
   connect(FCommands->BUClose, &QPushButton::clicked, this, &QWidget::close);
   connect(FLogPage->BULogClear, &QPushButton::clicked, FLogPage->MELog, &QPlainTextEdit::clear);
   connect(FLogPage->BULogSave, &QPushButton::clicked, this, &TMainForm::BULogSaveClick);
@@ -256,7 +281,6 @@ void TMainForm::FormCreate() {
   try {
     FInputPage->PrepareChart();
     FLangTexts.clear();
-    FReading = FWriting = false;
     FChecks = TFirmwareChecks{};
     FLanguageName.clear();
     if (FCommands->CoBConnect->count() == 0) {
@@ -312,10 +336,16 @@ bool TMainForm::CreateRuntime() {
     Guarded("EventUploadDebugInfo", [] {});
   };
   events.OnCmdReset = [](void*, std::int32_t) {};
+  events.OnCmdTargetInfo = [this](void*, std::int32_t result) { EventTargetInfo(result); };
+  events.OnCmdWrite = [this](void*, std::int32_t result) { EventWrite(result); };
+  events.OnCmdWriteAndWait = [this](void*, std::int32_t result) { EventWriteAndWait(result); };
+  events.OnCmdWriteAllParams = [this](void*, std::int32_t result) { EventWriteAllParams(result); };
   events.OnCmdDownload = [](void*, std::int32_t) {};
 
   FProject = std::make_unique<TQVProject>(FProjectGroup->AddProject());
   FProject->SetDirectory(Helpers::WorkDir());
+  FCommandPort = std::make_unique<TRuntimeCommandPort>(*FProject);
+  FGateway = std::make_unique<TCommandGateway>(FCommandPort.get(), *FUnrecorded);
   FDrivers = std::make_unique<TQVPluginList>(FProject->GetDrivers());
   FProtocols = std::make_unique<TQVPluginList>(FProject->GetProtocols());
   FCodecs = std::make_unique<TQVPluginList>(FProject->GetApplicationCodecs());
@@ -527,20 +557,13 @@ void TMainForm::Periodic() {
   // the local seconds of the day; this runs at every idle moment and local
   // time costs a look at the zone file each time.
   FBlinkPhase = QDateTime::currentSecsSinceEpoch() % 2 == 0;
-  if (FWrittenNotice) {
-    ShowMessageBox(this, Message(TMsg::InfConfigWritten), TMsgButtons::Ok, TMsgIcon::Information);
-    FWrittenNotice = false;
-  }
+  FSequences->Idle();
   const int input = FInputPage->CoBInputCheck->currentIndex();
   if (input != FInputCheckIndex) {
     FInputCheckIndex = input;
     FInputCheckRedraw = true;
   }
   if (FInputCheckRedraw && input >= 0) RedrawInputCheck();
-  if (FMainItems && FReading && FMainItems->RuntimeList().GetDataReceived() == 1) {
-    FReading = false;
-    FProgress->Finish("read");
-  }
   if (FProject && FConnectionText.empty()) FConnectionText = FProject->GetConnectionString();
 }
 
@@ -717,6 +740,8 @@ void TMainForm::Guarded(const char* handler, Fn&& body) {
 }
 
 void TMainForm::EventError(std::int32_t kind, const std::string& text) {
+  // A refused command raises its error inside the call that queued it.
+  if (FGateway) FGateway->NoteError();
   Guarded("EventError", [&] {
     const std::int32_t level = LevelOfKind(kind);
     if (level == TKLog::kNote && !FLogPage->CBLogComInfo->isChecked()) return;
@@ -755,13 +780,7 @@ void TMainForm::EventItemUpdate(void* item) {
   Guarded("EventItemUpdate", [&] {
     if (!FMainItems || FMainItems->IndexOfHandle(item) < 0) return;
     if (FShade) FShade->ItemArrived();
-    if (FReading && !FWrittenNotice) {
-      ++FReadItemCount;
-      if (FReadItemCount % 10 == 0) {
-        FProgress->ShowKind("read", true);
-        FProgress->SetProgress("read", 0);
-      }
-    }
+    FSequences->ItemArrived();
     struct TFlag {
       bool& Flag;
       explicit TFlag(bool& flag) : Flag(flag) { Flag = true; }
@@ -769,6 +788,25 @@ void TMainForm::EventItemUpdate(void* item) {
     } inUpdate(FInItemUpdate);
     if (FDisplay) FDisplay->Show(item);
   });
+}
+
+void TMainForm::Completed(const char* handler, TCommandKind kind, std::int32_t result) {
+  Guarded(handler, [&] {
+    if (FGateway) FGateway->Completed(kind, result);
+  });
+}
+
+void TMainForm::EventTargetInfo(std::int32_t result) {
+  Completed("EventTargetInfo", TCommandKind::TargetInfo, result);
+}
+void TMainForm::EventWrite(std::int32_t result) {
+  Completed("EventWrite", TCommandKind::Write, result);
+}
+void TMainForm::EventWriteAndWait(std::int32_t result) {
+  Completed("EventWriteAndWait", TCommandKind::WriteAndWait, result);
+}
+void TMainForm::EventWriteAllParams(std::int32_t result) {
+  Completed("EventWriteAllParams", TCommandKind::WriteAllParams, result);
 }
 
 void TMainForm::EventTargetLoginRequest(std::string& userName, std::string& password,
@@ -874,8 +912,9 @@ std::string TMainForm::ErrorCodeText(std::int64_t code) const {
 void TMainForm::ResetConnectionState(bool clearFirmwareFlags) {
   FChecks.FReadAllowed = false;
   FChecks.FWriteAllowed = false;
-  FReadDue = true;
-  FWriteStep = 0;
+  FSequences->ConnectionReset();
+  // What was queued before reports, if at all, to nobody in particular.
+  if (FGateway) FGateway->Clear();
   if (TQVDataItem* version = FItems.Find("DKVersion")) version->SetValueAsInt(0);
   if (FMainItems) FMainItems->RuntimeList().ResetDataReceived();
   if (clearFirmwareFlags) {
@@ -886,8 +925,7 @@ void TMainForm::ResetConnectionState(bool clearFirmwareFlags) {
 }
 
 void TMainForm::CloseAllProgress() {
-  FReading = false;
-  FWriting = false;
+  FSequences->Stop();
   FChecks.FAskFirmwareUpdate = false;
   FChecks.FFirmwareAsked = false;
   for (const char* kind : {"read", "write", "event", "mmc_read", "dq_search"}) {
@@ -952,6 +990,10 @@ void TMainForm::SetDefaults() {
 
 void TMainForm::StoreControlsToItems() {}
 
+TQVDataItemList* TMainForm::GetMainQVList() const noexcept {
+  return FMainItems ? &FMainItems->RuntimeList() : nullptr;
+}
+
 TQVDataItem* TMainForm::AddDataItem(const std::string& title, const std::string& symbol,
                                     std::int32_t usage, std::int32_t digits, std::int32_t format,
                                     double multiplier, std::int32_t count, std::int32_t dataType) {
@@ -1000,6 +1042,8 @@ void TMainForm::FormDestroy() {
     events = TQVProjectGroupEvents{};
     events.OnError = keep;
   }
+  FGateway.reset();
+  FCommandPort.reset();
   FShade.reset();
   FDisplay.reset();
   FItems.Clear();
