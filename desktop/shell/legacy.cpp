@@ -1,5 +1,6 @@
 #include "desktop/shell/legacy.h"
 
+#include "desktop/shell/target_check.h"
 #include "shared/text/pascal_format.h"
 
 namespace surpio::desk {
@@ -41,6 +42,16 @@ std::optional<TFirmwareVersion> TLegacy::FirmwareVersion(std::string_view text) 
     shown.Checked = true;
     shown.Foreign = shown.Type != "STK";
   }
+  return shown;
+}
+
+std::optional<TFirmwareVersion> TLegacy::ShowBootloaderVersion(std::string_view targetName,
+                                                               std::int32_t major,
+                                                               std::int32_t minor) {
+  if (!IsBootloaderName(targetName)) return std::nullopt;
+  TFirmwareVersion shown;
+  shown.Type = "BOOT";
+  shown.Version = shared::PascalFormat("%d.%d", major, minor);
   return shown;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // TLegacy: what differs between device generations, as far as the main
 // window needs it so far: the names of the measuring inputs and the
-// firmware version shown from the device's version text. No Qt.
+// firmware or boot loader version shown. No Qt.
 
 #include <cstdint>
 #include <optional>
@@ -30,6 +30,11 @@ class TLegacy {
   // The version shown for the device's text; nullopt (nothing shown) below
   // four characters.
   [[nodiscard]] static std::optional<TFirmwareVersion> FirmwareVersion(std::string_view text);
+  // What the version fields show for a target in its boot loader: "BOOT"
+  // and its version "major.minor"; nullopt (the fields keep what they show)
+  // for any other target.
+  [[nodiscard]] static std::optional<TFirmwareVersion> ShowBootloaderVersion(
+      std::string_view targetName, std::int32_t major, std::int32_t minor);
 };
 
 }  // namespace surpio::desk

@@ -46,11 +46,13 @@
 #include "desktop/shell/connection_strip.h"
 #include "desktop/shell/control_store.h"
 #include "desktop/shell/default_values.h"
+#include "desktop/shell/device_commands.h"
 #include "desktop/shell/edit_rules.h"
 #include "desktop/shell/error_log_model.h"
 #include "desktop/shell/errors_panel.h"
 #include "desktop/shell/file_dialog_shell.h"
 #include "desktop/shell/form_controls.h"
+#include "desktop/shell/form_sequence_host.h"
 #include "desktop/shell/input_settings_page.h"
 #include "desktop/shell/k_log.h"
 #include "desktop/shell/legacy.h"
@@ -139,6 +141,9 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 TMainForm::TMainForm(TSplashForm& splash, std::string libraryFolder, QWidget* parent)
     : QMainWindow(parent), FSplash(splash), FLibraryFolder(std::move(libraryFolder)) {
   setObjectName(QStringLiteral("MainForm"));
+  FSequenceHost = std::make_unique<TFormSequenceHost>(*this);
+  FSequences = std::make_unique<TConfigSequences>(*FSequenceHost);
+  FUnrecorded = std::make_unique<TUnrecordedCompletions>(*FSequences);
   BuildForm();
   FormCreate();
   // Idle runs and the timer start once creation is over, also when it
@@ -196,6 +201,26 @@ void TMainForm::BuildForm() {
   FComConfig = new TComConfigForm(this);
   connect(FActions->ACConfig, &QAction::triggered, this, [this] {
     if (FDriverIndex >= 0 && FProject) FComConfig->ConfigureDriver(*FDrivers, FDriverIndex);
+  });
+  const auto onAction = [this](QAction* action, std::function<void()> body) {
+    connect(action, &QAction::triggered, this, [this, body = std::move(body)] {
+      try {
+        body();
+      } catch (const std::exception& e) {
+        ShowMessageBox(this, e.what(), TMsgButtons::Ok, TMsgIcon::Stop);
+      }
+    });
+  };
+  onAction(FActions->ACRead, [this] { FSequences->StartConfigurationRead(true); });
+  onAction(FActions->ACWrite, [this] { FSequences->Write(); });
+  onAction(FActions->ACTimeSync, [this] {
+    if (!FGateway) return;
+    SyncDeviceClock(FItems, *FGateway, *FUnrecorded, LocalClockNow());
+    // Keeps the action off for about a second, however fast the device is.
+    FTimeSyncCountdown = 100;
+  });
+  onAction(FActions->ACClearErrorLog, [this] {
+    if (FGateway) ClearDeviceErrorLog(FItems, *FGateway, *FUnrecorded);
   });
   connect(FCommands->BUClose, &QPushButton::clicked, this, &QWidget::close);
   connect(FLogPage->BULogClear, &QPushButton::clicked, FLogPage->MELog, &QPlainTextEdit::clear);
@@ -265,7 +290,6 @@ void TMainForm::FormCreate() {
   try {
     FInputPage->PrepareChart();
     FLangTexts.clear();
-    FReading = FWriting = false;
     FChecks = TFirmwareChecks{};
     FLanguageName.clear();
     if (FCommands->CoBConnect->count() == 0) {
@@ -321,10 +345,16 @@ bool TMainForm::CreateRuntime() {
     Guarded("EventUploadDebugInfo", [] {});
   };
   events.OnCmdReset = [](void*, std::int32_t) {};
+  events.OnCmdTargetInfo = [this](void*, std::int32_t result) { EventTargetInfo(result); };
+  events.OnCmdWrite = [this](void*, std::int32_t result) { EventWrite(result); };
+  events.OnCmdWriteAndWait = [this](void*, std::int32_t result) { EventWriteAndWait(result); };
+  events.OnCmdWriteAllParams = [this](void*, std::int32_t result) { EventWriteAllParams(result); };
   events.OnCmdDownload = [](void*, std::int32_t) {};
 
   FProject = std::make_unique<TQVProject>(FProjectGroup->AddProject());
   FProject->SetDirectory(Helpers::WorkDir());
+  FCommandPort = std::make_unique<TRuntimeCommandPort>(*FProject);
+  FGateway = std::make_unique<TCommandGateway>(FCommandPort.get(), *FUnrecorded);
   FDrivers = std::make_unique<TQVPluginList>(FProject->GetDrivers());
   FProtocols = std::make_unique<TQVPluginList>(FProject->GetProtocols());
   FCodecs = std::make_unique<TQVPluginList>(FProject->GetApplicationCodecs());
@@ -538,20 +568,13 @@ void TMainForm::Periodic() {
   // the local seconds of the day; this runs at every idle moment and local
   // time costs a look at the zone file each time.
   FBlinkPhase = QDateTime::currentSecsSinceEpoch() % 2 == 0;
-  if (FWrittenNotice) {
-    ShowMessageBox(this, Message(TMsg::InfConfigWritten), TMsgButtons::Ok, TMsgIcon::Information);
-    FWrittenNotice = false;
-  }
+  FSequences->Idle();
   const int input = FInputPage->CoBInputCheck->currentIndex();
   if (input != FInputCheckIndex) {
     FInputCheckIndex = input;
     FInputCheckRedraw = true;
   }
   if (FInputCheckRedraw && input >= 0) RedrawInputCheck();
-  if (FMainItems && FReading && FMainItems->RuntimeList().GetDataReceived() == 1) {
-    FReading = false;
-    FProgress->Finish("read");
-  }
   if (FProject && FConnectionText.empty()) FConnectionText = FProject->GetConnectionString();
 }
 
@@ -762,6 +785,8 @@ void TMainForm::Guarded(const char* handler, Fn&& body) {
 }
 
 void TMainForm::EventError(std::int32_t kind, const std::string& text) {
+  // A refused command raises its error inside the call that queued it.
+  if (FGateway) FGateway->NoteError();
   Guarded("EventError", [&] {
     const std::int32_t level = LevelOfKind(kind);
     if (level == TKLog::kNote && !FLogPage->CBLogComInfo->isChecked()) return;
@@ -800,13 +825,7 @@ void TMainForm::EventItemUpdate(void* item) {
   Guarded("EventItemUpdate", [&] {
     if (!FMainItems || FMainItems->IndexOfHandle(item) < 0) return;
     if (FShade) FShade->ItemArrived();
-    if (FReading && !FWrittenNotice) {
-      ++FReadItemCount;
-      if (FReadItemCount % 10 == 0) {
-        FProgress->ShowKind("read", true);
-        FProgress->SetProgress("read", 0);
-      }
-    }
+    FSequences->ItemArrived();
     struct TFlag {
       bool& Flag;
       explicit TFlag(bool& flag) : Flag(flag) { Flag = true; }
@@ -814,6 +833,25 @@ void TMainForm::EventItemUpdate(void* item) {
     } inUpdate(FInItemUpdate);
     if (FDisplay) FDisplay->Show(item);
   });
+}
+
+void TMainForm::Completed(const char* handler, TCommandKind kind, std::int32_t result) {
+  Guarded(handler, [&] {
+    if (FGateway) FGateway->Completed(kind, result);
+  });
+}
+
+void TMainForm::EventTargetInfo(std::int32_t result) {
+  Completed("EventTargetInfo", TCommandKind::TargetInfo, result);
+}
+void TMainForm::EventWrite(std::int32_t result) {
+  Completed("EventWrite", TCommandKind::Write, result);
+}
+void TMainForm::EventWriteAndWait(std::int32_t result) {
+  Completed("EventWriteAndWait", TCommandKind::WriteAndWait, result);
+}
+void TMainForm::EventWriteAllParams(std::int32_t result) {
+  Completed("EventWriteAllParams", TCommandKind::WriteAllParams, result);
 }
 
 void TMainForm::EventTargetLoginRequest(std::string& userName, std::string& password,
@@ -919,8 +957,9 @@ std::string TMainForm::ErrorCodeText(std::int64_t code) const {
 void TMainForm::ResetConnectionState(bool clearFirmwareFlags) {
   FChecks.FReadAllowed = false;
   FChecks.FWriteAllowed = false;
-  FReadDue = true;
-  FWriteStep = 0;
+  FSequences->ConnectionReset();
+  // What was queued before reports, if at all, to nobody in particular.
+  if (FGateway) FGateway->Clear();
   if (TQVDataItem* version = FItems.Find("DKVersion")) version->SetValueAsInt(0);
   if (FMainItems) FMainItems->RuntimeList().ResetDataReceived();
   if (clearFirmwareFlags) {
@@ -931,8 +970,7 @@ void TMainForm::ResetConnectionState(bool clearFirmwareFlags) {
 }
 
 void TMainForm::CloseAllProgress() {
-  FReading = false;
-  FWriting = false;
+  FSequences->Stop();
   FChecks.FAskFirmwareUpdate = false;
   FChecks.FFirmwareAsked = false;
   for (const char* kind : {"read", "write", "event", "mmc_read", "dq_search"}) {
@@ -951,6 +989,10 @@ void TMainForm::SetDefaults() { SetDefaultValues(FItems, FPages); }
 void TMainForm::StoreControlsToItems() {
   if (!FControlStore || !FProjectGroup) return;
   FControlStore->Store(FProjectGroup->Events().OnItemUpdate, FPages);
+}
+
+TQVDataItemList* TMainForm::GetMainQVList() const noexcept {
+  return FMainItems ? &FMainItems->RuntimeList() : nullptr;
 }
 
 TQVDataItem* TMainForm::AddDataItem(const std::string& title, const std::string& symbol,
@@ -1001,6 +1043,8 @@ void TMainForm::FormDestroy() {
     events = TQVProjectGroupEvents{};
     events.OnError = keep;
   }
+  FGateway.reset();
+  FCommandPort.reset();
   FShade.reset();
   FControlStore.reset();
   FDisplay.reset();

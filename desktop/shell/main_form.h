@@ -15,6 +15,7 @@
 
 #include "desktop/shell/app_settings.h"
 #include "desktop/shell/command_gateway.h"
+#include "desktop/shell/config_sequences.h"
 #include "desktop/shell/connection_status.h"
 #include "desktop/shell/firmware_checks.h"
 #include "desktop/shell/main_items.h"
@@ -34,6 +35,7 @@ class TControlStore;
 class TDataItemList;
 class TErrorLogModel;
 class TErrorsPanel;
+class TFormSequenceHost;
 class TFileDialogShell;
 class TInputSettingsPage;
 class TKLog;
@@ -47,6 +49,7 @@ class TPowersPanel;
 class TProgressForm;
 class TQVComProfile;
 class TQVDataItem;
+class TQVDataItemList;
 class TQVPluginList;
 class TQVProject;
 class TQVProjectGroup;
@@ -88,6 +91,23 @@ class TMainForm : public QMainWindow {
   void EventItemUpdate(void* item);
   void EventTargetLoginRequest(std::string& userName, std::string& password,
                                std::int32_t& accepted);
+  // Command completions (result 0 = success), each handed to the owner of
+  // its command.
+  void EventTargetInfo(std::int32_t result);
+  void EventWrite(std::int32_t result);
+  void EventWriteAndWait(std::int32_t result);
+  void EventWriteAllParams(std::int32_t result);
+
+  // ---- The configuration read and write (TConfigSequences) ----
+  void StartConfigurationRead(bool force) { FSequences->StartConfigurationRead(force); }
+  [[nodiscard]] bool CheckOutputPriorities() { return FSequences->CheckOutputPriorities(); }
+  void StartConfigurationWrite() { FSequences->StartConfigurationWrite(); }
+  void WriteStep() { FSequences->WriteStep(); }
+  void WriteEEPROMStep() { FSequences->WriteEEPROMStep(); }
+  void WriteDone() { FSequences->WriteDone(); }
+  void EndReadProgress() { FSequences->EndReadProgress(); }
+  // The runtime list of the main items; null without the runtime.
+  [[nodiscard]] TQVDataItemList* GetMainQVList() const noexcept;
 
   // ---- Window routines other parts use ----
   void SetTitle();
@@ -126,8 +146,9 @@ class TMainForm : public QMainWindow {
   [[nodiscard]] bool Started() const noexcept { return FStarted; }
   [[nodiscard]] bool Running() const noexcept { return FRunning; }
   [[nodiscard]] bool InItemUpdate() const noexcept { return FInItemUpdate; }
-  [[nodiscard]] bool Reading() const noexcept { return FReading; }
-  [[nodiscard]] bool Writing() const noexcept { return FWriting; }
+  [[nodiscard]] bool Reading() const noexcept { return FSequences->Reading(); }
+  [[nodiscard]] bool Writing() const noexcept { return FSequences->Writing(); }
+  [[nodiscard]] TConfigSequences& Sequences() const noexcept { return *FSequences; }
   [[nodiscard]] bool LoadingFile() const noexcept { return FLoadingFile; }
   [[nodiscard]] std::int32_t TimeSyncCountdown() const noexcept { return FTimeSyncCountdown; }
   [[nodiscard]] bool BlinkPhase() const noexcept { return FBlinkPhase; }
@@ -151,6 +172,8 @@ class TMainForm : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  friend class TFormSequenceHost;
+
   void BuildForm();
   void FormCreate();
   bool CreateRuntime();
@@ -175,6 +198,8 @@ class TMainForm : public QMainWindow {
   // Runs body; an exception is logged at level 1 naming the handler.
   template <class Fn>
   void Guarded(const char* handler, Fn&& body);
+  // Hands a command's completion to its owner, guarded as handler.
+  void Completed(const char* handler, TCommandKind kind, std::int32_t result);
   [[nodiscard]] bool Connected() const;
   [[nodiscard]] std::optional<std::int32_t> ConnectionStatus() const;
 
@@ -221,6 +246,11 @@ class TMainForm : public QMainWindow {
   std::int32_t FCodecIndex = -1;
   std::int32_t FLoaderIndex = -1;
   std::unique_ptr<TDataItemList> FMainItems;
+  // The read and write, and the gateway's owner of what nobody recorded;
+  // made first, they outlive the gateway.
+  std::unique_ptr<TFormSequenceHost> FSequenceHost;
+  std::unique_ptr<TConfigSequences> FSequences;
+  std::unique_ptr<TUnrecordedCompletions> FUnrecorded;
   std::unique_ptr<TRuntimeCommandPort> FCommandPort;
   std::unique_ptr<TCommandGateway> FGateway;
   TPageSlots FPages;
@@ -241,13 +271,7 @@ class TMainForm : public QMainWindow {
   bool FInputCheckRedraw = false;
   std::int32_t FInputCheckIndex = -1;
   bool FBlinkPhase = false;
-  bool FWrittenNotice = false;
-  bool FReading = false;
-  bool FWriting = false;
-  bool FReadDue = false;
   bool FLoadingFile = false;
-  std::int32_t FWriteStep = 0;
-  std::int32_t FReadItemCount = 0;
   std::int32_t FTimeSyncCountdown = 0;
   std::int64_t FClockSecond = -1;  // the PC clock's second last shown
   std::string FConnectionText;

@@ -71,6 +71,14 @@ enum class TMsg : std::uint16_t {
   ErrAppCodec,
   ErrDebugInfoLoader,
   ErrErrorListExport,
+  ErrPriorities1,  // the six lines of the priority message
+  ErrPriorities2,
+  ErrPriorities3,
+  ErrPriorities4,
+  ErrPriorities5,
+  ErrPriorities6,
+  ErrConfigWrite,
+  ErrIncompatibleDevice,
   // Progress captions and connection states.
   InfConfigReading,
   InfConfigWriting,
