@@ -6,12 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QPushButton>
+#include <QComboBox>
+#include <QTimer>
+#include <QTemporaryDir>
+#include <QDateTime>
+#include <QLocale>
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTest>
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -22,7 +30,11 @@
 #include "desktop/binding/qv_project.h"
 #include "desktop/binding/qv_project_group.h"
 #include "desktop/binding/runtime_call.h"
+#include "desktop/shell/com_config_form.h"
+#include "desktop/shell/k_log.h"
 #include "desktop/shell/main_actions.h"
+#include "desktop/shell/message_table.h"
+#include "desktop/shell/progress_form.h"
 #include "desktop/shell/main_form.h"
 #include "desktop/shell/main_items.h"
 #include "desktop/shell/s_panel.h"
@@ -34,6 +46,11 @@ namespace surpio::desk {
 namespace {
 
 using test::WaitIdle;
+
+// Starts the simulated Surpio Tesk with more options; its terminal's path,
+// empty when it did not start.
+std::string StartSimulatedDevice(QProcess& device, const QStringList& options,
+                                 const std::string& bin);
 
 class EndToEnd : public ::testing::Test {
  protected:
@@ -49,6 +66,11 @@ class EndToEnd : public ::testing::Test {
     QDir().mkpath(QString::fromLocal8Bit(folder));
     widget.grab().save(QDir(QString::fromLocal8Bit(folder)).filePath(name + QStringLiteral(".png")));
   }
+  std::string StartDevice(QProcess& device, const QStringList& options) const {
+    return StartSimulatedDevice(device, options, Bin);
+  }
+  // A settings file whose serial driver configuration names port.
+  void WriteSettings(const test::TConfigFolder& config, const std::string& port) const;
   std::string Bin;
 };
 
@@ -62,6 +84,26 @@ std::string DriverId(const std::string& library) {
   }
   ::dlclose(driver);
   return id;
+}
+
+std::string StartSimulatedDevice(QProcess& device, const QStringList& options,
+                                 const std::string& bin) {
+  device.start(QString::fromStdString(bin + "surpio_devsim"),
+               QStringList{QStringLiteral("--tesk"), QStringLiteral("--stop-on-stdin-eof")} + options);
+  if (!device.waitForStarted(5000)) return {};
+  if (!QTest::qWaitFor([&] { return device.canReadLine(); }, 5000)) return {};
+  return device.readLine().trimmed().toStdString();
+}
+
+void EndToEnd::WriteSettings(const test::TConfigFolder& config, const std::string& port) const {
+  std::ofstream settings(config.SettingsFile());
+  settings << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<surpio_tesk_settings>"
+           << "<device_drivers><device_driver><id>" << DriverId(Bin + "libttydriver.so")
+           << "</id><content><serial_driver_configuration><port>" << port
+           << "</port><baud_rate>9</baud_rate><data_bits>1</data_bits><stop_bits>0</stop_bits>"
+              "<parity>0</parity><read_timeout>500</read_timeout>"
+              "<inter_byte_timeout>5</inter_byte_timeout></serial_driver_configuration>"
+              "</content></device_driver></device_drivers></surpio_tesk_settings>\n";
 }
 
 TEST_F(EndToEnd, EveryMainItemSymbolResolvesAgainstTheFirmwareModel) {
@@ -94,25 +136,12 @@ TEST_F(EndToEnd, EveryMainItemSymbolResolvesAgainstTheFirmwareModel) {
 
 TEST_F(EndToEnd, ConnectsToTheSimulatedDeviceAndShowsLiveValues) {
   QProcess device;
-  device.start(QString::fromStdString(Bin + "surpio_devsim"),
-               {QStringLiteral("--tesk"), QStringLiteral("--stop-on-stdin-eof")});
-  ASSERT_TRUE(device.waitForStarted(5000));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return device.canReadLine(); }, 5000));
-  const std::string port = device.readLine().trimmed().toStdString();
+  const std::string port = StartDevice(device, {});
   ASSERT_FALSE(port.empty());
 
   test::TConfigFolder config;
   test::TMessageBoxes boxes;
-  {
-    std::ofstream settings(config.SettingsFile());
-    settings << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<surpio_tesk_settings>"
-             << "<device_drivers><device_driver><id>" << DriverId(Bin + "libttydriver.so")
-             << "</id><content><serial_driver_configuration><port>" << port
-             << "</port><baud_rate>9</baud_rate><data_bits>1</data_bits><stop_bits>0</stop_bits>"
-                "<parity>0</parity><read_timeout>500</read_timeout>"
-                "<inter_byte_timeout>5</inter_byte_timeout></serial_driver_configuration>"
-                "</content></device_driver></device_drivers></surpio_tesk_settings>\n";
-  }
+  WriteSettings(config, port);
   TSplashForm splash;
   {
     TMainForm form(splash, Bin);
@@ -154,6 +183,179 @@ TEST_F(EndToEnd, ConnectsToTheSimulatedDeviceAndShowsLiveValues) {
     Shot(form, "disconnected");
     const QString log = form.findChild<QPlainTextEdit*>(QStringLiteral("MELog"))->toPlainText();
     EXPECT_FALSE(log.contains(QStringLiteral("tqm47")));
+    boxes.Answers = {1};
+    form.close();
+  }
+  device.closeWriteChannel();
+  EXPECT_TRUE(device.waitForFinished(5000));
+}
+
+// Connects and waits until the configuration read that follows has ended.
+::testing::AssertionResult ConnectAndRead(TMainForm& form, bool* progressShown = nullptr) {
+  if (!WaitIdle([&] { return form.Actions().ACConnect->isEnabled(); }, 5000))
+    return ::testing::AssertionFailure() << "Connect never enabled";
+  form.Actions().ACConnect->trigger();
+  bool shown = false;
+  const bool read = WaitIdle(
+      [&] {
+        const TProgressFrame* frame = form.Progress().Frame("read");
+        shown = shown || (frame != nullptr && form.Progress().isVisible());
+        return form.Actions().ACWrite->isEnabled() && !form.Reading();
+      },
+      15000);
+  if (progressShown != nullptr) *progressShown = shown;
+  if (!read) return ::testing::AssertionFailure() << "the configuration read never ended";
+  return ::testing::AssertionSuccess();
+}
+
+int Count(const std::vector<TMessageBoxCall>& calls, const std::string& text) {
+  return static_cast<int>(std::count_if(calls.begin(), calls.end(),
+                                         [&](const TMessageBoxCall& c) { return c.Text == text; }));
+}
+
+std::vector<std::string> ReadLines(const std::string& path) {
+  std::ifstream file(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(file, line);) lines.push_back(line);
+  return lines;
+}
+
+// Writes and waits for the notice and the read-back that follows it.
+::testing::AssertionResult WriteAndReadBack(TMainForm& form, test::TMessageBoxes& boxes) {
+  const std::string written = Message(TMsg::InfConfigWritten);
+  const int before = Count(boxes.Calls, written);
+  if (!WaitIdle([&] { return form.Actions().ACWrite->isEnabled(); }, 5000))
+    return ::testing::AssertionFailure() << "Write never enabled";
+  form.Actions().ACWrite->trigger();
+  if (!WaitIdle([&] { return Count(boxes.Calls, written) > before || !form.Writing(); }, 15000) ||
+      Count(boxes.Calls, written) != before + 1) {
+    return ::testing::AssertionFailure()
+           << "no single written notice; last box: "
+           << (boxes.Calls.empty() ? std::string() : boxes.Calls.back().Text);
+  }
+  if (!WaitIdle([&] { return form.Actions().ACWrite->isEnabled() && !form.Reading(); }, 15000))
+    return ::testing::AssertionFailure() << "the read-back never ended";
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(EndToEnd, ReadsEditsWritesAndStoresTheConfiguration) {
+  QTemporaryDir folder;
+  const std::string writeLog = folder.filePath(QStringLiteral("writes.log")).toStdString();
+  QProcess device;
+  const std::string port =
+      StartDevice(device, {QStringLiteral("--write-log"), QString::fromStdString(writeLog)});
+  ASSERT_FALSE(port.empty());
+  test::TConfigFolder config;
+  test::TMessageBoxes boxes;
+  WriteSettings(config, port);
+  TSplashForm splash;
+  {
+    TMainForm form(splash, Bin);
+    ASSERT_TRUE(WaitIdle([&] { return form.Running(); }, 5000));
+    bool progressShown = false;
+    ASSERT_TRUE(ConnectAndRead(form, &progressShown));
+    EXPECT_TRUE(progressShown);
+    const auto edit = [&](const char* name) {
+      return form.findChild<QLineEdit*>(QString::fromLatin1(name));
+    };
+    const QString errorMark = TKLog::FormatLine(TKLog::kError, "").section(QLatin1Char(' '), 2, 2);
+    auto* log = form.findChild<QPlainTextEdit*>(QStringLiteral("MELog"));
+
+    // An edit written: stored by the device, shown again by the read-back.
+    edit("EDPowerOffset")->setText(QStringLiteral("1.250 kW"));
+    edit("EDDesc")->setText(QStringLiteral("Loft heater"));
+    ASSERT_TRUE(WriteAndReadBack(form, boxes));
+    EXPECT_EQ(edit("EDPowerOffset")->text(), QStringLiteral("1.25 kW"));
+    EXPECT_EQ(edit("EDDesc")->text(), QStringLiteral("Loft heater"));
+    EXPECT_EQ(Count(boxes.Calls, Message(TMsg::ErrConfigWrite)), 0);
+    const std::vector<std::string> writes = ReadLines(writeLog);
+    ASSERT_GE(writes.size(), 3u);
+    EXPECT_NE(writes.front().find("bDisableReg=1"), std::string::npos) << writes.front();
+    EXPECT_NE(writes.back().find("bWriteConfig=1"), std::string::npos) << writes.back();
+    const auto wrote = [&](const std::string& text) {
+      return std::any_of(writes.begin(), writes.end(),
+                         [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    };
+    EXPECT_TRUE(wrote("=125")) << "PowerOffset in hundredths";
+    EXPECT_TRUE(wrote("\"Loft heater\""));
+
+    // With a reset after storing, the device restarts and keeps what it stored.
+    form.findChild<QCheckBox*>(QStringLiteral("CBReset"))->setChecked(true);
+    edit("EDPowerOffset")->setText(QStringLiteral("-2.5 kW"));
+    ASSERT_TRUE(WriteAndReadBack(form, boxes));
+    EXPECT_EQ(edit("EDPowerOffset")->text(), QStringLiteral("-2.50 kW"));
+    EXPECT_EQ(edit("EDDesc")->text(), QStringLiteral("Loft heater"));
+    form.findChild<QCheckBox*>(QStringLiteral("CBReset"))->setChecked(false);
+
+    // The device clock follows the PC's.
+    ASSERT_TRUE(WaitIdle([&] { return form.Actions().ACTimeSync->isEnabled(); }, 5000));
+    form.Actions().ACTimeSync->trigger();
+    const auto clockOff = [&] {
+      const QTime device = QTime::fromString(edit("EDTimeReg")->text(), QStringLiteral("HH:mm:ss"));
+      if (!device.isValid()) return 86400;
+      const int off = std::abs(device.secsTo(QTime::currentTime()));
+      return std::min(off, 86400 - off);
+    };
+    EXPECT_TRUE(WaitIdle([&] { return clockOff() <= 2; }, 5000))
+        << edit("EDTimeReg")->text().toStdString();
+    if (QTime::currentTime() > QTime(0, 0, 5)) {
+      EXPECT_EQ(edit("EDDateReg")->text(),
+                QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+    }
+
+    // The device's error list emptied.
+    ASSERT_NE(form.ErrorDateText(0), Message(TMsg::LogNoDate));
+    ASSERT_TRUE(WaitIdle([&] { return form.Actions().ACClearErrorLog->isEnabled(); }, 5000));
+    form.Actions().ACClearErrorLog->trigger();
+    EXPECT_TRUE(WaitIdle(
+        [&] {
+          const std::string list = form.ErrorListText();
+          return list.find("1;" + Message(TMsg::LogNoDate) + ";" + Message(TMsg::LogNoCode) + ";") !=
+                     std::string::npos &&
+                 list.find("2;" + Message(TMsg::LogNoDate) + ";" + Message(TMsg::LogNoCode) + ";") !=
+                     std::string::npos;
+        },
+        5000))
+        << form.ErrorListText();
+
+    // A time sync right before a write: both go through, no error line.
+    ASSERT_TRUE(WaitIdle([&] { return form.Actions().ACTimeSync->isEnabled(); }, 5000));
+    form.Actions().ACTimeSync->trigger();
+    ASSERT_TRUE(WriteAndReadBack(form, boxes));
+    EXPECT_FALSE(log->toPlainText().contains(errorMark)) << log->toPlainText().toStdString();
+
+    form.Actions().ACDisconnect->trigger();
+    boxes.Answers = {1};
+    form.close();
+  }
+  device.closeWriteChannel();
+  EXPECT_TRUE(device.waitForFinished(5000));
+}
+
+TEST_F(EndToEnd, TheDialogListsTheDevicesTerminalAndChoosingItConnects) {
+  QProcess device;
+  const std::string port = StartDevice(device, {});
+  ASSERT_FALSE(port.empty());
+  test::TConfigFolder config;
+  test::TMessageBoxes boxes;
+  WriteSettings(config, port);
+  TSplashForm splash;
+  {
+    TMainForm form(splash, Bin);
+    ASSERT_TRUE(WaitIdle([&] { return form.Running(); }, 5000));
+    ASSERT_TRUE(WaitIdle([&] { return form.Actions().ACConfig->isEnabled(); }, 5000));
+    auto* dialog = form.findChild<TComConfigForm*>();
+    ASSERT_NE(dialog, nullptr);
+    QStringList listed;
+    QTimer::singleShot(200, dialog, [&] {
+      for (int i = 0; i < dialog->CoBPort->count(); ++i) listed << dialog->CoBPort->itemText(i);
+      dialog->CoBPort->setCurrentIndex(dialog->CoBPort->findText(QString::fromStdString(port)));
+      dialog->BUOK->click();
+    });
+    form.Actions().ACConfig->trigger();
+    EXPECT_TRUE(listed.contains(QString::fromStdString(port))) << listed.join(u',').toStdString();
+    EXPECT_TRUE(ConnectAndRead(form));
+    form.Actions().ACDisconnect->trigger();
     boxes.Answers = {1};
     form.close();
   }
