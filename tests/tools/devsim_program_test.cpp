@@ -138,6 +138,42 @@ TEST(DevsimProgram, LinksItsTerminalUnderAStablePath) {
   std::filesystem::remove_all(folder);
 }
 
+TEST(DevsimProgram, RecordsTheDataWritesInItsWriteLog) {
+  const TSimFirmware firmware(std::string(SURPIO_BIN_DIR) + "/tesk_model.elf");
+  const std::uint32_t offset = firmware.Variable("../src/config.c@sCtrl.lPowerOffset").Address;
+  const std::uint32_t store = firmware.Variable("../src/system.c@sEEPROM.bWriteConfig:1").Address;
+  char folder[] = "/tmp/devsim_log_XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const std::string log = std::string(folder) + "/writes.log";
+  { std::ofstream(log) << "an older run\n"; }
+  TDevsimProcess process({"--tesk", "--write-log", log});
+  const int fd = OpenLine(process);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(
+      Exchange(fd,
+               test::WithCrc({0xF3, 12, 0, 'k', 'q', 's', '0', '1', 0, 't', 'q', 'm', '4', '7', 0}),
+               2000),
+      Bytes{0xB3});
+  EXPECT_EQ(Exchange(fd, test::WriteRequest(offset, {0x2C, 0x01, 0, 0}), 2000), Bytes{0xB2});
+  EXPECT_EQ(Exchange(fd, test::WriteRequest(store, {0x02}), 2000), Bytes{0xB2});
+  ::close(fd);
+  EXPECT_EQ(process.Stop(SIGTERM), 0);
+  std::ifstream in(log);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find(" ../src/config.c@sCtrl.lPowerOffset=300"), std::string::npos)
+      << lines[0];
+  EXPECT_NE(lines[1].find(" ../src/system.c@sEEPROM.bWriteConfig:1=1"), std::string::npos)
+      << lines[1];
+
+  // A log that cannot be written stops the program before it serves.
+  TDevsimProcess refused({"--tesk", "--write-log", std::string(folder) + "/no/such/folder"});
+  EXPECT_EQ(refused.ReadLine(5000), "");
+  EXPECT_EQ(refused.Stop(0), 1);
+  std::filesystem::remove_all(folder);
+}
+
 TEST(DevsimProgram, RejectsBadOptions) {
   TDevsimProcess process({"--fault", "explode@1"});
   EXPECT_EQ(process.ReadLine(5000), "");

@@ -1,6 +1,7 @@
 // The firmware model at work in the simulated device: clock, powers, counter
 // and input-check samples move with device time; the store, clear and
-// clock-setting requests a host writes are carried out.
+// clock-setting requests a host writes are carried out; the settings live on
+// over a reset as last stored.
 
 #include "tools/devsim/tesk_behaviour.h"
 
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <string>
 
+#include "desktop/shell/main_items_table.h"
 #include "tests/tools/devsim_harness.h"
 #include "tools/devsim/sim_firmware.h"
 
@@ -176,6 +178,65 @@ TEST_F(TeskBehaviour, CarriesOutTheHostsRequests) {
   EXPECT_EQ(Get("system.c@sEEPROM.bDisableReg:1"), 0);
   EXPECT_EQ(Get("system.c@sEEPROM.bWriteConfig:1"), 0);
   EXPECT_EQ(Get("system.c@bReset"), 0);
+}
+
+TEST_F(TeskBehaviour, ASettingLivesOnOverAResetAsLastStored) {
+  const auto reset = [&] { ASSERT_EQ(Only(Device->Feed(WithCrc({0xF7, 0x2C, 0}))), Bytes{0xB7}); };
+  const auto store = [&] { HostWrite("system.c@sEEPROM.bWriteConfig:1", 1); };
+  for (const std::string_view symbol : TTeskBehaviour::KeptSettings()) {
+    const std::string name(symbol.substr(symbol.find('/', 3) + 1));  // "unit.c@path"
+    SCOPED_TRACE(name);
+    const std::int64_t initial = Get(name);
+    // Before any store the image's values count as stored.
+    HostWrite(name, initial + 7);
+    reset();
+    EXPECT_EQ(Get(name), initial);
+    // What was stored comes back; what was written after is lost.
+    HostWrite(name, initial + 5);
+    store();
+    HostWrite(name, initial + 3);
+    EXPECT_EQ(Get(name), initial + 3);
+    reset();
+    EXPECT_EQ(Get(name), initial + 5);
+    // A reset requested with the store keeps what it stored.
+    HostWrite(name, initial + 2);
+    HostWrite("system.c@bReset", 2);
+    store();
+    EXPECT_EQ(Get(name), initial + 2);
+    EXPECT_EQ(Get("system.c@bReset"), 0);
+    reset();
+    EXPECT_EQ(Get(name), initial + 2);
+  }
+  // What the device measures, counts or keeps apart from the settings does
+  // not go back.
+  HostWrite("errlog.c@bClearErrLog", 1);
+  Device->Advance(5);
+  const TClockValue before = Clock();
+  reset();
+  EXPECT_EQ(Clock(), before);
+  EXPECT_EQ(Get("errlog.c@abErrCodes", 0), 0);
+}
+
+// Every parameter the PC program writes is a kept setting or a request.
+TEST_F(TeskBehaviour, KeepsEveryParameterThePCProgramWrites) {
+  const std::vector<std::string> requests = {
+      "../src/clock.c@sClockSet.bDay",  "../src/clock.c@sClockSet.bMonth",
+      "../src/clock.c@sClockSet.wYear", "../src/clock.c@sClockSet.bHour",
+      "../src/clock.c@sClockSet.bMin",  "../src/clock.c@sClockSet.bSec",
+      "../src/clock.c@sTime.bSync",     "../src/system.c@bReset"};
+  for (const desk::TMainItemDef& item : desk::MainItems()) {
+    if (item.Usage != desk::kUsageParam) continue;
+    if (std::find(requests.begin(), requests.end(), item.Symbol) != requests.end()) continue;
+    const TSimVariable v = Firmware.Variable(item.Symbol);
+    const auto settings = TTeskBehaviour::KeptSettings();
+    EXPECT_TRUE(std::any_of(settings.begin(), settings.end(),
+                            [&](std::string_view symbol) {
+                              const TSimVariable kept = Firmware.Variable(symbol);
+                              return v.Address >= kept.Address &&
+                                     v.Address + v.ByteSize() <= kept.Address + kept.ByteSize();
+                            }))
+        << item.Title << " " << item.Symbol;
+  }
 }
 
 }  // namespace

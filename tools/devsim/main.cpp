@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -22,6 +23,7 @@
 #include "tools/devsim/sim_live_values.h"
 #include "tools/devsim/sim_options.h"
 #include "tools/devsim/sim_server.h"
+#include "tools/devsim/sim_write_log.h"
 #include "tools/devsim/tesk_behaviour.h"
 
 namespace {
@@ -90,6 +92,8 @@ int main(int argc, char** argv) {
       options.Config.Memory = firmware->Memory();
       options.Config.DebugInfoBlob = firmware->DebugInfoBlob();
     }
+    // Outlives the server, whose thread writes to it.
+    std::ofstream writeLog;
     TSimServer server(options.Config);
     for (const auto& [number, fault] : options.Faults) server.Device().ScheduleFault(number, fault);
     if (options.Tesk) server.Device().AddBehaviour(std::make_unique<TTeskBehaviour>(*firmware));
@@ -98,6 +102,12 @@ int main(int argc, char** argv) {
       for (const auto& [symbol, step] : options.LiveValues)
         live->Add(firmware->Variable(symbol), step);
       server.Device().AddBehaviour(std::move(live));
+    }
+    if (!options.WriteLogPath.empty()) {
+      writeLog.open(options.WriteLogPath, std::ios::out | std::ios::trunc);
+      if (!writeLog) throw std::runtime_error("--write-log: cannot write " + options.WriteLogPath);
+      server.Device().AddBehaviour(std::make_unique<TSimWriteLog>(
+          firmware ? firmware->Symbols() : std::vector<TSimSymbol>{}, writeLog));
     }
     struct sigaction action {};
     action.sa_handler = OnSignal;

@@ -352,7 +352,11 @@ TSimReply TSimDevice::Answer(std::span<const std::uint8_t> request) {
       const std::size_t length = U16At(request, at);
       const std::uint32_t address = Address(request.subspan(at + 2));
       const auto data = request.subspan(at + 2 + FConfig.AddressRange, length);
-      const bool ok = allowed && MayWrite(cmd, address, length) && FMemory.Write(address, data);
+      const bool ok = allowed && MayWrite(cmd, address, length) && FMemory.Mapped(address, length);
+      if (ok && cmd == kWrite) {
+        for (const auto& behaviour : FBehaviours) behaviour->Writing(FMemory, address, data);
+      }
+      if (ok) FMemory.Write(address, data);
       if (ok && cmd == kWrite) {
         for (const auto& behaviour : FBehaviours) behaviour->Written(FMemory, address, length);
       }
@@ -379,6 +383,7 @@ TSimReply TSimDevice::Answer(std::span<const std::uint8_t> request) {
         ++FResets;
         FLoggedIn = false;
         FBootLoader = false;
+        for (const auto& behaviour : FBehaviours) behaviour->Restarted(FMemory);
         reply.Bytes = {code};
       } else if (sub == 0x37) {
         ++FBootModes;

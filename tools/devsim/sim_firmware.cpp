@@ -26,6 +26,62 @@ bool IntegerLayout(shared::TItemDataType type, std::uint32_t& size, bool& isSign
   return true;
 }
 
+// Where Symbols stops: a firmware model's globals come to a few hundred
+// pieces; a damaged or huge image must not make millions.
+constexpr std::size_t kMaxSymbols = 1u << 16;
+constexpr int kMaxNesting = 16;
+
+struct TSymbolWalk {
+  const shared::TDebugInfoView& View;
+  std::vector<std::pair<std::string, bool>> Paths;  // path, text
+
+  void Add(std::string path, bool text) {
+    if (Paths.size() >= kMaxSymbols) throw shared::FormatError("too many variables");
+    Paths.emplace_back(std::move(path), text);
+  }
+
+  void Walk(std::uint32_t kind, std::uint32_t index, const std::string& path, int depth) {
+    if (depth > kMaxNesting) return;
+    if (kind == shared::kDebugTypeStruct || kind == shared::kDebugTypeUnion ||
+        kind == shared::kDebugTypeClass) {
+      const auto s = View.Struct(index);
+      if (!s) return;
+      for (std::uint32_t m = 0; m < s->MemberCount; ++m) {
+        const auto member = View.Member(*s, m);
+        if (member && member->Name != nullptr)
+          Walk(member->TypeKind, member->TypeIndex, path + "." + member->Name, depth + 1);
+      }
+    } else if (kind == shared::kDebugTypeArray) {
+      const auto array = View.Array(index);
+      if (!array || array->DimensionCount == 0) return;
+      if (array->DimensionCount == 1 && array->ElementKind == shared::kDebugTypeI8) {
+        Add(path, true);  // char text[N]
+        return;
+      }
+      std::vector<std::uint32_t> counts;
+      for (std::uint32_t d = 0; d < array->DimensionCount; ++d) {
+        const auto count = View.Dimension(*array, d);
+        if (!count || *count == 0 || *count > kMaxSymbols) return;
+        counts.push_back(*count);
+      }
+      std::vector<std::uint32_t> at(counts.size(), 0);
+      for (;;) {
+        std::string element = path;
+        for (const std::uint32_t i : at) element += "[" + std::to_string(i) + "]";
+        Walk(array->ElementKind, array->ElementIndex, element, depth + 1);
+        std::size_t d = at.size();
+        while (d > 0 && ++at[d - 1] == counts[d - 1]) at[--d] = 0;
+        if (d == 0) break;
+      }
+    } else if (kind == shared::kDebugTypeBitField) {
+      if (const auto field = View.BitField(index))
+        Add(path + ":" + std::to_string(field->BitWidth), false);
+    } else if (kind >= shared::kDebugTypeI8 && kind <= shared::kDebugTypeU64) {
+      Add(path, false);
+    }
+  }
+};
+
 }  // namespace
 
 TSimFirmware::TSimFirmware(const std::string& path)
@@ -101,6 +157,37 @@ TSimVariable TSimFirmware::Variable(std::string_view symbol) const {
     throw shared::InvalidArgument(FPath + ": " + std::string(symbol) + " is no integer variable");
   }
   return variable;
+}
+
+std::vector<TSimSymbol> TSimFirmware::Symbols() const {
+  const shared::TDebugInfoView view(FLoader->Tables(), 1);
+  std::vector<TSimSymbol> symbols;
+  for (std::uint32_t u = 0; u < view.UnitCount(); ++u) {
+    const auto unit = view.Unit(u);
+    if (!unit || unit->Name == nullptr) continue;
+    for (std::uint32_t i = 0; i < unit->SymbolCount; ++i) {
+      const auto symbol = view.Symbol(*unit, i);
+      if (!symbol || symbol->Name == nullptr) continue;
+      TSymbolWalk walk{view, {}};
+      try {
+        walk.Walk(symbol->TypeKind, symbol->TypeIndex, symbol->Name, 0);
+      } catch (const shared::FormatError&) {
+        throw shared::FormatError(FPath + ": too many variables to name");
+      }
+      for (auto& [path, text] : walk.Paths) {
+        std::string full = shared::ComposeSymbolText(unit->Name, path);
+        try {
+          const TSimVariable variable = Variable(full);
+          symbols.push_back({std::move(full), variable, text});
+        } catch (const shared::InvalidArgument&) {
+          // a piece the resolver does not reach by this name; it stays unnamed
+        }
+        if (symbols.size() > kMaxSymbols)
+          throw shared::FormatError(FPath + ": too many variables to name");
+      }
+    }
+  }
+  return symbols;
 }
 
 }  // namespace surpio::devsim

@@ -18,6 +18,13 @@ class TLoader;
 
 namespace surpio::devsim {
 
+// A named piece of a firmware image's memory.
+struct TSimSymbol {
+  std::string Symbol;  // full symbol: unit file name, "@", variable path
+  TSimVariable Variable;
+  bool Text = false;  // a character array, one entry for the whole text
+};
+
 class TSimFirmware {
  public:
   // Sections closer than this are served as one block, the gap as zeros, so
@@ -42,6 +49,11 @@ class TSimFirmware {
   // path names; throws InvalidArgument naming the symbol when it names no
   // integer variable or bit field.
   [[nodiscard]] TSimVariable Variable(std::string_view symbol) const;
+  // Every integer variable of the image to its last member, element and bit
+  // field ("../src/stat.c@abStatAssign[0][1][0]", "...@sEEPROM.bWriteConfig:1"),
+  // character arrays as one text, in the order of the debug information.
+  // Floats, pointers and enumerations are left out.
+  [[nodiscard]] std::vector<TSimSymbol> Symbols() const;
 
  private:
   std::string FPath;

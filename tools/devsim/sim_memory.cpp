@@ -46,6 +46,11 @@ std::optional<std::vector<std::uint8_t>> TSimMemory::Read(std::uint32_t address,
                                    region->begin() + static_cast<std::ptrdiff_t>(offset + length));
 }
 
+bool TSimMemory::Mapped(std::uint32_t address, std::size_t length) const {
+  std::size_t offset = 0;
+  return RegionFor(*this, address, length, offset) != nullptr;
+}
+
 bool TSimMemory::Write(std::uint32_t address, std::span<const std::uint8_t> bytes) {
   std::size_t offset = 0;
   auto* region = RegionFor(*this, address, bytes.size(), offset);

@@ -23,6 +23,8 @@ class TSimMemory {
   // Copies length bytes from address; nullopt unless they are all mapped in one region.
   [[nodiscard]] std::optional<std::vector<std::uint8_t>> Read(std::uint32_t address,
                                                               std::size_t length) const;
+  // True when [address, address + length) lies wholly in one region.
+  [[nodiscard]] bool Mapped(std::uint32_t address, std::size_t length) const;
   // False (nothing written) unless the bytes fall wholly in one region.
   bool Write(std::uint32_t address, std::span<const std::uint8_t> bytes);
 

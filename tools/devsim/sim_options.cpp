@@ -130,6 +130,9 @@ TSimOptions ParseOptions(int argc, const char* const* argv) {
       const auto fault = FaultFromName(std::string_view(spec).substr(0, at));
       if (at == std::string::npos || !fault) throw shared::InvalidArgument("bad --fault: " + spec);
       options.Faults.emplace_back(Number(option, spec.substr(at + 1), UINT64_MAX), *fault);
+    } else if (option == "--write-log") {
+      options.WriteLogPath = value();
+      if (options.WriteLogPath.empty()) throw shared::InvalidArgument("--write-log needs a file");
     } else if (option == "--link") {
       options.LinkPath = value();
       if (options.LinkPath.empty()) throw shared::InvalidArgument("--link needs a path");

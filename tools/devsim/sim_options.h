@@ -19,6 +19,8 @@ struct TSimOptions {
   std::string FirmwarePath;
   // Variables (symbols) that move by a step each tick.
   std::vector<std::pair<std::string, std::int64_t>> LiveValues;
+  // A file to record each data write in; empty: none.
+  std::string WriteLogPath;
   // A symbolic link to make to the terminal; empty: none.
   std::string LinkPath;
   // Serve the firmware model with its behaviour.
@@ -59,6 +61,15 @@ inline constexpr std::string_view kUsage =
     "                        (all from N on without +K); with CMD (info, read, write,\n"
     "                        login, reset, upload, terminal, download) only that\n"
     "                        command's requests are counted and fall silent\n"
+    "  --write-log FILE      record each data write taken, in order, a line each, in FILE\n"
+    "                        (replaced): \"0xADDRESS LENGTH\" then \" SYMBOL=VALUE\" for\n"
+    "                        each variable, element or bit field the bytes touch, in\n"
+    "                        address order: full symbols of the firmware, decimal\n"
+    "                        values as written, a character array as its whole text in\n"
+    "                        double quotes (\\\" \\\\ \\xNN escaped, trailing zeros left\n"
+    "                        out); of bit fields sharing a storage unit those whose bits\n"
+    "                        change, or all when none does. Without a firmware image a\n"
+    "                        line names no symbols\n"
     "  --link PATH           make PATH a symbolic link to the terminal (a link already\n"
     "                        there is replaced, anything else refused) and remove it at\n"
     "                        exit: a port name that stays the same across restarts\n"

@@ -13,6 +13,25 @@ namespace {
 
 constexpr std::int64_t kSecondsPerDay = 86400;
 
+constexpr std::array<std::string_view, 16> kKeptSettings = {
+    "../src/config.c@sCtrl.lPowerOffset",
+    "../src/config.c@sCtrl.wTestTimeLimit",
+    "../src/config.c@sCtrl.bRegMode",
+    "../src/config.c@sCtrl.bPWMFreq",
+    "../src/config.c@sCtrl.bTestNonBlocking",
+    "../src/config.c@sCtrl.acDescription",
+    "../src/config.c@sDX.lDelayTime",
+    "../src/config.c@sDX.lProductionLimit",
+    "../src/config.c@sDX.bResetType",
+    "../src/config.c@sDX.bResetHour",
+    "../src/config.c@sDX.bResetMin",
+    "../src/clock.c@sTime.bUseDST",
+    "../src/clock.c@sTime.bZone",
+    "../src/clock.c@sSun.iLatitude",
+    "../src/clock.c@sSun.iLongitude",
+    "../src/stat.c@abStatAssign",
+};
+
 // Each phase swings around its own offset with its own period, so the three
 // and their sum take both signs at different times.
 struct TSwing {
@@ -97,7 +116,23 @@ TTeskBehaviour::TTeskBehaviour(const TSimFirmware& firmware) {
   FDisableReg = find("../src/system.c@sEEPROM.bDisableReg:1");
   FWriteConfig = find("../src/system.c@sEEPROM.bWriteConfig:1");
   FReset = find("../src/system.c@bReset");
+  for (const std::string_view symbol : kKeptSettings)
+    FSettings.push_back(find(std::string(symbol)));
 }
+
+std::span<const std::string_view> TTeskBehaviour::KeptSettings() noexcept { return kKeptSettings; }
+
+void TTeskBehaviour::StoreSettings(const TSimMemory& memory) {
+  FStored.clear();
+  for (const TSimVariable& v : FSettings)
+    FStored.push_back(memory.Read(v.Address, v.ByteSize()).value_or(std::vector<std::uint8_t>{}));
+}
+
+void TTeskBehaviour::RestoreSettings(TSimMemory& memory) const {
+  for (std::size_t i = 0; i < FStored.size(); ++i) memory.Write(FSettings[i].Address, FStored[i]);
+}
+
+void TTeskBehaviour::Restarted(TSimMemory& memory) { RestoreSettings(memory); }
 
 std::int32_t TTeskBehaviour::PhasePower(int phase, std::uint64_t tick) noexcept {
   const TSwing& s = kSwings[static_cast<std::size_t>(phase)];
@@ -109,6 +144,8 @@ std::int32_t TTeskBehaviour::PhasePower(int phase, std::uint64_t tick) noexcept 
 }
 
 void TTeskBehaviour::Advance(TSimMemory& memory, std::uint64_t ticks) {
+  // What the firmware image holds counts as stored.
+  if (FStored.empty()) StoreSettings(memory);
   FTick += ticks;
   FFRC.Set(memory, FFRC.Get(memory) + static_cast<std::int64_t>(ticks));
   if (ticks != 0) MoveClock(memory, static_cast<std::int64_t>(ticks));
@@ -162,8 +199,10 @@ void TTeskBehaviour::Written(TSimMemory& memory, std::uint32_t address, std::siz
   }
   if (touched(FWriteConfig) && FWriteConfig.Get(memory) != 0) {
     // Settings stored: regulation resumes; a requested reset is done.
+    StoreSettings(memory);
     FWriteConfig.Set(memory, 0);
     FDisableReg.Set(memory, 0);
+    if (FReset.Get(memory) != 0) RestoreSettings(memory);
     FReset.Set(memory, 0);
   }
 }

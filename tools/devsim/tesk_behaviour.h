@@ -3,10 +3,15 @@
 // device's clock) the clock moves on, the three phase powers swing through
 // both signs with their sum following, the free-running counter steps and the
 // input-check samples move. Requests the PC program writes are carried out:
-// storing the settings, emptying the error log and setting the clock.
+// storing the settings, emptying the error log and setting the clock. The
+// settings live on over a reset as last stored: a reset (the reset command,
+// or one requested with the store) loses what was written but not stored.
 
 #include <array>
 #include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
 
 #include "tools/devsim/sim_behaviour.h"
 #include "tools/devsim/sim_variable.h"
@@ -26,6 +31,12 @@ class TTeskBehaviour : public TSimBehaviour {
 
   void Advance(TSimMemory& memory, std::uint64_t ticks) override;
   void Written(TSimMemory& memory, std::uint32_t address, std::size_t length) override;
+  void Restarted(TSimMemory& memory) override;
+
+  // The settings the device keeps over a reset, by full symbol: what the PC
+  // program writes as the configuration, less the requests (clock set, time
+  // sync, reset) and what the device measures or counts.
+  [[nodiscard]] static std::span<const std::string_view> KeptSettings() noexcept;
 
   // The power of phase 0..2 at a tick, in units of 10 W.
   [[nodiscard]] static std::int32_t PhasePower(int phase, std::uint64_t tick) noexcept;
@@ -38,6 +49,8 @@ class TTeskBehaviour : public TSimBehaviour {
   // Moves the clock on; fields out of range are brought into it first.
   void MoveClock(TSimMemory& memory, std::int64_t seconds) const;
   void SetClockFromRequest(TSimMemory& memory) const;
+  void StoreSettings(const TSimMemory& memory);
+  void RestoreSettings(TSimMemory& memory) const;
 
   std::uint64_t FTick = 0;
   TSimVariable FFRC;
@@ -49,6 +62,10 @@ class TTeskBehaviour : public TSimBehaviour {
   TSimVariable FTimeSync;
   TSimVariable FErrDates, FErrCodes, FClearErrLog;
   TSimVariable FDisableReg, FWriteConfig, FReset;
+  std::vector<TSimVariable> FSettings;
+  // The settings' bytes as last stored, one block per entry of FSettings;
+  // empty until the behaviour is attached.
+  std::vector<std::vector<std::uint8_t>> FStored;
 };
 
 }  // namespace surpio::devsim

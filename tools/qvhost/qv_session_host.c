@@ -136,6 +136,7 @@ static struct {
   uint8_t Read[64]; /* bytes of the last OnCmdRead */
   int32_t ReadCount;
   int ProgressKinds; /* bit per kind seen */
+  int Errors;        /* error messages (level 1) */
 } gSeen;
 
 static bool OnCommand(int event, void* project, int32_t result) {
@@ -181,7 +182,10 @@ static bool OnError(void* user, int32_t kind, const char* text) {
   (void)user;
   ++gSeen.Count[evError];
   if (kind < 0 || kind > 3 || text == NULL) Fail("OnError kind %d", kind);
-  if (kind == 0) fprintf(stderr, "runtime error: %s\n", text);
+  if (kind == 0) {
+    ++gSeen.Errors;
+    fprintf(stderr, "runtime error: %s\n", text);
+  }
   return true;
 }
 
@@ -461,6 +465,15 @@ static void Session(const char* folder, const char* port, const char* work) {
   void* frc = AddItem(list, "../src/system.c@lFRC", 5, 0);
   void* power = AddItem(list, "../src/meas.c@sPhase[0].lPower", 4, 0);
   void* offset = AddItem(list, "../src/config.c@sCtrl.lPowerOffset", 4, 1);
+  /* The clock set and its request: parameters that a time sync writes at once. */
+  static const char* const kClockSet[] = {
+      "../src/clock.c@sClockSet.bDay",  "../src/clock.c@sClockSet.bMonth",
+      "../src/clock.c@sClockSet.wYear", "../src/clock.c@sClockSet.bHour",
+      "../src/clock.c@sClockSet.bMin",  "../src/clock.c@sClockSet.bSec",
+      "../src/clock.c@sTime.bSync"};
+  enum { kClockItems = sizeof kClockSet / sizeof kClockSet[0] };
+  void* clock[kClockItems];
+  for (int i = 0; i < kClockItems; ++i) clock[i] = AddItem(list, kClockSet[i], 4, 1);
   CALL(QVProjectIQVProjectBuildCollections, project);
 
   /* Connect: log-in, target information, debug information upload. */
@@ -520,6 +533,27 @@ static void Session(const char* folder, const char* port, const char* work) {
   }
   CHECK(gSeen.ReadCount == 4 && gSeen.Read[0] == 77);
 
+  /* A time sync queued right before the write of all parameters, as the
+     desktop does it: each clock item written at once, then the parameters.
+     Both complete without an error. */
+  const int errors = gSeen.Errors;
+  const int writes = gSeen.Count[evWrite];
+  static const int64_t kClockValues[kClockItems] = {14, 3, 2025, 9, 30, 15, 1};
+  for (int i = 0; i < kClockItems; ++i) {
+    CALL(QVDataItemSetIQVDataItemUsage, clock[i], 0);
+    CALL(QVDataItemSetIQVDataItemValueToWriteAsInt, clock[i], kClockValues[i]);
+    CALL(QVDataItemSetIQVDataItemUsage, clock[i], 1);
+  }
+  CALL(QVDataItemListIQVDataItemListTriggerWrite, list);
+  COMMAND(evWriteAllParams, QVProjectIQVProjectCmdWriteAllParams, project);
+  PumpUntil(evWrite, writes + kClockItems, 20000);
+  for (int waited = 0; waited < 1000; waited += 5) { /* late messages */
+    CALL(QVProjectGroupIQVProjectGroupRunPeriodic, gGroup);
+    SleepMs(5);
+  }
+  if (gSeen.Errors != errors)
+    Fail("%d error(s) after a time sync and a write", gSeen.Errors - errors);
+
   COMMAND(evTargetInfo, QVProjectIQVProjectCmdTargetInfo, project);
   COMMAND(evReset, QVProjectIQVProjectCmdReset, project);
 
@@ -550,6 +584,7 @@ static void Session(const char* folder, const char* port, const char* work) {
   }
 
   for (int i = 0; i < 3; ++i) CALL(QVDataItemDestroy, items[i]); /* the host owns them */
+  for (int i = 0; i < kClockItems; ++i) CALL(QVDataItemDestroy, clock[i]);
   CALL(QVTargetSystemDestroy, target);
   CALL(QVComProfileDestroy, profile);
   for (int i = 0; i < 4; ++i) CALL(QVPluginListDestroy, lists[i]);
