@@ -270,8 +270,8 @@ TEST_F(EndToEnd, ReadsEditsWritesAndStoresTheConfiguration) {
     EXPECT_EQ(Count(boxes.Calls, Message(TMsg::ErrConfigWrite)), 0);
     const std::vector<std::string> writes = ReadLines(writeLog);
     ASSERT_GE(writes.size(), 3u);
-    EXPECT_NE(writes.front().find("bDisableReg=1"), std::string::npos) << writes.front();
-    EXPECT_NE(writes.back().find("bWriteConfig=1"), std::string::npos) << writes.back();
+    EXPECT_NE(writes.front().find("bDisableReg:1=1"), std::string::npos) << writes.front();
+    EXPECT_NE(writes.back().find("bWriteConfig:1=1"), std::string::npos) << writes.back();
     const auto wrote = [&](const std::string& text) {
       return std::any_of(writes.begin(), writes.end(),
                          [&](const std::string& line) { return line.find(text) != std::string::npos; });
