@@ -48,6 +48,7 @@
 #include "desktop/shell/file_dialog_shell.h"
 #include "desktop/shell/form_controls.h"
 #include "desktop/shell/input_settings_page.h"
+#include "desktop/shell/item_routing.h"
 #include "desktop/shell/k_log.h"
 #include "desktop/shell/legacy.h"
 #include "desktop/shell/log_page.h"
@@ -347,6 +348,10 @@ bool TMainForm::CreateRuntime() {
   FDisplay = std::make_unique<TMainItemDisplay>(
       this, FItems,
       TMainItemEvents{[this](std::uint32_t value) {
+                        // Only the device's own report counts: the value a
+                        // connection reset sets arrives before it.
+                        TQVDataItem* version = FItems.Find("DKVersion");
+                        if (version == nullptr || version->GetDataReceived() != 1) return;
                         FChecks.CheckInterfaceVersion(value, FLoadingFile, Connected());
                       },
                       [this](const TFirmwareVersion& version) {
@@ -767,7 +772,7 @@ void TMainForm::EventItemUpdate(void* item) {
       explicit TFlag(bool& flag) : Flag(flag) { Flag = true; }
       ~TFlag() { Flag = false; }
     } inUpdate(FInItemUpdate);
-    if (FDisplay) FDisplay->Show(item);
+    if (FDisplay) RouteItemUpdate(item, *FDisplay, FPages);
   });
 }
 
@@ -872,15 +877,17 @@ std::string TMainForm::ErrorCodeText(std::int64_t code) const {
 }
 
 void TMainForm::ResetConnectionState(bool clearFirmwareFlags) {
-  FChecks.FReadAllowed = false;
-  FChecks.FWriteAllowed = false;
+  FChecks.Reset(clearFirmwareFlags);
   FReadDue = true;
   FWriteStep = 0;
-  if (TQVDataItem* version = FItems.Find("DKVersion")) version->SetValueAsInt(0);
+  // The received flags go first: the runtime reports the version's new 0
+  // at once (or later), and as not received it is not taken for the
+  // device's. Both version items announce their next reading even when it
+  // has not changed, so the checks run again.
   if (FMainItems) FMainItems->RuntimeList().ResetDataReceived();
-  if (clearFirmwareFlags) {
-    FChecks.FAskFirmwareUpdate = false;
-    FChecks.FFirmwareAsked = false;
+  if (TQVDataItem* version = FItems.Find("DKVersion")) version->SetValueAsInt(0);
+  for (const char* title : {"DKVersion", "FWVersionString"}) {
+    if (TQVDataItem* item = FItems.Find(title)) item->TriggerRead(0);
   }
   FConnectionText.clear();
 }
