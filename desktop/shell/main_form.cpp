@@ -40,6 +40,7 @@
 #include "desktop/binding/runtime_library.h"
 #include "desktop/binding/value_forms.h"
 #include "desktop/shell/application_events.h"
+#include "desktop/shell/ascii_input.h"
 #include "desktop/shell/command_panel.h"
 #include "desktop/shell/connection_strip.h"
 #include "desktop/shell/edit_rules.h"
@@ -195,6 +196,11 @@ void TMainForm::BuildForm() {
   connect(FLogPage->BUErrorLogSave, &QPushButton::clicked, this, &TMainForm::BUErrorLogSaveClick);
   connect(FInputPage->CoBInputCheck, &QComboBox::currentIndexChanged, this,
           [this] { FInputCheckRedraw = true; });
+  // The device keeps these texts in ASCII.
+  for (const char* name : {"EDDesc", "EDUsername", "EDPassword", "EDDQLabel1", "EDDQLabel2",
+                           "EDDQLabel3", "EDDQLabel4"}) {
+    if (auto* edit = findChild<QLineEdit*>(QString::fromLatin1(name))) KeepAsciiInput(*edit);
+  }
 
   // The main window's own fields are checked when the user leaves them.
   const auto onExit = [this](QLineEdit* edit, std::function<std::string(const std::string&)> rule) {
