@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "desktop/shell/legacy.h"
 
 namespace surpio::desk {
@@ -31,6 +33,10 @@ struct TDeviceCase {
   bool Allowed;
   bool Ask;
 };
+
+void PrintTo(const TDeviceCase& c, std::ostream* out) {
+  *out << "DKVersion 0x" << std::hex << c.Device.Interface << std::dec << ", " << c.Device.Text;
+}
 
 class DeviceVersions : public ::testing::TestWithParam<TDeviceCase> {};
 

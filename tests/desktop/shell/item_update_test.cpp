@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <deque>
 #include <map>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -100,6 +101,8 @@ struct TRouteCase {
   const char* Item;
   std::vector<std::string> Asked;
 };
+
+void PrintTo(const TRouteCase& c, std::ostream* out) { *out << c.What; }
 
 class ItemRouting : public ItemUpdate, public ::testing::WithParamInterface<TRouteCase> {};
 
