@@ -29,6 +29,10 @@ std::int32_t TQVDataItem::GetCount() {
   return CallGet<QVDataItemGetIQVDataItemCount, std::int32_t>(Handle());
 }
 
+std::int32_t TQVDataItem::GetDataReceived() {
+  return CallGet<QVDataItemGetIQVDataItemDataReceived, std::int32_t>(Handle());
+}
+
 void TQVDataItem::SetCount(std::int32_t count) {
   Call<QVDataItemSetIQVDataItemCount>(Handle(), count);
 }

@@ -25,6 +25,8 @@ class TQVDataItem {
   [[nodiscard]] std::string GetAllValuesAsText();
   void SetAllValuesAsText(const std::string& text);
   [[nodiscard]] std::int32_t GetCount();
+  // 1 once the device's value arrived (since the last reset of the flag).
+  [[nodiscard]] std::int32_t GetDataReceived();
   void SetCount(std::int32_t count);
   [[nodiscard]] std::int32_t GetDataType();
   void SetDataType(std::int32_t dataType);

@@ -4,31 +4,39 @@ namespace surpio::desk {
 
 void TFirmwareChecks::CheckInterfaceVersion(std::uint32_t value, bool loadingFile,
                                             bool connected) {
-  FForeignFirmware = (value & 0xF0000000u) != 0;
+  if (loadingFile) return;
+  FInterfaceForeign = (value & 0xF0000000u) != 0;
   const std::uint32_t version = value & 0xFFFFu;
-  if (version == 0 || version == 6 || FForeignFirmware) {
-    FReadAllowed = !FForeignFirmware;
-    FWriteAllowed = !FForeignFirmware;
-    return;
-  }
-  Decide(loadingFile, connected);
+  FInterfaceOk = !FInterfaceForeign && (version == 0 || version == 6);
+  if (!FInterfaceForeign && !FInterfaceOk && connected) FAskFirmwareUpdate = true;
+  Decide();
 }
 
 void TFirmwareChecks::CheckFirmwareVersion(bool foreign, bool newEnough, bool loadingFile,
                                            bool connected) {
-  FForeignFirmware = foreign;
-  if (foreign || newEnough) {
-    FReadAllowed = !foreign;
-    FWriteAllowed = !foreign;
-    return;
-  }
-  Decide(loadingFile, connected);
+  if (loadingFile) return;
+  FVersionForeign = foreign;
+  FFirmwareOk = !foreign && newEnough;
+  if (!foreign && !newEnough && connected) FAskFirmwareUpdate = true;
+  Decide();
 }
 
-void TFirmwareChecks::Decide(bool loadingFile, bool connected) {
-  if (!loadingFile && connected) FAskFirmwareUpdate = true;
-  FReadAllowed = false;
-  FWriteAllowed = false;
+void TFirmwareChecks::Reset(bool clearQuestion) {
+  FInterfaceOk = false;
+  FFirmwareOk = false;
+  FInterfaceForeign = false;
+  FVersionForeign = false;
+  if (clearQuestion) {
+    FAskFirmwareUpdate = false;
+    FFirmwareAsked = false;
+  }
+  Decide();
+}
+
+void TFirmwareChecks::Decide() {
+  FForeignFirmware = FInterfaceForeign || FVersionForeign;
+  FReadAllowed = FInterfaceOk && FFirmwareOk && !FForeignFirmware;
+  FWriteAllowed = FReadAllowed;
 }
 
 }  // namespace surpio::desk

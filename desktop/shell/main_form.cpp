@@ -41,6 +41,7 @@
 #include "desktop/binding/value_forms.h"
 #include "desktop/shell/action_rules.h"
 #include "desktop/shell/application_events.h"
+#include "desktop/shell/ascii_input.h"
 #include "desktop/shell/com_config_form.h"
 #include "desktop/shell/command_panel.h"
 #include "desktop/shell/connection_strip.h"
@@ -54,6 +55,7 @@
 #include "desktop/shell/form_controls.h"
 #include "desktop/shell/form_sequence_host.h"
 #include "desktop/shell/input_settings_page.h"
+#include "desktop/shell/item_routing.h"
 #include "desktop/shell/k_log.h"
 #include "desktop/shell/legacy.h"
 #include "desktop/shell/log_page.h"
@@ -228,6 +230,11 @@ void TMainForm::BuildForm() {
   connect(FLogPage->BUErrorLogSave, &QPushButton::clicked, this, &TMainForm::BUErrorLogSaveClick);
   connect(FInputPage->CoBInputCheck, &QComboBox::currentIndexChanged, this,
           [this] { FInputCheckRedraw = true; });
+  // The device keeps these texts in ASCII.
+  for (const char* name : {"EDDesc", "EDUsername", "EDPassword", "EDDQLabel1", "EDDQLabel2",
+                           "EDDQLabel3", "EDDQLabel4"}) {
+    if (auto* edit = findChild<QLineEdit*>(QString::fromLatin1(name))) KeepAsciiInput(*edit);
+  }
 
   // The main window's own fields are checked when the user leaves them.
   const auto onExit = [this](QLineEdit* edit, std::function<std::string(const std::string&)> rule) {
@@ -386,6 +393,10 @@ bool TMainForm::CreateRuntime() {
   FDisplay = std::make_unique<TMainItemDisplay>(
       this, FItems,
       TMainItemEvents{[this](std::uint32_t value) {
+                        // Only the device's own report counts: the value a
+                        // connection reset sets arrives before it.
+                        TQVDataItem* version = FItems.Find("DKVersion");
+                        if (version == nullptr || version->GetDataReceived() != 1) return;
                         FChecks.CheckInterfaceVersion(value, FLoadingFile, Connected());
                       },
                       [this](const TFirmwareVersion& version) {
@@ -831,7 +842,7 @@ void TMainForm::EventItemUpdate(void* item) {
       explicit TFlag(bool& flag) : Flag(flag) { Flag = true; }
       ~TFlag() { Flag = false; }
     } inUpdate(FInItemUpdate);
-    if (FDisplay) FDisplay->Show(item);
+    if (FDisplay) RouteItemUpdate(item, *FDisplay, FPages);
   });
 }
 
@@ -955,16 +966,18 @@ std::string TMainForm::ErrorCodeText(std::int64_t code) const {
 }
 
 void TMainForm::ResetConnectionState(bool clearFirmwareFlags) {
-  FChecks.FReadAllowed = false;
-  FChecks.FWriteAllowed = false;
+  FChecks.Reset(clearFirmwareFlags);
   FSequences->ConnectionReset();
   // What was queued before reports, if at all, to nobody in particular.
   if (FGateway) FGateway->Clear();
-  if (TQVDataItem* version = FItems.Find("DKVersion")) version->SetValueAsInt(0);
+  // The received flags go first: the runtime reports the version's new 0
+  // at once (or later), and as not received it is not taken for the
+  // device's. Both version items announce their next reading even when it
+  // has not changed, so the checks run again.
   if (FMainItems) FMainItems->RuntimeList().ResetDataReceived();
-  if (clearFirmwareFlags) {
-    FChecks.FAskFirmwareUpdate = false;
-    FChecks.FFirmwareAsked = false;
+  if (TQVDataItem* version = FItems.Find("DKVersion")) version->SetValueAsInt(0);
+  for (const char* title : {"DKVersion", "FWVersionString"}) {
+    if (TQVDataItem* item = FItems.Find(title)) item->TriggerRead(0);
   }
   FConnectionText.clear();
 }

@@ -158,19 +158,22 @@ TMainItemDisplay::TMainItemDisplay(QWidget* form, const TMainItems& items, TMain
   });
   Route(items, "ErrorWeavio", light("IMErrExt"));
 
-  // Families, after the pages in the window's search order.
   const auto errorLog = [this](TQVDataItem&) {
     if (FEvents.ErrorLogChanged) FEvents.ErrorLogChanged();
   };
   for (int i = 0; i < kErrorLogEntries; ++i) {
-    if (items.ErrorLogDates[i] != nullptr) FRoutes.push_back({items.ErrorLogDates[i], errorLog});
-    if (items.ErrorLogCodes[i] != nullptr) FRoutes.push_back({items.ErrorLogCodes[i], errorLog});
+    if (items.ErrorLogDates[i] != nullptr) {
+      FLogAndInputCheck.push_back({items.ErrorLogDates[i], errorLog});
+    }
+    if (items.ErrorLogCodes[i] != nullptr) {
+      FLogAndInputCheck.push_back({items.ErrorLogCodes[i], errorLog});
+    }
   }
   for (int i = 0; i < kInputCheckInputs; ++i) {
     if (items.InputCheck[i] == nullptr) continue;
-    FRoutes.push_back({items.InputCheck[i], [this, i](TQVDataItem&) {
-                         if (FEvents.InputCheckChanged) FEvents.InputCheckChanged(i);
-                       }});
+    FLogAndInputCheck.push_back({items.InputCheck[i], [this, i](TQVDataItem&) {
+                                   if (FEvents.InputCheckChanged) FEvents.InputCheckChanged(i);
+                                 }});
   }
   QWidget* statSettings = Control<QWidget>(form, "PNStatSettings");
   constexpr const char* kKindCombos[kStatKinds] = {"CoBStatCons%dL%d", "CoBStatSurplus%dL%d",
@@ -183,15 +186,25 @@ TMainItemDisplay::TMainItemDisplay(QWidget* form, const TMainItems& items, TMain
       auto* box = statSettings->findChild<QComboBox*>(name);
       if (box == nullptr) throw shared::Error("The control " + name.toStdString() + " is missing");
       Keep(box);
-      FRoutes.push_back({item, [box](TQVDataItem& item) {
-                           box->setCurrentIndex(static_cast<int>(item.GetValueAsInt()));
-                         }});
+      FStatAssignment.push_back({item, [box](TQVDataItem& item) {
+                                   box->setCurrentIndex(static_cast<int>(item.GetValueAsInt()));
+                                 }});
     }
   }
 }
 
-bool TMainItemDisplay::Show(const void* handle) {
-  for (TRoute& route : FRoutes) {
+bool TMainItemDisplay::Show(const void* handle) { return ShowFrom(FRoutes, handle); }
+
+bool TMainItemDisplay::ShowLogOrInputCheck(const void* handle) {
+  return ShowFrom(FLogAndInputCheck, handle);
+}
+
+bool TMainItemDisplay::ShowStatAssignment(const void* handle) {
+  return ShowFrom(FStatAssignment, handle);
+}
+
+bool TMainItemDisplay::ShowFrom(std::vector<TRoute>& routes, const void* handle) {
+  for (TRoute& route : routes) {
     if (route.Item->Handle() == handle) {
       route.Display(*route.Item);
       return true;

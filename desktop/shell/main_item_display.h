@@ -1,10 +1,11 @@
 #pragma once
-// Routes a new value of one of the main window's own items to its control:
-// the items are compared in a fixed order and the first match is shown by
-// its display rule. Date, time, reset-time and sunrise parts are kept here
-// and their combined field is redrawn whenever one part arrives. The version
-// items, the error log and the input check tell the window through events.
-// GUI thread only.
+// Shows a new value of the main window's items: its own items (compared in
+// a fixed order, the first match shown by its display rule), the error-log
+// and input-check items, and the statistics assignment, each group asked on
+// its own since the device pages come between them. Date, time, reset-time
+// and sunrise parts are kept here and their combined field is redrawn
+// whenever one part arrives. The version items, the error log and the input
+// check tell the window through events. GUI thread only.
 
 #include <algorithm>
 #include <cstdint>
@@ -38,9 +39,13 @@ class TMainItemDisplay {
   TMainItemDisplay(const TMainItemDisplay&) = delete;
   TMainItemDisplay& operator=(const TMainItemDisplay&) = delete;
 
-  // Shows the item whose runtime handle this is; false when it is none of
-  // the window's own items.
+  // Each shows the item whose runtime handle this is; false when it is none
+  // of its group's. Show: the window's own items.
   bool Show(const void* handle);
+  // The error-log date and code items and the input-check samples.
+  bool ShowLogOrInputCheck(const void* handle);
+  // The statistics assignment, in its combos.
+  bool ShowStatAssignment(const void* handle);
   // The controls that show the items' values, each once.
   [[nodiscard]] const std::vector<QWidget*>& Controls() const noexcept { return FControls; }
 
@@ -50,6 +55,7 @@ class TMainItemDisplay {
     std::function<void(TQVDataItem&)> Display;
   };
   void Route(const TMainItems& items, const char* title, std::function<void(TQVDataItem&)> display);
+  static bool ShowFrom(std::vector<TRoute>& routes, const void* handle);
   void ShowDate();
   void ShowTime();
   template <class W>
@@ -66,6 +72,8 @@ class TMainItemDisplay {
   QLineEdit* FDateReg;
   QLineEdit* FTimeReg;
   std::vector<TRoute> FRoutes;
+  std::vector<TRoute> FLogAndInputCheck;
+  std::vector<TRoute> FStatAssignment;
   int FDay = 0, FMonth = 0, FYear = 0;
   int FHour = -1, FMin = -1, FSec = -1;
   int FResetHour = -1, FResetMin = -1;

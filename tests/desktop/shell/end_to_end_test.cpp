@@ -149,6 +149,7 @@ TEST_F(EndToEnd, ConnectsToTheSimulatedDeviceAndShowsLiveValues) {
     ASSERT_TRUE(boxes.Calls.empty()) << boxes.Calls.front().Text;
     ASSERT_TRUE(WaitIdle([&] { return form.Actions().ACConnect->isEnabled(); }, 5000));
     form.Actions().ACConnect->trigger();
+    EXPECT_FALSE(form.FirmwareChecks().FReadAllowed);
 
     auto* status = form.findChild<TsPanel*>(QStringLiteral("PNConnText"));
     ASSERT_TRUE(WaitIdle(
@@ -173,6 +174,15 @@ TEST_F(EndToEnd, ConnectsToTheSimulatedDeviceAndShowsLiveValues) {
     EXPECT_EQ(firmware->text(), QStringLiteral("2.0.3 B1"));
     EXPECT_EQ(form.findChild<QLineEdit*>(QStringLiteral("EDSN"))->text(),
               QStringLiteral("5e0a1c27"));
+
+    // The device's version items allow reading and writing; a connection
+    // reset withholds both until the device reports them again, also when
+    // they do not change.
+    EXPECT_TRUE(WaitIdle([&] { return form.FirmwareChecks().FReadAllowed; }, 5000));
+    EXPECT_TRUE(form.FirmwareChecks().FWriteAllowed);
+    form.ResetConnectionState(true);
+    EXPECT_FALSE(form.FirmwareChecks().FReadAllowed);
+    EXPECT_TRUE(WaitIdle([&] { return form.FirmwareChecks().FReadAllowed; }, 5000));
 
     ASSERT_TRUE(WaitIdle([&] { return form.Actions().ACDisconnect->isEnabled(); }, 2000));
     form.Actions().ACDisconnect->trigger();

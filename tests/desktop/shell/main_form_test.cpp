@@ -357,6 +357,8 @@ TEST_F(MainForm, ErrorListTextsAndTheVersionItems) {
   EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 21);
   EXPECT_NE(list.find("\n20;No date;No error;\n"), std::string::npos);
 
+  Folder.Stub().SetNumber("QVDataItemGetIQVDataItemDataReceived", 1);
+  Arrive(*form, "DKVersion", 6);
   form->Items().Get("FWVersionString").SetAllValuesAsText("STKEA30020B1");
   form->EventItemUpdate(form->Items().Get("FWVersionString").Handle());
   EXPECT_EQ(Find<QLineEdit>(*form, "EDFWType")->text(), QStringLiteral("STK"));
