@@ -400,8 +400,16 @@ bool TMainForm::CreateRuntime() {
                         FChecks.CheckInterfaceVersion(value, FLoadingFile, Connected());
                       },
                       [this](const TFirmwareVersion& version) {
-                        FChecks.CheckFirmwareVersion(version.Foreign, version.NewEnough,
-                                                     FLoadingFile, Connected());
+                        if (version.Checked) {
+                          FChecks.CheckFirmwareVersion(version.Foreign, version.NewEnough,
+                                                       FLoadingFile, Connected());
+                          return;
+                        }
+                        // A device text of an older layout has no say: the
+                        // interface version decides alone, as it always did.
+                        TQVDataItem* text = FItems.Find("FWVersionString");
+                        if (text == nullptr || text->GetDataReceived() != 1) return;
+                        FChecks.CheckFirmwareVersion(false, true, FLoadingFile, Connected());
                       },
                       [this] { FErrorLogModel->Refresh(); },
                       [this](int input) {

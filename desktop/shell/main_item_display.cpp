@@ -151,10 +151,12 @@ TMainItemDisplay::TMainItemDisplay(QWidget* form, const TMainItems& items, TMain
   });
   Route(items, "FWVersionString", [this, fwType, fwVersion](TQVDataItem& item) {
     const auto shown = TLegacy::FirmwareVersion(item.GetAllValuesAsText());
-    if (!shown) return;
-    SetTextIfChanged(fwType, Text(shown->Type));
-    SetTextIfChanged(fwVersion, Text(shown->Version));
-    if (shown->Checked && FEvents.FirmwareVersion) FEvents.FirmwareVersion(*shown);
+    if (shown) {
+      SetTextIfChanged(fwType, Text(shown->Type));
+      SetTextIfChanged(fwVersion, Text(shown->Version));
+    }
+    // Also a text without a verdict: the window decides what it means.
+    if (FEvents.FirmwareVersion) FEvents.FirmwareVersion(shown.value_or(TFirmwareVersion{}));
   });
   Route(items, "ErrorWeavio", light("IMErrExt"));
 

@@ -216,6 +216,22 @@ TEST_F(ItemUpdate, AResetWithholdsReadAndWriteUntilTheDeviceReportsBothAgain) {
   EXPECT_TRUE(checks.FReadAllowed);
   EXPECT_TRUE(checks.FWriteAllowed);
 
+  // A version text of the older layout has no verdict: the interface
+  // version decides alone; the program's own empty text is no report.
+  for (const char* text : {"STKEA012", "STK"}) {
+    Form->ResetConnectionState(true);
+    report(true, "DKVersion", 6);
+    report(false, "FWVersionString", 0, text);
+    EXPECT_FALSE(checks.FReadAllowed) << text;
+    report(true, "FWVersionString", 0, text);
+    EXPECT_TRUE(checks.FReadAllowed) << text;
+    EXPECT_TRUE(checks.FWriteAllowed) << text;
+  }
+  Form->ResetConnectionState(true);
+  report(true, "DKVersion", 5);
+  report(true, "FWVersionString", 0, "STKEA012");
+  EXPECT_FALSE(checks.FReadAllowed);
+
   // A version the device reports as 0 is fine.
   Form->ResetConnectionState(true);
   report(true, "FWVersionString", 0, "STKEA30020B1");
