@@ -14,7 +14,6 @@ namespace surpio::desk {
 namespace {
 
 constexpr std::string_view kRoot = "serial_driver_configuration";
-constexpr std::string_view kPtsFolder = "/dev/pts/";
 // Where the serial devices are looked for, in this order.
 constexpr std::string_view kPortPatterns[] = {"/dev/ttyUSB*", "/dev/tty.usb*", "/dev/ttyS*"};
 
@@ -46,7 +45,7 @@ TComPortConfig::TComPortConfig(TFolderLister lister) : FLister(std::move(lister)
 void TComPortConfig::FillPorts() {
   FPorts.clear();
   for (const std::string_view pattern : kPortPatterns) AddPorts(pattern);
-  AdmitPseudoTerminal(FPort);
+  AdmitExisting(FPort);
   SortPorts();
 }
 
@@ -63,16 +62,14 @@ void TComPortConfig::SortPorts() {
   std::stable_sort(FPorts.begin(), FPorts.end(), LessIgnoringCase);
 }
 
-void TComPortConfig::AdmitPseudoTerminal(const std::string& port) {
-  if (!port.starts_with(kPtsFolder)) return;
-  const std::string number = port.substr(kPtsFolder.size());
-  if (number.empty() || number.size() > 9 ||
-      !std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    return;
-  }
+void TComPortConfig::AdmitExisting(const std::string& port) {
+  // A port the user configured that exists (a pseudo-terminal, a link to
+  // one, a modem port of no listed pattern) is offered as it is.
+  const std::size_t slash = port.rfind('/');
+  if (slash == std::string::npos || slash + 1 == port.size()) return;
   if (std::find(FPorts.begin(), FPorts.end(), port) != FPorts.end()) return;
-  const std::vector<std::string> present = FLister(std::string(kPtsFolder));
-  if (std::find(present.begin(), present.end(), number) == present.end()) return;
+  const std::vector<std::string> present = FLister(port.substr(0, slash + 1));
+  if (std::find(present.begin(), present.end(), port.substr(slash + 1)) == present.end()) return;
   FPorts.push_back(port);
   SortPorts();
 }
@@ -91,7 +88,7 @@ void TComPortConfig::LoadXml(std::string_view text) {
       FPort = *listed;
     } else {
       FPort = value;
-      AdmitPseudoTerminal(FPort);
+      AdmitExisting(FPort);
     }
   }
   if (const shared::TXmlNode* timeout = root->Children().NodeByName("read_timeout")) {

@@ -34,8 +34,8 @@ class TComPortConfig {
   explicit TComPortConfig(TFolderLister lister = ListFolder);
 
   // The serial device files ("/dev/ttyUSB*", "/dev/tty.usb*", "/dev/ttyS*"),
-  // sorted without regard to case; the current port joins them when it is
-  // an existing pseudo-terminal.
+  // sorted without regard to case; the current port joins them when it
+  // exists (a pseudo-terminal, such as the simulated device's).
   void FillPorts();
   // Appends the files that match pattern (a folder and a name with "*"),
   // each as the folder + its name; unsorted.
@@ -45,9 +45,9 @@ class TComPortConfig {
   // Takes the port and the read time-out from a driver configuration text;
   // without the root "serial_driver_configuration", or for a missing
   // element, the value stays. A port matches the first listed one that
-  // equals it without regard to case (which is then taken); an existing
-  // pseudo-terminal ("/dev/pts/N") is listed; any other port that is not
-  // listed is kept as a missing one. A time-out that is not an integer
+  // equals it without regard to case (which is then taken); another port
+  // that exists ("/dev/pts/N", a link to it) is listed; a port that does not
+  // exist is kept as a missing one. A time-out that is not an integer
   // reads as the default, one outside the limits is clamped. Throws
   // shared::FormatError for a text that is no XML (nothing changes then).
   void LoadXml(std::string_view text);
@@ -73,8 +73,9 @@ class TComPortConfig {
                                                TFolderLister lister = ListFolder);
 
  private:
-  // Lists port when it is an existing pseudo-terminal and not listed yet.
-  void AdmitPseudoTerminal(const std::string& port);
+  // Lists port when it exists (its folder's listing holds it) and is not
+  // listed yet.
+  void AdmitExisting(const std::string& port);
   void SortPorts();
 
   TFolderLister FLister;

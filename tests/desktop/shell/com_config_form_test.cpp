@@ -120,6 +120,20 @@ TEST_P(ComPortConfigLoad, TakesPortAndReadTimeoutOnly) {
   EXPECT_NE(written.find("<baud_rate>9</baud_rate>"), std::string::npos) << written;
 }
 
+// A configured port that exists is offered as it is, whatever its name: a
+// link to the simulated device's terminal, a modem port.
+TEST(ComPortConfig, AConfiguredPortThatExistsIsListedNotMissing) {
+  for (const std::string port : {"/tmp/sim/tty", "/dev/ttyACM0"}) {
+    TComPortConfig config(Listing(
+        {{"/dev/", {"ttyUSB1", "ttyS0", "ttyUSB0", "ttyACM0"}}, {"/tmp/sim/", {"dev.out", "tty"}}}));
+    config.FillPorts();
+    config.LoadXml(DriverText(port));
+    EXPECT_EQ(config.Port(), port);
+    EXPECT_FALSE(config.PortMissing()) << port;
+    EXPECT_EQ(config.Ports().size(), 4u) << port;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Texts, ComPortConfigLoad,
     ::testing::Values(
