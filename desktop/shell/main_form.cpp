@@ -48,9 +48,9 @@
 #include "desktop/shell/control_store.h"
 #include "desktop/shell/default_values.h"
 #include "desktop/shell/device_commands.h"
-#include "desktop/shell/edit_rules.h"
 #include "desktop/shell/error_log_model.h"
 #include "desktop/shell/errors_panel.h"
+#include "desktop/shell/field_exit_rules.h"
 #include "desktop/shell/file_dialog_shell.h"
 #include "desktop/shell/form_controls.h"
 #include "desktop/shell/form_sequence_host.h"
@@ -74,6 +74,7 @@
 #include "desktop/shell/scroll_box_page.h"
 #include "desktop/shell/splash_form.h"
 #include "desktop/shell/stale_value_shade.h"
+#include "desktop/shell/text_exports.h"
 #include "desktop/shell/unused_panel.h"
 #include "desktop/shell/value_display.h"
 #include "desktop/shell/window_frame.h"
@@ -237,34 +238,7 @@ void TMainForm::BuildForm() {
   }
 
   // The main window's own fields are checked when the user leaves them.
-  const auto onExit = [this](QLineEdit* edit, std::function<std::string(const std::string&)> rule) {
-    connect(edit, &QLineEdit::editingFinished, this, [edit, rule = std::move(rule)] {
-      const QString text = Q(rule(edit->text().toStdString()));
-      if (edit->text() != text) edit->setText(text);
-    });
-  };
-  using L = TEditLimits;
-  onExit(FOtherPage->EDDXProductionLimit, [](const std::string& text) {
-    return ClampHundredthsText(text, Message(TMsg::Kw), L::FDXProductionMin, L::FDXProductionMax);
-  });
-  onExit(FOtherPage->EDDelayTimeDX, [](const std::string& text) {
-    return ClampIntText(text, Message(TMsg::Second), L::FDelayTimeDXMin, L::FDelayTimeDXMax);
-  });
-  onExit(FOtherPage->EDDXResetTime, [](const std::string& text) {
-    return NormalizeTimeText(text, L::FDXResetHourDefault * 60 + L::FDXResetMinDefault);
-  });
-  onExit(FOtherPage->EDPowerOffset, [](const std::string& text) {
-    return ClampHundredthsText(text, Message(TMsg::Kw), L::FPowerOffsetMin, L::FPowerOffsetMax);
-  });
-  onExit(FOtherPage->EDTestTimeLimit, [](const std::string& text) {
-    return ClampIntText(text, Message(TMsg::Minute), L::FTestTimeLimitMin, L::FTestTimeLimitMax);
-  });
-  onExit(FOtherPage->EDLatitude, [](const std::string& text) {
-    return ClampIntText(text, Message(TMsg::Deg), L::FLatitudeMin, L::FLatitudeMax);
-  });
-  onExit(FOtherPage->EDLongitude, [](const std::string& text) {
-    return ClampIntText(text, Message(TMsg::Deg), L::FLongitudeMin, L::FLongitudeMax);
-  });
+  ConnectFieldExitRules(*FOtherPage);
 
   FErrorLogModel =
       new TErrorLogModel([this](int entry) { return ErrorDateText(entry); },
@@ -749,28 +723,14 @@ void TMainForm::BULogSaveClick() {
   }
 }
 
-void TMainForm::SaveLogTo(const std::string& path) const {
-  QFile file(Q(path));
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-    throw shared::IoError(path, file.errorString().toStdString());
-  }
-  const QStringList lines = FLogPage->MELog->toPlainText().split(QLatin1Char('\n'));
-  QByteArray text;
-  for (const QString& line : lines) text += line.toUtf8() + '\n';
-  if (FLogPage->MELog->document()->isEmpty()) text.clear();
-  if (file.write(text) != text.size())
-    throw shared::IoError(path, file.errorString().toStdString());
-}
+void TMainForm::SaveLogTo(const std::string& path) const { SaveMemoText(*FLogPage->MELog, path); }
 
 std::string TMainForm::ErrorListText() const {
-  std::string text =
-      Message(TMsg::LogIndex) + ";" + Message(TMsg::LogDate) + ";" + Message(TMsg::LogCode) + ";\n";
-  for (int entry = 0; entry < kErrorLogEntries; ++entry) {
-    TQVDataItem* code = FItems.ErrorLogCodes[static_cast<std::size_t>(entry)];
-    text += std::to_string(entry + 1) + ";" + ErrorDateText(entry) + ";" +
-            ErrorCodeText(code != nullptr ? code->GetValueAsInt() : 0) + ";\n";
-  }
-  return text;
+  return ErrorListCsv([this](int entry) { return ErrorDateText(entry); },
+                      [this](int entry) {
+                        TQVDataItem* code = FItems.ErrorLogCodes[static_cast<std::size_t>(entry)];
+                        return ErrorCodeText(code != nullptr ? code->GetValueAsInt() : 0);
+                      });
 }
 
 void TMainForm::BUErrorLogSaveClick() {
@@ -778,13 +738,7 @@ void TMainForm::BUErrorLogSaveClick() {
   SDMain->DefaultExt = QStringLiteral("csv");
   if (!SDMain->Execute(this)) return;
   try {
-    const std::string text = ErrorListText();
-    QFile file(SDMain->FileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(text.data(), static_cast<qint64>(text.size())) !=
-            static_cast<qint64>(text.size())) {
-      throw shared::IoError(SDMain->FileName.toStdString(), file.errorString().toStdString());
-    }
+    WriteTextFile(SDMain->FileName.toStdString(), ErrorListText());
   } catch (const std::exception&) {
     ShowMessageBox(this, Message(TMsg::ErrErrorListExport), TMsgButtons::Ok, TMsgIcon::Stop);
   }
