@@ -17,6 +17,7 @@
 #include "desktop/binding/xml_loc.h"
 #include "desktop/shell/form_controls.h"
 #include "desktop/shell/message_box.h"
+#include "desktop/shell/message_table.h"
 #include "desktop/widgets/control_helpers.h"
 #include "shared/base/error.h"
 
@@ -199,7 +200,7 @@ void TComConfigForm::ConfigureDriver(TQVPluginList& drivers, std::int32_t index)
     drivers.SaveConfig(index, text);
     if (!Execute(text)) return;
     if (drivers.LoadConfig(index, text) != 1) {
-      throw shared::Error("The serial driver refused the configuration.");
+      throw shared::Error(Message(TMsg::ErrDriverConfigRefused));
     }
   } catch (const std::exception& e) {
     ShowMessageBox(parentWidget(), e.what(), TMsgButtons::Ok, TMsgIcon::Stop);

@@ -67,6 +67,7 @@ constexpr std::array<TSlot, kCount> kSlots = {{
     {"query_exit", "Exit %s?"},
     {"query_setdefaults", "Back to default settings?"},
     {"err_driver", "Cannot find device driver library (%s)."},
+    {"err_driverconfig", "The serial driver refused the configuration."},
     {"err_protocol", "Cannot find communication protocol library (%s)."},
     {"err_appcodec", "Cannot find application codec library (%s)."},
     {"err_debuginfoloader", "Cannot find debug info loader library (%s)."},

@@ -67,6 +67,7 @@ enum class TMsg : std::uint16_t {
   QuerySetDefaults,
   // Errors.
   ErrDriver,
+  ErrDriverConfigRefused,
   ErrProtocol,
   ErrAppCodec,
   ErrDebugInfoLoader,
