@@ -237,7 +237,14 @@ std::vector<std::string> ReadLines(const std::string& path) {
   if (!WaitIdle([&] { return form.Actions().ACWrite->isEnabled(); }, 5000))
     return ::testing::AssertionFailure() << "Write never enabled";
   form.Actions().ACWrite->trigger();
-  if (!WaitIdle([&] { return Count(boxes.Calls, written) > before || !form.Writing(); }, 15000) ||
+  const std::string failed = Message(TMsg::ErrConfigWrite);
+  const int failedBefore = Count(boxes.Calls, failed);
+  // The notice comes at an idle step after the write has ended.
+  if (!WaitIdle(
+          [&] {
+            return Count(boxes.Calls, written) > before || Count(boxes.Calls, failed) > failedBefore;
+          },
+          15000) ||
       Count(boxes.Calls, written) != before + 1) {
     return ::testing::AssertionFailure()
            << "no single written notice; last box: "
@@ -245,6 +252,8 @@ std::vector<std::string> ReadLines(const std::string& path) {
   }
   if (!WaitIdle([&] { return form.Actions().ACWrite->isEnabled() && !form.Reading(); }, 15000))
     return ::testing::AssertionFailure() << "the read-back never ended";
+  if (Count(boxes.Calls, written) != before + 1 || Count(boxes.Calls, failed) != failedBefore)
+    return ::testing::AssertionFailure() << "a second notice or an error after the notice";
   return ::testing::AssertionSuccess();
 }
 
