@@ -4,6 +4,8 @@
 #include <QKeySequence>
 #include <QWidget>
 
+#include "desktop/shell/action_rules.h"
+
 namespace surpio::desk {
 
 namespace {
@@ -46,6 +48,20 @@ TMainActions::TMainActions(QWidget* window) : QObject(window) {
                               QStringLiteral("Empty the device's error list"));
   ACDQSearch = NewAction(this, window, "ACDQSearch", QStringLiteral("Search sensors"),
                          QStringLiteral("Search for digital temperature sensors"));
+}
+
+void TMainActions::Enable(const TActionEnabling& on) {
+  ACConnect->setEnabled(on.Connect);
+  ACDisconnect->setEnabled(on.Disconnect);
+  ACConfig->setEnabled(on.Config);
+  ACRead->setEnabled(on.Read);
+  ACWrite->setEnabled(on.Write);
+  ACOpen->setEnabled(on.Open);
+  ACSave->setEnabled(on.Save);
+  ACSetDefaults->setEnabled(on.SetDefaults);
+  ACTimeSync->setEnabled(on.TimeSync);
+  ACFWUpdate->setEnabled(on.FWUpdate);
+  ACClearErrorLog->setEnabled(on.ClearErrorLog);
 }
 
 }  // namespace surpio::desk

@@ -10,12 +10,17 @@ class QWidget;
 
 namespace surpio::desk {
 
+struct TActionEnabling;
+
 class TMainActions : public QObject {
   Q_OBJECT
 
  public:
   // window: where the shortcuts act (it gets every action).
   explicit TMainActions(QWidget* window);
+
+  // Each action of the rules enabled or not (ACDQSearch is not theirs).
+  void Enable(const TActionEnabling& on);
 
   QAction* ACConnect;
   QAction* ACDisconnect;

@@ -664,18 +664,8 @@ void TMainForm::UpdateActions() {
                            FMainItems->RuntimeList().GetDataReceived() == 1;
   state.TimeSyncCountdown = TimeSyncCountdown();
   const TActionEnabling on = ActionRules(state);
-  FActions->ACConnect->setEnabled(on.Connect);
+  FActions->Enable(on);
   FCommands->CoBConnect->setEnabled(on.Connect);
-  FActions->ACDisconnect->setEnabled(on.Disconnect);
-  FActions->ACConfig->setEnabled(on.Config);
-  FActions->ACRead->setEnabled(on.Read);
-  FActions->ACWrite->setEnabled(on.Write);
-  FActions->ACOpen->setEnabled(on.Open);
-  FActions->ACSave->setEnabled(on.Save);
-  FActions->ACSetDefaults->setEnabled(on.SetDefaults);
-  FActions->ACTimeSync->setEnabled(on.TimeSync);
-  FActions->ACFWUpdate->setEnabled(on.FWUpdate);
-  FActions->ACClearErrorLog->setEnabled(on.ClearErrorLog);
 }
 
 void TMainForm::ACConnectExecute() {
