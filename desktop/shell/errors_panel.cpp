@@ -5,6 +5,7 @@
 #include <QLabel>
 
 #include "desktop/shell/form_controls.h"
+#include "desktop/shell/message_table.h"
 #include "desktop/shell/s_label.h"
 
 namespace surpio::desk {
@@ -40,6 +41,33 @@ TErrorsPanel::TErrorsPanel(QWidget* parent) : TsPanel(parent) {
   light("IMInfIsDST", "LBInfIsDST", QStringLiteral("Daylight saving time"));
   light("IMInfJennicPresent", "LBInfJennicPresent", QStringLiteral("KQ-Gateway present"));
   grid->setRowStretch(grid->rowCount(), 1);
+}
+
+std::string TErrorsPanel::CodeText(std::int64_t code) const {
+  const TsLabel* label = nullptr;
+  switch (code) {
+    case 1:
+      label = LBErrL1;
+      break;
+    case 2:
+      label = LBErrTemp;
+      break;
+    case 3:
+      label = LBErrVoltageMeas;
+      break;
+    case 4:
+      label = LBErrDC_Overload;
+      break;
+    case 6:
+      label = LBErrOvertemperature;
+      break;
+    case 8:
+      label = LBErrExt;
+      break;
+    default:
+      return Message(TMsg::LogNoCode);
+  }
+  return label->text().toStdString();
 }
 
 }  // namespace surpio::desk

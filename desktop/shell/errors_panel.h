@@ -2,6 +2,9 @@
 // PNErrors: the device's error and state lights with their captions. The
 // error captions also name the codes of the device's error list.
 
+#include <cstdint>
+#include <string>
+
 #include "desktop/shell/s_panel.h"
 
 namespace surpio::desk {
@@ -13,6 +16,10 @@ class TErrorsPanel : public TsPanel {
 
  public:
   explicit TErrorsPanel(QWidget* parent);
+
+  // The error list's text of a code: the caption (as translated) of its
+  // light, "No error" for a code without one.
+  [[nodiscard]] std::string CodeText(std::int64_t code) const;
 
   TsLabel* LBErrL1;
   TsLabel* LBErrTemp;

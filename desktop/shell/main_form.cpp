@@ -890,32 +890,7 @@ std::string TMainForm::ErrorDateText(int entry) const {
   return date->GetValueAsText();
 }
 
-std::string TMainForm::ErrorCodeText(std::int64_t code) const {
-  const TsLabel* label = nullptr;
-  switch (code) {
-    case 1:
-      label = FErrors->LBErrL1;
-      break;
-    case 2:
-      label = FErrors->LBErrTemp;
-      break;
-    case 3:
-      label = FErrors->LBErrVoltageMeas;
-      break;
-    case 4:
-      label = FErrors->LBErrDC_Overload;
-      break;
-    case 6:
-      label = FErrors->LBErrOvertemperature;
-      break;
-    case 8:
-      label = FErrors->LBErrExt;
-      break;
-    default:
-      return Message(TMsg::LogNoCode);
-  }
-  return label->text().toStdString();
-}
+std::string TMainForm::ErrorCodeText(std::int64_t code) const { return FErrors->CodeText(code); }
 
 void TMainForm::ResetConnectionState(bool clearFirmwareFlags) {
   FChecks.Reset(clearFirmwareFlags);
