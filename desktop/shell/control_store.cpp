@@ -7,6 +7,7 @@
 
 #include "desktop/binding/qv_data_item.h"
 #include "desktop/binding/value_forms.h"
+#include "desktop/shell/form_controls.h"
 #include "desktop/shell/edit_rules.h"
 #include "desktop/shell/main_items.h"
 #include "desktop/shell/page_seam.h"
@@ -16,13 +17,6 @@
 namespace surpio::desk {
 
 namespace {
-
-template <class W>
-W* Control(QWidget* form, const char* name) {
-  auto* control = form->findChild<W*>(QString::fromLatin1(name));
-  if (control == nullptr) throw shared::Error(std::string("The control ") + name + " is missing");
-  return control;
-}
 
 std::string TextOf(const QLineEdit* edit) { return edit->text().toStdString(); }
 

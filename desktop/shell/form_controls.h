@@ -5,6 +5,10 @@
 // per inch, scaled with Scaled().
 
 #include <QString>
+#include <QWidget>
+#include <string>
+
+#include "shared/base/error.h"
 
 class QAbstractButton;
 class QAction;
@@ -14,12 +18,20 @@ class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QWidget;
 
 namespace surpio::desk {
 
 class TsLabel;
 class TsPanel;
+
+// The control of that name and type on form; throws shared::Error when the
+// form has none.
+template <class W>
+W* Control(QWidget* form, const char* name) {
+  auto* control = form->findChild<W*>(QString::fromLatin1(name));
+  if (control == nullptr) throw shared::Error(std::string("The control ") + name + " is missing");
+  return control;
+}
 
 // value design pixels on widget's screen, rounded.
 [[nodiscard]] int Scaled(const QWidget* widget, int value);

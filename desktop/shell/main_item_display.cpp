@@ -9,6 +9,7 @@
 #include <QTime>
 
 #include "desktop/binding/qv_data_item.h"
+#include "desktop/shell/form_controls.h"
 #include "desktop/shell/edit_rules.h"
 #include "desktop/shell/legacy.h"
 #include "desktop/shell/main_items.h"
@@ -19,13 +20,6 @@
 namespace surpio::desk {
 
 namespace {
-
-template <class W>
-W* Control(QWidget* form, const char* name) {
-  auto* control = form->findChild<W*>(QString::fromLatin1(name));
-  if (control == nullptr) throw shared::Error(std::string("The control ") + name + " is missing");
-  return control;
-}
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
