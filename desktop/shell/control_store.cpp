@@ -7,8 +7,8 @@
 
 #include "desktop/binding/qv_data_item.h"
 #include "desktop/binding/value_forms.h"
-#include "desktop/shell/form_controls.h"
 #include "desktop/shell/edit_rules.h"
+#include "desktop/shell/form_controls.h"
 #include "desktop/shell/main_items.h"
 #include "desktop/shell/page_seam.h"
 #include "shared/base/error.h"

@@ -9,8 +9,8 @@
 #include <QTime>
 
 #include "desktop/binding/qv_data_item.h"
-#include "desktop/shell/form_controls.h"
 #include "desktop/shell/edit_rules.h"
+#include "desktop/shell/form_controls.h"
 #include "desktop/shell/legacy.h"
 #include "desktop/shell/main_items.h"
 #include "desktop/shell/value_display.h"
