@@ -72,8 +72,19 @@ endfunction()
 # CTest label "threaded" and joins surpio_threaded_tests, the target that the
 # ThreadSanitizer build builds and runs.
 function(surpio_test name)
-  cmake_parse_arguments(ARG "THREADED" "WORKING_DIRECTORY" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADED;OWN_PCH" "WORKING_DIRECTORY" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  # Every test source includes GoogleTest: its headers are compiled once for
+  # all tests (a test with other compile options, such as Qt's, says OWN_PCH
+  # and brings its own).
+  if(NOT ARG_OWN_PCH)
+    foreach(source ${ARG_SOURCES})
+      if(source MATCHES "\\.c$")
+        set_source_files_properties(${source} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+      endif()
+    endforeach()
+    target_precompile_headers(${name} REUSE_FROM surpio_test_pch)
+  endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE surpio_options GTest::gtest GTest::gtest_main ${ARG_LIBS})
   target_compile_definitions(${name} PRIVATE
@@ -88,6 +99,16 @@ function(surpio_test name)
     set_tests_properties(${name} PROPERTIES LABELS threaded)
     set_property(GLOBAL APPEND PROPERTY SURPIO_THREADED_TESTS ${name})
   endif()
+endfunction()
+
+# surpio_test_pch: the precompiled GoogleTest headers the tests share. Call
+# once, in the folder of the tests, before any test is defined.
+function(surpio_test_pch_target)
+  add_library(surpio_test_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/test_pch.cpp)
+  target_link_libraries(surpio_test_pch PRIVATE surpio_options GTest::gtest)
+  target_precompile_headers(surpio_test_pch PRIVATE
+    <gtest/gtest.h> <algorithm> <cstdint> <functional> <memory> <span> <string> <string_view>
+    <vector>)
 endfunction()
 
 # surpio_threaded_tests: every THREADED test with what it loads or runs (its
