@@ -20,6 +20,11 @@ endif()
 # the CI builds quicker.
 if(SURPIO_SANITIZE OR SURPIO_TSAN)
   target_compile_options(surpio_options INTERFACE -g1)
+  # They also link a hundred test programs: lld does it in a third of the time.
+  find_program(SURPIO_LLD ld.lld)
+  if(SURPIO_LLD)
+    target_link_options(surpio_options INTERFACE -fuse-ld=lld)
+  endif()
 endif()
 if(SURPIO_SANITIZE)
   target_compile_options(surpio_options INTERFACE

@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev googletest
   liblzma-dev zlib1g-dev libzip-dev libsodium-dev
   xz-utils srecord binutils
-  clang libclang-rt-dev
+  clang libclang-rt-dev lld
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-qpa-plugins
   xvfb xauth fonts-dejavu-core
 )
