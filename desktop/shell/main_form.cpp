@@ -985,6 +985,9 @@ bool TMainForm::OpenConfiguration(const std::string& path) {
     ShowMessageBox(this, kNoConfiguration, TMsgButtons::Ok, TMsgIcon::Stop);
     return false;
   }
+  // The controls show the file's values, so that the next write stores
+  // them and not what the controls held before.
+  FMainItems->RuntimeList().ForceUpdate();
   if (FPages.Statistics != nullptr) FPages.Statistics->ReloadChart();
   ShowMessageBox(this, kConfigurationLoaded, TMsgButtons::Ok, TMsgIcon::Information);
   return true;
