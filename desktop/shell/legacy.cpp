@@ -31,6 +31,42 @@ std::string TLegacy::PowerInputName(std::int32_t number) {
   return shared::PascalFormat("%s%d", "M", number - 4);
 }
 
+std::string TLegacy::BinaryInputName(std::int32_t number) {
+  if (number <= 1) return "LT";
+  if (number == 2) return "FB";
+  return shared::PascalFormat("%s%d", "M", number - 2);
+}
+
+std::string TLegacy::TemperatureName(std::int32_t number) {
+  return shared::PascalFormat("%s%d", number <= 0 ? "D/Q" : "M", number);
+}
+
+std::string TLegacy::MemoryName(std::int32_t number) {
+  if (number <= 0) return shared::PascalFormat("%s%d", "M", number);
+  if (number <= 6) return shared::PascalFormat("%s%d", "RO", number);
+  return shared::PascalFormat("%s%d", "RP", number - 6);
+}
+
+std::string TLegacy::OutputName(std::int32_t number) {
+  if (number <= 4) return shared::PascalFormat("%s %d", "SSR", number);
+  if (number <= 6) return shared::PascalFormat("%s %d", "Relay", number - 4);
+  if (number <= 12) return shared::PascalFormat("%s%d", "RO", number - 6);
+  return shared::PascalFormat("%s%d", "M", number - 12);
+}
+
+const char* TLegacy::OutputImage(std::int32_t number) {
+  if (number <= 4) return "OUT_SSR";
+  return number <= 6 ? "OUT_RELAY" : "OUT_EXT";
+}
+
+std::int32_t TLegacy::DefaultOutputType(std::int32_t number) {
+  return number >= 1 && number <= 4 ? 1 : 0;
+}
+
+std::int32_t TLegacy::DefaultOutputFunction(std::int32_t number) {
+  return DefaultOutputType(number);
+}
+
 std::optional<TFirmwareVersion> TLegacy::FirmwareVersion(std::string_view text) {
   if (text.size() < 4) return std::nullopt;
   TFirmwareVersion shown;

@@ -50,6 +50,21 @@ class TLegacy {
   [[nodiscard]] static std::string InputName(std::int32_t number);
   // As InputName for 1 to 4, then "M" followed by number - 4.
   [[nodiscard]] static std::string PowerInputName(std::int32_t number);
+  // Binary inputs: 1 and below "LT", 2 "FB", then "M" followed by n - 2.
+  [[nodiscard]] static std::string BinaryInputName(std::int32_t number);
+  // Temperatures: 0 and below "D/Q" followed by n, then "M" followed by n.
+  [[nodiscard]] static std::string TemperatureName(std::int32_t number);
+  // Memories: 0 and below "M" followed by n, 1 to 6 "RO" followed by n,
+  // then "RP" followed by n - 6.
+  [[nodiscard]] static std::string MemoryName(std::int32_t number);
+  // Outputs: 1 to 4 "SSR n", 5 and 6 "Relay n - 4", 7 to 12 "RO" followed
+  // by n - 6, then "M" followed by n - 12.
+  [[nodiscard]] static std::string OutputName(std::int32_t number);
+  // The output's picture in the image module.
+  [[nodiscard]] static const char* OutputImage(std::int32_t number);
+  // 1 for outputs 1 to 4, else 0.
+  [[nodiscard]] static std::int32_t DefaultOutputType(std::int32_t number);
+  [[nodiscard]] static std::int32_t DefaultOutputFunction(std::int32_t number);
   // The version shown for the device's text; nullopt (nothing shown) below
   // four characters.
   [[nodiscard]] static std::optional<TFirmwareVersion> FirmwareVersion(std::string_view text);

@@ -275,6 +275,57 @@ TEST_F(ConfigFile, DayEnergyUnitIsExactAndLocaleFree) {
   QLocale::setDefault(previous);
 }
 
+// The device's own version text and the external-station items come from a
+// file only while no device is connected.
+TEST_F(ConfigFile, DeviceTextsApplyOnlyWhileDisconnected) {
+  WriteAll(Path("dev.spz"),
+           "<surpio_tesk_settings><FWVersionString>STKEA00099</FWVersionString>"
+           "<ErrorWeavio>7</ErrorWeavio><PowerOffset>2</PowerOffset></surpio_tesk_settings>");
+  for (const std::int32_t status : {qv::kStatusConnected, qv::kStatusDisconnected}) {
+    SCOPED_TRACE(status);
+    Helpers::SetItemText(Item("FWVersionString"), "STKEA30020B1");
+    Item("ErrorWeavio").SetValueAsText("1");
+    Item("PowerOffset").SetValueAsText("1");
+    Folder.Stub().SetNumber("QVProjectGetIQVProjectConnectionStatus", status);
+    ASSERT_TRUE(Form->OpenConfiguration(Path("dev.spz")));
+    const bool applied = status == qv::kStatusDisconnected;
+    EXPECT_EQ(Helpers::GetItemText(Item("FWVersionString")),
+              applied ? "STKEA00099" : "STKEA30020B1");
+    EXPECT_EQ(Item("ErrorWeavio").GetValueAsText(), applied ? "7" : "1");
+    EXPECT_EQ(Item("PowerOffset").GetValueAsText(), "2");
+  }
+}
+
+TEST(Legacy, NamesAndOutputDefaults) {
+  struct TCase {
+    std::int32_t N;
+    const char* Binary;
+    const char* Temperature;
+    const char* Memory;
+    const char* Output;
+    const char* Image;
+    std::int32_t Default;
+  };
+  for (const TCase& c : {TCase{0, "LT", "D/Q0", "M0", "SSR 0", "OUT_SSR", 0},
+                         TCase{1, "LT", "M1", "RO1", "SSR 1", "OUT_SSR", 1},
+                         TCase{2, "FB", "M2", "RO2", "SSR 2", "OUT_SSR", 1},
+                         TCase{4, "M2", "M4", "RO4", "SSR 4", "OUT_SSR", 1},
+                         TCase{5, "M3", "M5", "RO5", "Relay 1", "OUT_RELAY", 0},
+                         TCase{6, "M4", "M6", "RO6", "Relay 2", "OUT_RELAY", 0},
+                         TCase{7, "M5", "M7", "RP1", "RO1", "OUT_EXT", 0},
+                         TCase{12, "M10", "M12", "RP6", "RO6", "OUT_EXT", 0},
+                         TCase{13, "M11", "M13", "RP7", "M1", "OUT_EXT", 0}}) {
+    SCOPED_TRACE(c.N);
+    EXPECT_EQ(TLegacy::BinaryInputName(c.N), c.Binary);
+    EXPECT_EQ(TLegacy::TemperatureName(c.N), c.Temperature);
+    EXPECT_EQ(TLegacy::MemoryName(c.N), c.Memory);
+    EXPECT_EQ(TLegacy::OutputName(c.N), c.Output);
+    EXPECT_STREQ(TLegacy::OutputImage(c.N), c.Image);
+    EXPECT_EQ(TLegacy::DefaultOutputType(c.N), c.Default);
+    EXPECT_EQ(TLegacy::DefaultOutputFunction(c.N), c.Default);
+  }
+}
+
 TEST_F(ConfigFile, ActionsUseTheConfigurationDialogs) {
   FillItems(3);
   std::vector<QString> filters;
