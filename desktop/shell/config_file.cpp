@@ -1,5 +1,8 @@
 #include "desktop/shell/config_file.h"
 
+#include <langinfo.h>
+#include <locale.h>
+
 #include <charconv>
 #include <cstdint>
 #include <exception>
@@ -54,12 +57,18 @@ TItemAssign::TKind KindOf(TQVDataItem& item) {
                                                       : TItemAssign::TKind::Dotted;
 }
 
+bool IsTimeFormat(std::int32_t format) {
+  return format == shared::qv::kFormatDate || format == shared::qv::kFormatTime ||
+         format == shared::qv::kFormatDateTime || format == shared::qv::kFormatHMS;
+}
+
 std::string FileText(TQVDataItem& item) {
   switch (KindOf(item)) {
     case TItemAssign::TKind::Int:
       return std::to_string(item.GetValueAsInt());
     case TItemAssign::TKind::ValueText:
-      return item.GetValueAsText();
+      return TConfigFile::ToFileText(item.GetValueAsText(), item.GetFormat(),
+                                     TConfigFile::RuntimeRadix());
     case TItemAssign::TKind::Text:
       return Helpers::GetItemText(item);
     case TItemAssign::TKind::Dotted:
@@ -86,6 +95,9 @@ bool PlanList(const TXmlNode& root, TDataItemList& list, bool disconnected,
     if (key == "dkversion" || (key == "fwversionstring" && !disconnected)) continue;
     TItemAssign assign{&item, node->Name(), KindOf(item), node->GetValue(), 0};
     if (assign.Kind == TItemAssign::TKind::Int) assign.Int = IntegerOrZero(assign.Text);
+    if (assign.Kind == TItemAssign::TKind::ValueText)
+      assign.Text =
+          TConfigFile::FromFileText(assign.Text, item.GetFormat(), TConfigFile::RuntimeRadix());
     plan.push_back(std::move(assign));
   }
   return any;
@@ -132,6 +144,46 @@ TItemAssign Current(const TItemAssign& assign) {
 }
 
 }  // namespace
+
+std::string TConfigFile::ToFileText(std::string text, std::int32_t format, char radix) {
+  if (IsTimeFormat(format)) {
+    // Date fields joined by ".", time fields by ":", whatever the locale's.
+    bool inTime = format == shared::qv::kFormatTime || format == shared::qv::kFormatHMS;
+    for (char& c : text) {
+      if (c == ' ') {
+        inTime = true;
+      } else if (c < '0' || c > '9') {
+        c = inTime ? ':' : '.';
+      }
+    }
+    return text;
+  }
+  if (radix != '.')
+    for (char& c : text)
+      if (c == radix) c = '.';
+  return text;
+}
+
+std::string TConfigFile::FromFileText(std::string text, std::int32_t format, char radix) {
+  // The runtime reads "dd.mm.yyyy" and ":" times on every locale.
+  if (IsTimeFormat(format) || radix == '.') return text;
+  for (char& c : text)
+    if (c == '.') c = radix;
+  return text;
+}
+
+char TConfigFile::RuntimeRadix() {
+  // As the runtime works it out when it loads.
+  static const char radix = [] {
+    locale_t loc = newlocale(LC_ALL_MASK, "", nullptr);
+    if (loc == nullptr) return '.';
+    const char* text = nl_langinfo_l(RADIXCHAR, loc);
+    const char found = text != nullptr && text[0] == ',' ? ',' : '.';
+    freelocale(loc);
+    return found;
+  }();
+  return radix;
+}
 
 bool TConfigFile::Open(const std::string& path, const TConfigLists& lists) {
   TXml document(TXmlVariant::Desktop);

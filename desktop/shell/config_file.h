@@ -6,6 +6,7 @@
 // item set before it back and names its element. Files use "." decimals
 // whatever the locale. GUI thread only.
 
+#include <cstdint>
 #include <string>
 
 namespace surpio::desk {
@@ -32,6 +33,14 @@ class TConfigFile {
   [[nodiscard]] static std::string Text(const TConfigLists& lists);
   // Writes Text(); throws shared::IoError.
   static void Save(const std::string& path, const TConfigLists& lists);
+
+  // The runtime writes numbers and dates in the locale of the environment
+  // (its decimal separator radix); files always hold "." decimals and
+  // "dd.mm.yyyy hh:nn:ss". format is the item's display format code.
+  [[nodiscard]] static std::string ToFileText(std::string text, std::int32_t format, char radix);
+  [[nodiscard]] static std::string FromFileText(std::string text, std::int32_t format, char radix);
+  // The decimal separator the runtime uses: the environment locale's.
+  [[nodiscard]] static char RuntimeRadix();
 };
 
 }  // namespace surpio::desk

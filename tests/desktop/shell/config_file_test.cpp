@@ -296,6 +296,32 @@ TEST_F(ConfigFile, DeviceTextsApplyOnlyWhileDisconnected) {
   }
 }
 
+// Whatever the runtime's locale writes, the file holds "." decimals and
+// "dd.mm.yyyy hh:nn:ss"; the way back gives the runtime a text it reads.
+TEST(ConfigFileText, IsLocaleFree) {
+  struct TCase {
+    const char* Runtime;
+    std::int32_t Format;
+    char Radix;
+    const char* File;
+    const char* Back;
+  };
+  for (const TCase& c : {TCase{"12,50", qv::kFormatDec, ',', "12.50", "12,50"},
+                         TCase{"12.50", qv::kFormatDec, '.', "12.50", "12.50"},
+                         TCase{"-0,5", qv::kFormatDec, ',', "-0.5", "-0,5"},
+                         TCase{"05/03/2024 07:08:09", qv::kFormatDateTime, '.',
+                               "05.03.2024 07:08:09", "05.03.2024 07:08:09"},
+                         TCase{"05-03-2024 07.08.09", qv::kFormatDateTime, ',',
+                               "05.03.2024 07:08:09", "05.03.2024 07:08:09"},
+                         TCase{"05/03/2024", qv::kFormatDate, ',', "05.03.2024", "05.03.2024"},
+                         TCase{"07.08.09", qv::kFormatTime, ',', "07:08:09", "07:08:09"},
+                         TCase{"120.05.00", qv::kFormatHMS, ',', "120:05:00", "120:05:00"}}) {
+    SCOPED_TRACE(c.Runtime);
+    EXPECT_EQ(TConfigFile::ToFileText(c.Runtime, c.Format, c.Radix), c.File);
+    EXPECT_EQ(TConfigFile::FromFileText(c.File, c.Format, c.Radix), c.Back);
+  }
+}
+
 TEST(Legacy, NamesAndOutputDefaults) {
   struct TCase {
     std::int32_t N;
