@@ -93,7 +93,7 @@ bool PlanList(const TXmlNode& root, TDataItemList& list, bool disconnected,
     if (key.find("weavio") != std::string::npos && !disconnected) continue;
     // The device's own permissions and version are never the file's.
     if (key == "dkversion" || (key == "fwversionstring" && !disconnected)) continue;
-    TItemAssign assign{&item, node->Name(), KindOf(item), node->GetValue(), 0};
+    TItemAssign assign{&item, title, KindOf(item), node->GetValue(), 0};
     if (assign.Kind == TItemAssign::TKind::Int) assign.Int = IntegerOrZero(assign.Text);
     if (assign.Kind == TItemAssign::TKind::ValueText)
       assign.Text =

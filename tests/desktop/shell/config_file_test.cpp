@@ -238,18 +238,18 @@ TEST_F(ConfigFile, FaultyFilesApplyNothing) {
     EXPECT_EQ(Text(), good);
   }
 
-  // A value the runtime refuses: named, and the values set before it are
-  // put back.
+  // A value the runtime refuses (the firmware text, after the first items
+  // were set): named, and the values set before it are put back.
   FillItems(900);
   const std::string before = Text();
-  Folder.Stub().SetResult("QVDataItemSetIQVDataItemValueAsText", false);
+  Folder.Stub().SetResult("QVDataItemSetIQVDataItemAllValuesAsText", false);
   try {
     Form->OpenConfiguration(Path("good.spz"));
     ADD_FAILURE() << "no error";
   } catch (const std::exception& e) {
-    EXPECT_NE(std::string(e.what()).find(':'), std::string::npos) << e.what();
+    EXPECT_EQ(std::string(e.what()).rfind("FWVersionString: ", 0), 0u) << e.what();
   }
-  Folder.Stub().SetResult("QVDataItemSetIQVDataItemValueAsText", true);
+  Folder.Stub().SetResult("QVDataItemSetIQVDataItemAllValuesAsText", true);
   EXPECT_EQ(Text(), before);
   EXPECT_EQ(Stat->Reloads, 0);
 }
