@@ -12,6 +12,7 @@
 #include "desktop/binding/data_item_list.h"
 #include "desktop/binding/qv_data_item.h"
 #include "desktop/binding/value_forms.h"
+#include "desktop/shell/file_dialog_shell.h"
 #include "desktop/shell/legacy.h"
 #include "shared/base/error.h"
 #include "shared/qv_api/qv_codes.h"
@@ -144,6 +145,12 @@ TItemAssign Current(const TItemAssign& assign) {
 }
 
 }  // namespace
+
+void TConfigFile::PrepareDialog(TFileDialogShell& dialog) {
+  dialog.Filter = QString::fromStdString(shared::PascalFormat(
+      "%s  configuration files (*.%s)|*.%s", "Surpio Tesk", kExtension, kExtension));
+  dialog.DefaultExt = QString::fromLatin1(kExtension);
+}
 
 std::string TConfigFile::ToFileText(std::string text, std::int32_t format, char radix) {
   if (IsTimeFormat(format)) {

@@ -218,11 +218,11 @@ void TMainForm::BuildForm() {
     });
   };
   onAction(FActions->ACOpen, [this] {
-    PrepareConfigDialog(*ODMain);
+    TConfigFile::PrepareDialog(*ODMain);
     if (ODMain->Execute(this)) OpenConfiguration(ODMain->FileName.toStdString());
   });
   onAction(FActions->ACSave, [this] {
-    PrepareConfigDialog(*SDMain);
+    TConfigFile::PrepareDialog(*SDMain);
     if (SDMain->Execute(this)) SaveConfiguration(SDMain->FileName.toStdString());
   });
   onAction(FActions->ACRead, [this] { FSequences->StartConfigurationRead(true); });
@@ -948,20 +948,6 @@ void TMainForm::SetDefaults() { SetDefaultValues(FItems, FPages); }
 
 // ---- Configuration files -----------------------------------------------------
 
-namespace {
-
-constexpr const char* kNoConfiguration = "File doesn't contain a valid data configuration.";
-constexpr const char* kConfigurationLoaded = "Configuration file has been loaded.";
-constexpr const char* kConfigurationSaved = "Configuration file has been saved.";
-
-}  // namespace
-
-void TMainForm::PrepareConfigDialog(TFileDialogShell& dialog) {
-  dialog.Filter = Q(shared::PascalFormat("%s  configuration files (*.%s)|*.%s", "Surpio Tesk",
-                                         TConfigFile::kExtension, TConfigFile::kExtension));
-  dialog.DefaultExt = QString::fromLatin1(TConfigFile::kExtension);
-}
-
 TConfigLists TMainForm::ConfigLists() const {
   TConfigLists lists;
   lists.Main = FMainItems.get();
@@ -982,14 +968,14 @@ bool TMainForm::OpenConfiguration(const std::string& path) {
   }
   FLoadingFile = false;
   if (!loaded) {
-    ShowMessageBox(this, kNoConfiguration, TMsgButtons::Ok, TMsgIcon::Stop);
+    ShowMessageBox(this, TConfigFile::kNoConfiguration, TMsgButtons::Ok, TMsgIcon::Stop);
     return false;
   }
   // The controls show the file's values, so that the next write stores
   // them and not what the controls held before.
   FMainItems->RuntimeList().ForceUpdate();
   if (FPages.Statistics != nullptr) FPages.Statistics->ReloadChart();
-  ShowMessageBox(this, kConfigurationLoaded, TMsgButtons::Ok, TMsgIcon::Information);
+  ShowMessageBox(this, TConfigFile::kLoaded, TMsgButtons::Ok, TMsgIcon::Information);
   return true;
 }
 
@@ -997,7 +983,7 @@ void TMainForm::SaveConfiguration(const std::string& path) {
   if (!FMainItems) return;
   StoreControlsToItems();
   TConfigFile::Save(path, ConfigLists());
-  ShowMessageBox(this, kConfigurationSaved, TMsgButtons::Ok, TMsgIcon::Information);
+  ShowMessageBox(this, TConfigFile::kSaved, TMsgButtons::Ok, TMsgIcon::Information);
 }
 
 void TMainForm::StoreControlsToItems() {

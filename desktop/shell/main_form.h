@@ -197,8 +197,6 @@ class TMainForm : public QMainWindow {
   void FirstIdle();
   bool CheckPlugins();
   void SizeToContent();
-  // The filter and extension of the configuration files.
-  static void PrepareConfigDialog(TFileDialogShell& dialog);
   void Periodic();
   void ShowConnectionStatus();
   void ShowClientClock();
