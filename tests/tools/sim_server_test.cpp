@@ -9,7 +9,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "shared/base/crc16.h"
@@ -53,16 +55,28 @@ TEST(SimServer, PacesATransferAsARealLine) {
 
     const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(::write(fd, request.data(), request.size()), 9);
+    // Read to a deadline: an interrupted poll or an empty read is not the end
+    // of the reply on a busy machine.
     std::size_t got = 0;
-    pollfd pfd{fd, POLLIN, 0};
-    while (got < 103 && ::poll(&pfd, 1, 5000) > 0) {
+    int lastErrno = 0;
+    const auto deadline = start + std::chrono::seconds(5);
+    while (got < 103 && std::chrono::steady_clock::now() < deadline) {
+      pollfd pfd{fd, POLLIN, 0};
+      if (::poll(&pfd, 1, 100) <= 0) {
+        lastErrno = errno;
+        continue;
+      }
       std::uint8_t buffer[256];
       const ssize_t n = ::read(fd, buffer, sizeof buffer);
-      if (n <= 0) break;
+      if (n <= 0) {
+        lastErrno = errno;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        continue;
+      }
       got += static_cast<std::size_t>(n);
     }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    EXPECT_EQ(got, 103u) << c.Name;
+    EXPECT_EQ(got, 103u) << c.Name << ", last error: " << std::strerror(lastErrno);
     EXPECT_EQ(server.BytesReceived(), 9u) << c.Name;
     // The server counts a write once it returns, which may be after the
     // bytes have been read here.
