@@ -27,8 +27,12 @@ if(SURPIO_SANITIZE OR SURPIO_TSAN)
   endif()
 endif()
 if(SURPIO_SANITIZE)
+  # A test's own sources are checked for memory errors only: the code they
+  # exercise keeps both checks, and undefined-behaviour checks in a hundred
+  # test files cost a quarter of the build.
   target_compile_options(surpio_options INTERFACE
-    -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    $<IF:$<BOOL:$<TARGET_PROPERTY:SURPIO_TEST_CODE>>,-fsanitize=address,-fsanitize=address$<COMMA>undefined>
+    -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(surpio_options INTERFACE -fsanitize=address,undefined)
 endif()
 if(SURPIO_TSAN)
@@ -79,6 +83,7 @@ endfunction()
 function(surpio_test name)
   cmake_parse_arguments(ARG "THREADED;OWN_PCH" "WORKING_DIRECTORY" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES SURPIO_TEST_CODE ON)
   # Every test source includes GoogleTest: its headers are compiled once for
   # all tests (a test with other compile options, such as Qt's, says OWN_PCH
   # and brings its own).
@@ -110,6 +115,7 @@ endfunction()
 # once, in the folder of the tests, before any test is defined.
 function(surpio_test_pch_target)
   add_library(surpio_test_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/test_pch.cpp)
+  set_target_properties(surpio_test_pch PROPERTIES SURPIO_TEST_CODE ON)
   target_link_libraries(surpio_test_pch PRIVATE surpio_options GTest::gtest)
   target_precompile_headers(surpio_test_pch PRIVATE
     <gtest/gtest.h> <algorithm> <cstdint> <functional> <memory> <span> <string> <string_view>
