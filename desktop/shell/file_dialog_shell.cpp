@@ -6,6 +6,15 @@
 
 namespace surpio::desk {
 
+namespace {
+TFileDialogShell::THook& Hook() {
+  static TFileDialogShell::THook hook;
+  return hook;
+}
+}  // namespace
+
+void TFileDialogShell::SetHook(THook hook) { Hook() = std::move(hook); }
+
 TFileDialogShell::TFileDialogShell(QObject* owner, const char* name, TKind kind)
     : QObject(owner), FKind(kind) {
   setObjectName(QString::fromLatin1(name));
@@ -25,6 +34,13 @@ QString TFileDialogShell::QtFilter(const QString& filter) {
 }
 
 bool TFileDialogShell::Execute(QWidget* parent) {
+  if (Hook()) {
+    const std::optional<QString> chosen = Hook()(*this);
+    if (!chosen) return false;
+    FileName = *chosen;
+    InitialDir = QFileInfo(FileName).absolutePath() + QLatin1Char('/');
+    return true;
+  }
   QFileDialog dialog(parent, QString(), InitialDir, QtFilter(Filter));
   dialog.setAcceptMode(FKind == TKind::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(FKind == TKind::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);

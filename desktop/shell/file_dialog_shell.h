@@ -5,6 +5,8 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -28,6 +30,14 @@ class TFileDialogShell : public QObject {
   // Asks for a file; true with FileName (and InitialDir its folder) when the
   // user chose one, false when cancelled.
   bool Execute(QWidget* parent);
+
+  // Tests answer the dialogs here instead of the user: while a hook is set,
+  // Execute asks it, and a path it returns counts as chosen (nullopt:
+  // cancelled). An empty hook shows the dialogs again.
+  using THook = std::function<std::optional<QString>(const TFileDialogShell& dialog)>;
+  static void SetHook(THook hook);
+
+  [[nodiscard]] TKind Kind() const noexcept { return FKind; }
 
   // "Text files (*.txt)|*.txt" as a Qt filter: "Text files (*.txt)".
   [[nodiscard]] static QString QtFilter(const QString& filter);

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -44,6 +45,7 @@
 #include "desktop/shell/ascii_input.h"
 #include "desktop/shell/com_config_form.h"
 #include "desktop/shell/command_panel.h"
+#include "desktop/shell/config_file.h"
 #include "desktop/shell/connection_strip.h"
 #include "desktop/shell/control_store.h"
 #include "desktop/shell/default_values.h"
@@ -144,6 +146,7 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 TMainForm::TMainForm(TSplashForm& splash, std::string libraryFolder, QWidget* parent)
     : QMainWindow(parent), FSplash(splash), FLibraryFolder(std::move(libraryFolder)) {
   setObjectName(QStringLiteral("MainForm"));
+  if (QCoreApplication::instance() != nullptr) FArguments = QCoreApplication::arguments();
   FSequenceHost = std::make_unique<TFormSequenceHost>(*this);
   FSequences = std::make_unique<TConfigSequences>(*FSequenceHost);
   FUnrecorded = std::make_unique<TUnrecordedCompletions>(*FSequences);
@@ -214,6 +217,14 @@ void TMainForm::BuildForm() {
       }
     });
   };
+  onAction(FActions->ACOpen, [this] {
+    TConfigFile::PrepareDialog(*ODMain);
+    if (ODMain->Execute(this)) OpenConfiguration(ODMain->FileName.toStdString());
+  });
+  onAction(FActions->ACSave, [this] {
+    TConfigFile::PrepareDialog(*SDMain);
+    if (SDMain->Execute(this)) SaveConfiguration(SDMain->FileName.toStdString());
+  });
   onAction(FActions->ACRead, [this] { FSequences->StartConfigurationRead(true); });
   onAction(FActions->ACWrite, [this] { FSequences->Write(); });
   onAction(FActions->ACTimeSync, [this] {
@@ -521,6 +532,15 @@ void TMainForm::FirstIdle() {
   QComboBox* statTabs = FOtherPage->CoBDefaultStatTab;
   statTabs->setCurrentIndex(
       statTabs->count() == 0 ? -1 : std::clamp(FSettings.DefaultStatTab, 0, statTabs->count() - 1));
+
+  // A first argument naming no existing file is ignored without a word.
+  if (FArguments.size() > 1 && QFileInfo(FArguments.at(1)).isFile()) {
+    try {
+      OpenConfiguration(FArguments.at(1).toStdString());
+    } catch (const std::exception& e) {
+      ShowMessageBox(this, e.what(), TMsgButtons::Ok, TMsgIcon::Stop);
+    }
+  }
 
   FMainItems->RuntimeList().ForceUpdate();
   FSplash.Step();
@@ -925,6 +945,46 @@ void TMainForm::StartDownload(const std::string& packagePath) {
 }
 
 void TMainForm::SetDefaults() { SetDefaultValues(FItems, FPages); }
+
+// ---- Configuration files -----------------------------------------------------
+
+TConfigLists TMainForm::ConfigLists() const {
+  TConfigLists lists;
+  lists.Main = FMainItems.get();
+  lists.Stat = FPages.Statistics != nullptr ? FPages.Statistics->OwnItems() : nullptr;
+  lists.Disconnected = ConnectionStatus() == qv::kStatusDisconnected;
+  return lists;
+}
+
+bool TMainForm::OpenConfiguration(const std::string& path) {
+  if (!FMainItems) return false;
+  bool loaded = false;
+  FLoadingFile = true;
+  try {
+    loaded = TConfigFile::Open(path, ConfigLists());
+  } catch (...) {
+    FLoadingFile = false;
+    throw;
+  }
+  FLoadingFile = false;
+  if (!loaded) {
+    ShowMessageBox(this, TConfigFile::kNoConfiguration, TMsgButtons::Ok, TMsgIcon::Stop);
+    return false;
+  }
+  // The controls show the file's values, so that the next write stores
+  // them and not what the controls held before.
+  FMainItems->RuntimeList().ForceUpdate();
+  if (FPages.Statistics != nullptr) FPages.Statistics->ReloadChart();
+  ShowMessageBox(this, TConfigFile::kLoaded, TMsgButtons::Ok, TMsgIcon::Information);
+  return true;
+}
+
+void TMainForm::SaveConfiguration(const std::string& path) {
+  if (!FMainItems) return;
+  StoreControlsToItems();
+  TConfigFile::Save(path, ConfigLists());
+  ShowMessageBox(this, TConfigFile::kSaved, TMsgButtons::Ok, TMsgIcon::Information);
+}
 
 void TMainForm::StoreControlsToItems() {
   if (!FControlStore || !FProjectGroup) return;

@@ -15,6 +15,7 @@
 
 #include "desktop/shell/app_settings.h"
 #include "desktop/shell/command_gateway.h"
+#include "desktop/shell/config_file.h"
 #include "desktop/shell/config_sequences.h"
 #include "desktop/shell/connection_status.h"
 #include "desktop/shell/firmware_checks.h"
@@ -127,6 +128,17 @@ class TMainForm : public QMainWindow {
   // Copies every edit and selection of the window and its pages into their
   // items, without the items' updates coming back into the controls.
   void StoreControlsToItems();
+  // Applies a configuration file to the items; true when it was loaded.
+  // The messages are shown here; a refused value or a syntax error throws.
+  bool OpenConfiguration(const std::string& path);
+  // Stores the controls into the items and writes them to the file; throws
+  // shared::IoError (no success message then).
+  void SaveConfiguration(const std::string& path);
+  // The lists a configuration file holds, as they are now.
+  [[nodiscard]] TConfigLists ConfigLists() const;
+  // The program's arguments as the first idle run reads them (the first
+  // after the program's own name is a configuration file to open).
+  void SetArguments(QStringList arguments) { FArguments = std::move(arguments); }
   // Creates an item in the main list (pages register theirs here).
   TQVDataItem* AddDataItem(const std::string& title, const std::string& symbol, std::int32_t usage,
                            std::int32_t digits, std::int32_t format, double multiplier,
@@ -254,6 +266,7 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<TRuntimeCommandPort> FCommandPort;
   std::unique_ptr<TCommandGateway> FGateway;
   TPageSlots FPages;
+  QStringList FArguments;
   TMainItems FItems;
   std::unique_ptr<TMainItemDisplay> FDisplay;
   std::unique_ptr<TControlStore> FControlStore;

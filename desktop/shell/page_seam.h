@@ -12,6 +12,7 @@
 namespace surpio::desk {
 
 class TCommandGateway;
+class TDataItemList;
 class TCommandOwner;
 class TXmlLoc;
 class TTimSch;
@@ -55,6 +56,11 @@ class TPageSeam {
     return false;
   }
   virtual void EndStatWrite() {}
+  // Its own item list, saved and opened with the configuration; null when
+  // it has none.
+  [[nodiscard]] virtual TDataItemList* OwnItems() { return nullptr; }
+  // Rebuilds its chart from its items (after a file was opened).
+  virtual void ReloadChart() {}
 
   // ---- An output page's priority and phase selections (0 when none) ----
   [[nodiscard]] virtual std::int32_t PriorityIndex() const { return 0; }

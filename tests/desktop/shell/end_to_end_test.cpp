@@ -298,6 +298,19 @@ TEST_F(EndToEnd, ReadsEditsWritesAndStoresTheConfiguration) {
     EXPECT_TRUE(wrote("=125")) << "PowerOffset in hundredths";
     EXPECT_TRUE(wrote("\"Loft heater\""));
 
+    // A saved configuration, opened again after an edit and written: the
+    // device holds the file's values.
+    const std::string spz = folder.filePath(QStringLiteral("device.spz")).toStdString();
+    form.SaveConfiguration(spz);
+    edit("EDPowerOffset")->setText(QStringLiteral("3 kW"));
+    ASSERT_TRUE(form.OpenConfiguration(spz));
+    ASSERT_TRUE(
+        WaitIdle([&] { return edit("EDPowerOffset")->text() == QStringLiteral("1.25 kW"); }, 5000))
+        << edit("EDPowerOffset")->text().toStdString();
+    ASSERT_TRUE(WriteAndReadBack(form, boxes));
+    EXPECT_EQ(edit("EDPowerOffset")->text(), QStringLiteral("1.25 kW"));
+    EXPECT_EQ(edit("EDDesc")->text(), QStringLiteral("Loft heater"));
+
     // With a reset after storing, the device restarts and keeps what it stored.
     form.findChild<QCheckBox*>(QStringLiteral("CBReset"))->setChecked(true);
     edit("EDPowerOffset")->setText(QStringLiteral("-2.5 kW"));
