@@ -148,8 +148,8 @@ TItemAssign Current(const TItemAssign& assign) {
 }  // namespace
 
 void TConfigFile::PrepareDialog(TFileDialogShell& dialog) {
-  dialog.Filter = QString::fromStdString(shared::PascalFormat(
-      Message(TMsg::FltConfiguration), "Surpio Tesk", kExtension, kExtension));
+  dialog.Filter = QString::fromStdString(
+      shared::PascalFormat(Message(TMsg::FltConfiguration), "Surpio Tesk", kExtension, kExtension));
   dialog.DefaultExt = QString::fromLatin1(kExtension);
 }
 

@@ -59,6 +59,7 @@
 #include "desktop/shell/input_settings_page.h"
 #include "desktop/shell/item_routing.h"
 #include "desktop/shell/k_log.h"
+#include "desktop/shell/language_loader.h"
 #include "desktop/shell/legacy.h"
 #include "desktop/shell/log_page.h"
 #include "desktop/shell/main_actions.h"
@@ -69,6 +70,7 @@
 #include "desktop/shell/other_status_panel.h"
 #include "desktop/shell/out_stats_panel.h"
 #include "desktop/shell/page_tabs.h"
+#include "desktop/shell/platform_texts.h"
 #include "desktop/shell/powers_panel.h"
 #include "desktop/shell/progress_form.h"
 #include "desktop/shell/s_label.h"
@@ -281,6 +283,7 @@ void TMainForm::FormCreate() {
   }
   try {
     FInputPage->PrepareChart();
+    ResetPlatformTexts();
     FLangTexts.clear();
     FChecks = TFirmwareChecks{};
     FLanguageName.clear();
@@ -474,9 +477,10 @@ void TMainForm::SaveSettings() {
 }
 
 void TMainForm::LoadLanguage() {
-  // Language files arrive with their own loader; until then the built-in
-  // texts stay and the combo shows the stored language.
-  FillLanguageCombo();
+  FLanguageName = TLanguageLoader::ResolveName(FLanguageName, Helpers::SystemLanguageId());
+  TLanguageLoader loader({this, &FPages, FProjectGroup.get(), FProtocols.get(), FProtocolIndex,
+                          FComConfig, &FLangTexts, [this] { FillLanguageCombo(); }});
+  loader.Load(FLibraryFolder, FLanguageName);
   SelectLanguage(FLanguageName);
 }
 
@@ -1050,6 +1054,7 @@ void TMainForm::FormDestroy() {
   FDisplay.reset();
   FItems.Clear();
   FMainItems.reset();
+  ResetPlatformTexts();
   FLangTexts.clear();
   FDrivers.reset();
   FProtocols.reset();

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -271,7 +272,8 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<TMainItemDisplay> FDisplay;
   std::unique_ptr<TControlStore> FControlStore;
   std::unique_ptr<TStaleValueShade> FShade;
-  std::vector<std::string> FLangTexts;
+  // Translations of the platform texts, which point at them.
+  std::deque<std::string> FLangTexts;
 
   // Start-up and run state.
   bool FStarted = false;

@@ -42,11 +42,11 @@ int ShowMessageBox(QWidget* parent, const TMessageBoxCall& call) {
   if (call.Buttons == TMsgButtons::YesNo) {
     buttons.push_back(box.addButton(QString::fromStdString(PlatformText(TPlatformText::BtnYes)),
                                     QMessageBox::YesRole));
-    buttons.push_back(
-        box.addButton(QString::fromStdString(PlatformText(TPlatformText::BtnNo)), QMessageBox::NoRole));
+    buttons.push_back(box.addButton(QString::fromStdString(PlatformText(TPlatformText::BtnNo)),
+                                    QMessageBox::NoRole));
   } else {
-    buttons.push_back(
-        box.addButton(QString::fromStdString(PlatformText(TPlatformText::BtnOk)), QMessageBox::AcceptRole));
+    buttons.push_back(box.addButton(QString::fromStdString(PlatformText(TPlatformText::BtnOk)),
+                                    QMessageBox::AcceptRole));
   }
   box.setDefaultButton(buttons.front());
   box.setEscapeButton(buttons.back());

@@ -54,8 +54,8 @@ void BuildCombined(TTexts& t) {
                  TMsg::ErrPriorities4, TMsg::ErrPriorities5, TMsg::ErrPriorities6});
   At(t, TMsg::MsgFirmwareFailed) =
       Joined(t, {TMsg::ErrFirmwareDownloadFailed1, TMsg::ErrFirmwareDownloadFailed2});
-  At(t, TMsg::MsgLanUpdate) = Joined(
-      t, {TMsg::InfFwUpdate1, TMsg::InfFwUpdate2, TMsg::InfFwUpdate3, TMsg::InfFwUpdate4});
+  At(t, TMsg::MsgLanUpdate) =
+      Joined(t, {TMsg::InfFwUpdate1, TMsg::InfFwUpdate2, TMsg::InfFwUpdate3, TMsg::InfFwUpdate4});
   At(t, TMsg::MsgUpdateQuestion) =
       At(t, TMsg::ErrIncompatibleFirmware) + '\n' +
       shared::PascalFormat(At(t, TMsg::QueryDownloadFirmware), Helpers::ProgramTitle());
@@ -101,9 +101,7 @@ void SetMessage(TMsg id, std::string text) {
   Texts().at(static_cast<std::size_t>(id)) = std::move(text);
 }
 
-std::string_view BuiltInMessage(TMsg id) {
-  return kSlots.at(static_cast<std::size_t>(id)).BuiltIn;
-}
+std::string_view BuiltInMessage(TMsg id) { return kSlots.at(static_cast<std::size_t>(id)).BuiltIn; }
 
 bool LoaderReadsSlot(TMsg id) {
   return kSlots.at(static_cast<std::size_t>(id)).Reader == TReader::Loader;
