@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need; quiet and quick
-# when they are all present already.
+# Installs the Debian packages the build and the tests need, and the German
+# locale some tests run under; quiet and quick when all is present already.
 set -euo pipefail
 
 packages=(
@@ -11,17 +11,30 @@ packages=(
   clang libclang-rt-dev lld
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-qpa-plugins
   xvfb xauth fonts-dejavu-core
+  locales
 )
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-echo "Installing: ${missing[*]}"
 sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+
+# Files and numbers must not follow the locale: tests run some cases with
+# German decimal commas.
+german_locale() {
+  locale -a 2>/dev/null | grep -q -i -x 'de_DE\.utf-\?8' && return 0
+  echo "Generating the de_DE.UTF-8 locale"
+  "${sudo_cmd[@]}" localedef -i de_DE -f UTF-8 de_DE.UTF-8
+}
+
+if [ ${#missing[@]} -eq 0 ]; then
+  german_locale
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 
 # Another package manager run (an automatic update, a second terminal) holds
@@ -54,3 +67,4 @@ apt_get() {
 
 apt_get update -qq
 apt_get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+german_locale

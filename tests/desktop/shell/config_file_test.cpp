@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
+#include <clocale>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -99,11 +100,14 @@ class ConfigFile : public test::TRunningForm {
       item.SetValueAsText(std::to_string(value) + ".5");
   }
 
+  void RoundTrip();
+
   QTemporaryDir Dir;
   std::unique_ptr<TFakeStatistics> Stat;
 };
 
-TEST_F(ConfigFile, SavedFileOpensToTheSameItems) {
+// Saves, changes and opens again: every item as saved.
+void ConfigFile::RoundTrip() {
   FillItems(100);
   Item("FWVersionString").SetAllValuesAsText("STKEA30020B1");
   const std::string file = Path("a.spz");
@@ -131,6 +135,24 @@ TEST_F(ConfigFile, SavedFileOpensToTheSameItems) {
   EXPECT_EQ(Stat->Reloads, 1);
   ASSERT_EQ(Boxes.Calls.size(), 1u);
   EXPECT_EQ(Boxes.Calls[0].Text, "Configuration file has been loaded.");
+}
+
+TEST_F(ConfigFile, SavedFileOpensToTheSameItems) { RoundTrip(); }
+
+// The same under a German locale (decimal commas in the C library and in Qt).
+TEST_F(ConfigFile, SavedFileOpensToTheSameItemsUnderGermanLocale) {
+  struct TGerman {
+    std::string Previous = std::setlocale(LC_ALL, nullptr);
+    QLocale PreviousQt;
+    bool Set = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+    TGerman() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+    ~TGerman() {
+      std::setlocale(LC_ALL, Previous.c_str());
+      QLocale::setDefault(PreviousQt);
+    }
+  } german;
+  ASSERT_TRUE(german.Set) << "the de_DE.UTF-8 locale is missing: run scripts/install-deps.sh";
+  RoundTrip();
 }
 
 TEST_F(ConfigFile, GoldenFileIsWellFormed) {
