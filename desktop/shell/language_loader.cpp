@@ -147,7 +147,13 @@ bool TLanguageLoader::Load(const std::string& folder, const std::string& name) {
     } catch (const std::exception& e) {
       Refused(path, e.what());
     }
-    if (parsed) Apply(document, path);
+    if (parsed) {
+      try {
+        Apply(document, path);
+      } catch (const std::exception& e) {
+        Refused(path, e.what());
+      }
+    }
   }
   BuildCombinedMessages();
   if (FTargets.FillLanguageCombo) FTargets.FillLanguageCombo();
@@ -197,15 +203,18 @@ void TLanguageLoader::ReadMessages(TXmlLoc& document) {
 void TLanguageLoader::ReadCaptions(TXmlLoc& document) {
   if (FTargets.Form == nullptr) return;
   QObject& form = *FTargets.Form;
+  shared::TXmlNode* const root = document.Section;
   std::string text;
   for (const TCaptionKey& key : CaptionKeys()) {
     if (key.Key == "stat" && FTargets.Pages != nullptr) {
       // The pages read their own keys from the file's root, also when the
       // file names no statistics caption.
       if (document.GetText(key.Key, text) && !text.empty()) SetCaption(form, key.Control, Q(text));
-      if (TPageSeam* page = FTargets.Pages->Statistics) page->LoadLanguage(document);
-      if (TPageSeam* page = FTargets.Pages->Stations) page->LoadLanguage(document);
-      document.Section = document.Nodes().NodeByName(kLanguageRoot);
+      for (TPageSeam* page : {FTargets.Pages->Statistics, FTargets.Pages->Stations}) {
+        if (page == nullptr) continue;
+        page->LoadLanguage(document);
+        document.Section = root;
+      }
       SetCaption(form, "TSWeavio", Q(Message(TMsg::Weavio)));
       continue;
     }

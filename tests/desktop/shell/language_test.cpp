@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <cstdlib>
@@ -17,12 +18,14 @@
 #include <sstream>
 
 #include "desktop/binding/program_texts.h"
+#include "desktop/binding/xml_loc.h"
 #include "desktop/shell/app_settings.h"
 #include "desktop/shell/com_config_form.h"
 #include "desktop/shell/k_log.h"
 #include "desktop/shell/language_keys.h"
 #include "desktop/shell/language_loader.h"
 #include "desktop/shell/message_table.h"
+#include "desktop/shell/page_seam.h"
 #include "desktop/shell/platform_texts.h"
 #include "tests/desktop/shell/shell_fixture.h"
 
@@ -274,6 +277,41 @@ TEST_F(LanguageTest, NameResolution) {
   EXPECT_EQ(TLanguageLoader::ResolveName("", 0), "english");
   EXPECT_EQ(TLanguageLoader::ResolveName("German", 5), "english");
   EXPECT_EQ(TLanguageLoader::ResolveName("../x", 7), "english");
+}
+
+// The statistics and external-station pages read their own keys from the
+// file's root, through the page seam.
+TEST(LanguageLoader, PagesReadTheirKeysFromTheRoot) {
+  struct TFakePage : TPageSeam {
+    void LoadLanguage(TXmlLoc& document) override {
+      ++Loads;
+      document.GetText("stat_prod", Text);
+      document.Section = nullptr;  // a careless page
+    }
+    int Loads = 0;
+    std::string Text;
+  } statistics, stations;
+  TPageSlots pages;
+  pages.Statistics = &statistics;
+  pages.Stations = &stations;
+  QWidget form;
+  QTemporaryDir folder;
+  const std::string path = folder.path().toStdString() + "/";
+  std::ofstream(path + "german.xml")
+      << "<surpiodesk_common_language_set><stat_prod>Erzeugt</stat_prod>"
+         "<ose_lang_de>Deutsch</ose_lang_de></surpiodesk_common_language_set>";
+  int fills = 0;
+  TLanguageLoader loader(
+      {&form, &pages, nullptr, nullptr, -1, nullptr, nullptr, [&fills] { ++fills; }});
+  EXPECT_TRUE(loader.Load(path, "german"));
+  EXPECT_EQ(statistics.Loads, 1);
+  EXPECT_EQ(stations.Loads, 1);
+  EXPECT_EQ(statistics.Text, "Erzeugt");
+  EXPECT_EQ(stations.Text, "Erzeugt");
+  // The loader reads on from the root after the pages.
+  EXPECT_EQ(Message(TMsg::OseLangDe), "Deutsch");
+  EXPECT_EQ(fills, 1);
+  ResetMessages();
 }
 
 // A picture of the window in the custom language, for a person to look at;
