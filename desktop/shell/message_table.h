@@ -90,6 +90,31 @@ enum class TMsg : std::uint16_t {
   InfDisconnected,
   InfNoResponse,
   InfIdle,
+  // Firmware update.
+  FltApplication,
+  ErrIncompatibleFirmware,
+  QueryDownloadFirmware,
+  ErrFirmwareFailed1,
+  ErrFirmwareFailed2,
+  ErrFirmwareNoResponse,
+  ErrFirmwareBadResponse,
+  ErrFirmwareBadPackage,
+  InfFirmwareStart,
+  InfFirmwareConnect,
+  InfFirmwareFound,
+  InfFirmwareSaved,
+  InfFirmwareUnpacking,
+  InfFirmwareDownloading,
+  MsgUpdateQuestion,       // keyless: the two question lines joined
+  MsgFirmwareFailed,       // keyless: the two failure lines joined
+  FirmwareProgress,        // keyless: the request's progress caption
+  FirmwareCancel,          // keyless: the progress frame's button
+  FirmwareCancelled,       // keyless: server address
+  FirmwareServerRefused,   // keyless: server address
+  FirmwareNameRefused,     // keyless: the name
+  FirmwareReplyTooLarge,   // keyless: the limit in MiB
+  FirmwareUnpackTooLarge,  // keyless: the limit in MiB
+  FirmwareBadArchive,      // keyless: archive, reason
   // Platform texts: message box buttons and log level names.
   BtnYes,
   BtnNo,
