@@ -468,6 +468,16 @@ TEST_F(EndToEnd, FirmwareFromAFileAndFromTheServerReachesTheFlash) {
   {
     TMainForm form(splash, Bin);
     ASSERT_TRUE(WaitIdle([&] { return form.Running(); }, 5000));
+    {
+      // The simulated device is back at once after a reset: wait a second, not five.
+      TQVPluginList drivers(form.Project()->GetDrivers());
+      std::string driver;
+      ASSERT_EQ(drivers.SaveConfig(form.GetDriverIndex(), driver), 1);
+      const std::size_t at = driver.find("</serial_driver_configuration>");
+      ASSERT_NE(at, std::string::npos) << driver;
+      driver.insert(at, "<reset_delay>1</reset_delay>");
+      drivers.LoadConfig(form.GetDriverIndex(), driver);
+    }
     ASSERT_TRUE(ConnectAndRead(form));
     auto* log = form.findChild<QPlainTextEdit*>(QStringLiteral("MELog"));
     std::string picked;
