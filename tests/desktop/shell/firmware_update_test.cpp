@@ -15,10 +15,13 @@
 #include <ostream>
 #include <utility>
 
+#include "desktop/binding/qv_data_item.h"
 #include "desktop/shell/file_dialog_shell.h"
 #include "desktop/shell/firmware_checks.h"
 #include "desktop/shell/main_actions.h"
+#include "desktop/shell/main_items.h"
 #include "desktop/shell/message_table.h"
+#include "desktop/shell/page_seam.h"
 #include "desktop/shell/progress_form.h"
 #include "desktop/shell/progress_frame.h"
 #include "shared/text/pascal_format.h"
@@ -449,6 +452,49 @@ TEST_F(FirmwareWindow, TheTimerRunsDuringASlowReplyAndTheManualUpdateWaits) {
   ASSERT_TRUE(test::WaitIdle([&] { return !Form->Firmware().Running(); }, 10000));
   ASSERT_EQ(Boxes.Calls.size(), 1u);
   EXPECT_EQ(Boxes.Calls[0].Text, shared::PascalFormat(Message(TMsg::MsgFirmwareFailed), "later"));
+}
+
+// The periodic step asks when the device's interface version is outdated,
+// and calls the station page only while the connection can be ended.
+TEST_F(FirmwareWindow, AnOutdatedDeviceIsAskedAboutAndTheStationPageIsCalledWhileConnected) {
+  struct TStations : TPageSeam {
+    void CheckNewStation() override { ++Calls; }
+    int Calls = 0;
+  } stations;
+  Form->Pages().Stations = &stations;
+  const auto asked = [&] {
+    return std::count_if(Boxes.Calls.begin(), Boxes.Calls.end(), [](const TMessageBoxCall& c) {
+      return c.Text == shared::PascalFormat(Message(TMsg::MsgUpdateQuestion), "Surpiodesk Tesk");
+    });
+  };
+  Folder.Stub().SetNumber("QVProjectGetIQVProjectConnectionStatus", 3);
+  Form->AEMainIdle();  // the actions follow the status at the end of an idle run
+  stations.Calls = 0;
+  Form->AEMainIdle();
+  EXPECT_EQ(stations.Calls, 0);
+
+  Folder.Stub().SetNumber("QVProjectGetIQVProjectConnectionStatus", 1);
+  Folder.Stub().SetNumber("QVDataItemGetIQVDataItemDataReceived", 1);
+  Form->AEMainIdle();
+  TQVDataItem& version = Form->Items().Get("DKVersion");
+  const auto outdated = [&] {
+    version.SetValueAsInt(5);
+    Form->EventItemUpdate(version.Handle());
+  };
+  outdated();
+  ASSERT_TRUE(Form->FirmwareChecks().FAskFirmwareUpdate);
+  Boxes.Answers = {2};
+  Form->AEMainIdle();
+  EXPECT_EQ(asked(), 1);
+  EXPECT_GE(stations.Calls, 1);
+  EXPECT_FALSE(Form->FirmwareChecks().FFirmwareAsked);
+  Form->AEMainIdle();
+  EXPECT_EQ(asked(), 1);  // not due again yet
+  outdated();
+  Boxes.Answers = {2};
+  Form->AEMainIdle();
+  EXPECT_EQ(asked(), 2);
+  Form->Pages().Stations = nullptr;
 }
 
 }  // namespace
