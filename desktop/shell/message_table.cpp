@@ -21,9 +21,8 @@ constexpr std::array<TSlot, kCount> kSlots = {{
     {"", ""},
     {"", "Communication object not assigned."},
     {"", "Quovis runtime library not found!"},
-    {"",
-     "The settings file %s cannot be read (%s). It was kept as %s, and the program starts "
-     "with default settings."},
+    {"", "The settings file %s cannot be read (%s). It was kept as %s, and the program starts "
+         "with default settings."},
     {"", "Cannot save the settings file %s (%s)."},
     {"", "Cannot save the log to %s (%s)."},
     {"kw", "kW"},
