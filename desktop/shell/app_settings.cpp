@@ -115,6 +115,7 @@ bool TSettingsFile::Load(const std::string& path, TAppSettings& settings, std::i
   }
   ReadText(*root, "device_user", settings.DeviceUser);
   ReadText(*root, "device_password", settings.DevicePassword);
+  ReadText(*root, "firmware_server", settings.FirmwareServer);
   return true;
 }
 
@@ -134,6 +135,7 @@ void TSettingsFile::Save(const std::string& path, const TAppSettings& settings,
   if (drivers != nullptr) WriteDriverConfigurations(list, *drivers);
   WriteText(root, "device_user", settings.DeviceUser);
   WriteText(root, "device_password", settings.DevicePassword);
+  WriteText(root, "firmware_server", settings.FirmwareServer);
   const std::string text = document.GetText();
 
   QSaveFile file(QString::fromStdString(path));

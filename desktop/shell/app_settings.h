@@ -29,6 +29,9 @@ struct TAppSettings {
   // the file (owner-only) so that it can be changed; never logged or shown.
   std::string DeviceUser = "kqs01";
   std::string DevicePassword = "tqm47";
+  // The maker's firmware server (https; plain http only on the loopback).
+  // The placeholder host resolves nowhere until the real one is named.
+  std::string FirmwareServer = "https://firmware.invalid";
 };
 
 // The serial driver plug-in among the drivers: its stored configuration

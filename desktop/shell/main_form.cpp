@@ -54,6 +54,7 @@
 #include "desktop/shell/errors_panel.h"
 #include "desktop/shell/field_exit_rules.h"
 #include "desktop/shell/file_dialog_shell.h"
+#include "desktop/shell/firmware_update.h"
 #include "desktop/shell/form_controls.h"
 #include "desktop/shell/form_sequence_host.h"
 #include "desktop/shell/input_settings_page.h"
@@ -227,6 +228,9 @@ void TMainForm::BuildForm() {
     TConfigFile::PrepareDialog(*SDMain);
     if (SDMain->Execute(this)) SaveConfiguration(SDMain->FileName.toStdString());
   });
+  onAction(FActions->ACFWUpdate, [this] {
+    if (FFirmware != nullptr) FFirmware->ChooseFirmwareFile(*ODMain);
+  });
   onAction(FActions->ACRead, [this] { FSequences->StartConfigurationRead(true); });
   onAction(FActions->ACWrite, [this] { FSequences->Write(); });
   onAction(FActions->ACTimeSync, [this] {
@@ -273,6 +277,13 @@ void TMainForm::FormCreate() {
   Hide(this, "CBDiagProtocolEnabled");
   Hide(this, "BUDiagTerminalSendInfo");
   FProgress = new TProgressForm(this);
+  FFirmware = new TFirmwareUpdate(
+      this, *FProgress,
+      {[this](std::int32_t level, const std::string& text) { Log(level, text); },
+       [this] { PCConfig->setCurrentIndex(PageIndex(PCConfig, FLogPage)); },
+       [this] { EndReadProgress(); }, [this](const std::string& path) { StartDownload(path); },
+       [this] { return FProject != nullptr; }, [this] { return FSettings.FirmwareServer; },
+       [] { return Helpers::ConfigDir(); }});
 
   const std::string runtimePath = FLibraryFolder + "lib" + "qv_runtime" + ".so";
   if (!LoadRuntimeLibrary(runtimePath)) {
@@ -593,6 +604,10 @@ void TMainForm::Periodic() {
   }
   if (FInputCheckRedraw && input >= 0) RedrawInputCheck();
   if (FProject && FConnectionText.empty()) FConnectionText = FProject->GetConnectionString();
+  if (FActions->ACDisconnect->isEnabled()) {
+    FFirmware->AskIfDue(FChecks, true, FProject && FProject->GetIsDownloadInProgress() == 1);
+    if (FPages.Stations != nullptr) FPages.Stations->CheckNewStation();
+  }
 }
 
 void TMainForm::RedrawInputCheck() {
@@ -689,6 +704,8 @@ void TMainForm::UpdateActions() {
   state.TimeSyncCountdown = TimeSyncCountdown();
   const TActionEnabling on = ActionRules(state);
   FActions->Enable(on);
+  // A manual update waits for a running server request.
+  if (FFirmware->Running()) FActions->ACFWUpdate->setEnabled(false);
   FCommands->CoBConnect->setEnabled(on.Connect);
 }
 

@@ -39,6 +39,7 @@ class TErrorLogModel;
 class TErrorsPanel;
 class TFormSequenceHost;
 class TFileDialogShell;
+class TFirmwareUpdate;
 class TInputSettingsPage;
 class TKLog;
 class TLogPage;
@@ -171,6 +172,7 @@ class TMainForm : public QMainWindow {
   [[nodiscard]] TDataItemList* MainItemList() const noexcept { return FMainItems.get(); }
   [[nodiscard]] const TMainItems& Items() const noexcept { return FItems; }
   [[nodiscard]] TProgressForm& Progress() const noexcept { return *FProgress; }
+  [[nodiscard]] TFirmwareUpdate& Firmware() const noexcept { return *FFirmware; }
   [[nodiscard]] TMainActions& Actions() const noexcept { return *FActions; }
   // The device pages' slots (empty until their pages exist).
   [[nodiscard]] TPageSlots& Pages() noexcept { return FPages; }
@@ -243,6 +245,7 @@ class TMainForm : public QMainWindow {
   QTimer* TIMain = nullptr;
   TApplicationEvents* AEMain = nullptr;
   TProgressForm* FProgress = nullptr;
+  TFirmwareUpdate* FFirmware = nullptr;
   TComConfigForm* FComConfig = nullptr;
 
   // Runtime objects, freed in FormDestroy in their order.

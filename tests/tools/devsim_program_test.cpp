@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -171,6 +172,20 @@ TEST(DevsimProgram, RecordsTheDataWritesInItsWriteLog) {
   TDevsimProcess refused({"--tesk", "--write-log", std::string(folder) + "/no/such/folder"});
   EXPECT_EQ(refused.ReadLine(5000), "");
   EXPECT_EQ(refused.Stop(0), 1);
+  std::filesystem::remove_all(folder);
+}
+
+TEST(DevsimProgram, WritesItsFlashImageWhenItStops) {
+  char folder[] = "/tmp/devsim_flash_XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const std::string flash = std::string(folder) + "/flash.bin";
+  TDevsimProcess process({"--flash-out", flash});
+  ASSERT_NE(process.ReadLine(5000), "");
+  EXPECT_EQ(process.Stop(SIGTERM), 0);
+  std::ifstream in(flash, std::ios::binary);
+  const Bytes image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const shared::TTargetSystem info = TSimConfig::DefaultInfo();
+  EXPECT_EQ(image, Bytes(info.AppEndAddress - info.AppStartAddress + 1, 0xFF));  // erased
   std::filesystem::remove_all(folder);
 }
 

@@ -126,6 +126,18 @@ int main(int argc, char** argv) {
       }
     }
     server.Stop();
+    if (!options.FlashOutPath.empty()) {
+      const surpio::shared::TTargetSystem& info = options.Config.Info;
+      const auto flash = server.Device().WithMemory([&](TSimMemory& memory) {
+        return memory.Read(info.AppStartAddress, info.AppEndAddress - info.AppStartAddress + 1);
+      });
+      std::ofstream out(options.FlashOutPath, std::ios::binary | std::ios::trunc);
+      if (flash)
+        out.write(reinterpret_cast<const char*>(flash->data()),
+                  static_cast<std::streamsize>(flash->size()));
+      if (!flash || !out)
+        throw std::runtime_error("--flash-out: cannot write " + options.FlashOutPath);
+    }
   } catch (const std::exception& e) {
     std::cerr << "devsim: " << e.what() << "\n";
     return 1;

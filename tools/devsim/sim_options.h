@@ -21,6 +21,8 @@ struct TSimOptions {
   std::vector<std::pair<std::string, std::int64_t>> LiveValues;
   // A file to record each data write in; empty: none.
   std::string WriteLogPath;
+  // A file the flash image is written to when the device stops; empty: none.
+  std::string FlashOutPath;
   // A symbolic link to make to the terminal; empty: none.
   std::string LinkPath;
   // Serve the firmware model with its behaviour.
@@ -70,6 +72,8 @@ inline constexpr std::string_view kUsage =
     "                        out); of bit fields sharing a storage unit those whose bits\n"
     "                        change, or all when none does. Without a firmware image a\n"
     "                        line names no symbols\n"
+    "  --flash-out FILE      write the application's flash image (as the boot loader\n"
+    "                        left it) to FILE when the device stops\n"
     "  --link PATH           make PATH a symbolic link to the terminal (a link already\n"
     "                        there is replaced, anything else refused) and remove it at\n"
     "                        exit: a port name that stays the same across restarts\n"

@@ -121,6 +121,7 @@ TEST_F(SettingsFile, WritesTheKeysInOrderOwnerOnlyAndReadsThemBack) {
   Settings.DefaultStatTab = 2;
   Settings.RemoteOutputs = true;
   Settings.DevicePassword = "s3cret&<x>";
+  Settings.FirmwareServer = "http://127.0.0.1:8080";
   TSettingsFile::Save(Path, Settings, "/home/u/.config/surpiodesk/", nullptr);
   const std::string text = Read();
   std::size_t at = 0;
@@ -130,7 +131,8 @@ TEST_F(SettingsFile, WritesTheKeysInOrderOwnerOnlyAndReadsThemBack) {
         "<log_com_info>1</log_com_info>", "<default_tab>3</default_tab>",
         "<default_stat_tab>2</default_stat_tab>", "<remote_outputs_visible>1</remote_outputs_visible>",
         "<device_drivers", "<device_user>kqs01</device_user>",
-        "<device_password>s3cret&amp;&lt;x&gt;</device_password>"}) {
+        "<device_password>s3cret&amp;&lt;x&gt;</device_password>",
+        "<firmware_server>http://127.0.0.1:8080</firmware_server>"}) {
     const std::size_t found = text.find(key, at);
     ASSERT_NE(found, std::string::npos) << key << "\n" << text;
     at = found;
@@ -149,6 +151,7 @@ TEST_F(SettingsFile, WritesTheKeysInOrderOwnerOnlyAndReadsThemBack) {
   EXPECT_EQ(back.DefaultStatTab, 2);
   EXPECT_TRUE(back.RemoteOutputs);
   EXPECT_EQ(back.DevicePassword, "s3cret&<x>");
+  EXPECT_EQ(back.FirmwareServer, "http://127.0.0.1:8080");
 }
 
 TEST_F(SettingsFile, HandsEachStoredDriverConfigurationToItsPlugin) {

@@ -6,24 +6,25 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QPushButton>
-#include <QComboBox>
-#include <QTimer>
-#include <QTemporaryDir>
-#include <QDateTime>
-#include <QLocale>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
 #include "desktop/binding/data_item_list.h"
+#include "desktop/binding/program_texts.h"
 #include "desktop/binding/qv_data_item.h"
 #include "desktop/binding/qv_data_item_list.h"
 #include "desktop/binding/qv_plugin_list.h"
@@ -31,14 +32,18 @@
 #include "desktop/binding/qv_project_group.h"
 #include "desktop/binding/runtime_call.h"
 #include "desktop/shell/com_config_form.h"
+#include "desktop/shell/file_dialog_shell.h"
+#include "desktop/shell/firmware_update.h"
 #include "desktop/shell/k_log.h"
 #include "desktop/shell/main_actions.h"
-#include "desktop/shell/message_table.h"
-#include "desktop/shell/progress_form.h"
 #include "desktop/shell/main_form.h"
 #include "desktop/shell/main_items.h"
+#include "desktop/shell/message_table.h"
+#include "desktop/shell/progress_form.h"
 #include "desktop/shell/s_panel.h"
 #include "desktop/shell/splash_form.h"
+#include "shared/plugin_host/plugin_app_codec.h"
+#include "tests/desktop/shell/firmware_server.h"
 #include "tests/desktop/shell/shell_fixture.h"
 #include "tests/desktop/wait_idle.h"
 
@@ -70,7 +75,9 @@ class EndToEnd : public ::testing::Test {
     return StartSimulatedDevice(device, options, Bin);
   }
   // A settings file whose serial driver configuration names port.
-  void WriteSettings(const test::TConfigFolder& config, const std::string& port) const;
+  // extra: more keys, as XML.
+  void WriteSettings(const test::TConfigFolder& config, const std::string& port,
+                     const std::string& extra = {}) const;
   std::string Bin;
 };
 
@@ -95,7 +102,8 @@ std::string StartSimulatedDevice(QProcess& device, const QStringList& options,
   return device.readLine().trimmed().toStdString();
 }
 
-void EndToEnd::WriteSettings(const test::TConfigFolder& config, const std::string& port) const {
+void EndToEnd::WriteSettings(const test::TConfigFolder& config, const std::string& port,
+                             const std::string& extra) const {
   std::ofstream settings(config.SettingsFile());
   settings << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<surpio_tesk_settings>"
            << "<device_drivers><device_driver><id>" << DriverId(Bin + "libttydriver.so")
@@ -103,7 +111,8 @@ void EndToEnd::WriteSettings(const test::TConfigFolder& config, const std::strin
            << "</port><baud_rate>9</baud_rate><data_bits>1</data_bits><stop_bits>0</stop_bits>"
               "<parity>0</parity><read_timeout>500</read_timeout>"
               "<inter_byte_timeout>5</inter_byte_timeout></serial_driver_configuration>"
-              "</content></device_driver></device_drivers></surpio_tesk_settings>\n";
+              "</content></device_driver></device_drivers>"
+           << extra << "</surpio_tesk_settings>\n";
 }
 
 TEST_F(EndToEnd, EveryMainItemSymbolResolvesAgainstTheFirmwareModel) {
@@ -393,6 +402,135 @@ TEST_F(EndToEnd, TheDialogListsTheDevicesTerminalAndChoosingItConnects) {
   }
   device.closeWriteChannel();
   EXPECT_TRUE(device.waitForFinished(5000));
+}
+
+// A package of image at address with the firmware code, written by the
+// codec plug-in; its bytes.
+QByteArray Package(const std::string& codecLibrary, const std::string& code, std::uint32_t address,
+                   std::vector<std::uint8_t> image) {
+  plugin_host::TPluginAppCodec codec(codecLibrary);
+  void* handle = nullptr;
+  if (!codec.Open(handle)) return {};
+  codec.PropLoad(handle,
+                 "<kq_kqf_application_codec_settings><segment_size>256</segment_size>"
+                 "<expected_firmware_code>" +
+                     code + "</expected_firmware_code></kq_kqf_application_codec_settings>");
+  QTemporaryDir dir;
+  const std::string path = dir.filePath(QStringLiteral("p.kqf")).toStdString();
+  shared::TAppSegment segment{address, static_cast<std::uint32_t>(image.size()), 0, image.data()};
+  const shared::TAppSegments list{1, &segment};
+  const std::int32_t result = codec.Encode(handle, path, list);
+  codec.Close(handle);
+  QFile file(QString::fromStdString(path));
+  if (result != shared::kCodecOk || !file.open(QIODevice::ReadOnly)) return {};
+  return file.readAll();
+}
+
+std::vector<std::uint8_t> Image(std::size_t size, std::uint8_t seed) {
+  std::vector<std::uint8_t> bytes(size);
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i * seed + (i >> 7));
+  return bytes;
+}
+
+// A package from a file and one from the loopback server each go through the
+// boot loader into the flash; one of another firmware code is refused by the
+// runtime before the device leaves its application.
+TEST_F(EndToEnd, FirmwareFromAFileAndFromTheServerReachesTheFlash) {
+  constexpr std::uint32_t kFlash = 0x00010000;  // the simulated device's flash
+  const std::string codec = Bin + "libappcodeckq_kqf.so";
+  const std::vector<std::uint8_t> fromFile = Image(700, 31);
+  const std::vector<std::uint8_t> fromServer = Image(900, 57);
+  const QByteArray good = Package(codec, "STK", kFlash, fromFile);
+  const QByteArray served = Package(codec, "STK", kFlash + 0x1000, fromServer);
+  const QByteArray foreign = Package(codec, "XYZ", kFlash + 0x2000, Image(300, 13));
+  ASSERT_FALSE(good.isEmpty() || served.isEmpty() || foreign.isEmpty());
+
+  QTemporaryDir folder;
+  const auto save = [&](const char* name, const QByteArray& bytes) {
+    QFile file(folder.filePath(QString::fromLatin1(name)));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    return file.fileName().toStdString();
+  };
+  const std::string goodPath = save("good.kqf", good);
+  const std::string foreignPath = save("foreign.kqf", foreign);
+  const std::string flashPath = folder.filePath(QStringLiteral("flash.bin")).toStdString();
+  test::TServer server;
+  server.Body = "FILE;tesk;2.1;" + test::Zip({{"tesk.kqf", served}});
+
+  QProcess device;
+  const std::string port =
+      StartDevice(device, {QStringLiteral("--flash-out"), QString::fromStdString(flashPath)});
+  ASSERT_FALSE(port.empty());
+  test::TConfigFolder config;
+  test::TMessageBoxes boxes;
+  WriteSettings(config, port, "<firmware_server>" + server.Url() + "</firmware_server>");
+  TSplashForm splash;
+  {
+    TMainForm form(splash, Bin);
+    ASSERT_TRUE(WaitIdle([&] { return form.Running(); }, 5000));
+    {
+      // The simulated device is back at once after a reset: wait a second, not five.
+      TQVPluginList drivers(form.Project()->GetDrivers());
+      std::string driver;
+      ASSERT_EQ(drivers.SaveConfig(form.GetDriverIndex(), driver), 1);
+      const std::size_t at = driver.find("</serial_driver_configuration>");
+      ASSERT_NE(at, std::string::npos) << driver;
+      driver.insert(at, "<reset_delay>1</reset_delay>");
+      drivers.LoadConfig(form.GetDriverIndex(), driver);
+    }
+    ASSERT_TRUE(ConnectAndRead(form));
+    auto* log = form.findChild<QPlainTextEdit*>(QStringLiteral("MELog"));
+    std::string picked;
+    TFileDialogShell::SetHook(
+        [&](const TFileDialogShell&) { return QString::fromStdString(picked); });
+    // Queues a download and waits until the device runs its application again.
+    const auto download = [&](const std::function<void()>& start) {
+      if (!WaitIdle([&] { return form.Actions().ACFWUpdate->isEnabled(); }, 15000))
+        return ::testing::AssertionFailure() << "firmware update never enabled";
+      start();
+      if (!WaitIdle(
+              [&] {
+                return !form.Firmware().Running() &&
+                       form.Project()->GetIsDownloadInProgress() == 0 &&
+                       form.Project()->GetConnectionStatus() == 1;
+              },
+              30000))
+        return ::testing::AssertionFailure() << "the download never ended";
+      return ::testing::AssertionSuccess();
+    };
+
+    picked = foreignPath;
+    ASSERT_TRUE(download([&] { form.Actions().ACFWUpdate->trigger(); }));
+    EXPECT_TRUE(log->toPlainText().contains(
+        QString::fromStdString("could not decode file \"" + foreignPath + "\"")))
+        << log->toPlainText().toStdString();
+    EXPECT_EQ(form.Project()->GetConnectionStatus(), 1);
+
+    picked = goodPath;
+    ASSERT_TRUE(download([&] { form.Actions().ACFWUpdate->trigger(); }));
+    ASSERT_TRUE(download([&] { ASSERT_TRUE(form.Firmware().AutoFirmwareUpdate()); }));
+    EXPECT_EQ(server.Requests.size(), 1u);
+    EXPECT_EQ(form.Firmware().FFirmwareFile, Helpers::ConfigDir() + "tesk.kqf");
+    TFileDialogShell::SetHook({});
+    EXPECT_TRUE(boxes.Calls.empty()) << boxes.Calls.front().Text;
+
+    form.Actions().ACDisconnect->trigger();
+    boxes.Answers = {1};
+    form.close();
+  }
+  device.closeWriteChannel();
+  ASSERT_TRUE(device.waitForFinished(5000));
+  QFile flashFile(QString::fromStdString(flashPath));
+  ASSERT_TRUE(flashFile.open(QIODevice::ReadOnly));
+  const QByteArray flash = flashFile.readAll();
+  ASSERT_GE(flash.size(), 0x3000);
+  const auto at = [&](int offset, std::size_t size) {
+    return std::vector<std::uint8_t>(flash.begin() + offset,
+                                     flash.begin() + offset + static_cast<int>(size));
+  };
+  EXPECT_EQ(at(0, fromFile.size()), fromFile);
+  EXPECT_EQ(at(0x1000, fromServer.size()), fromServer);
+  EXPECT_EQ(at(0x2000, 300), std::vector<std::uint8_t>(300, 0xFF));
 }
 
 }  // namespace

@@ -4,14 +4,23 @@
 //     SURPIO_SCREENSHOT_DIR=/tmp/shots build/dev/tests/desktop_test --gtest_filter='Screenshots*'
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <cstdlib>
 
+#include "desktop/shell/firmware_checks.h"
+#include "desktop/shell/firmware_update.h"
 #include "desktop/shell/main_form.h"
 #include "desktop/shell/progress_form.h"
 #include "desktop/shell/splash_form.h"
+#include "tests/desktop/shell/firmware_server.h"
 #include "tests/desktop/shell/shell_fixture.h"
 
 namespace surpio::desk {
@@ -64,6 +73,50 @@ TEST_F(Screenshots, MainWindowTabsSplashProgressAndLog) {
   form.Progress().Start("event", 100, "Uploading debug information...", true);
   form.Progress().SetProgress("event", 63);
   Save(form.Progress(), "progress");
+  boxes.Answers = {1};
+  form.close();
+}
+
+// The whole screen, boxes included: the firmware question, then the server
+// request's progress with its Cancel button.
+TEST_F(Screenshots, FirmwareQuestionAndUpdateProgress) {
+  test::TConfigFolder config;
+  test::TProgramFolder program(SURPIO_STUB_GOOD);
+  program.Stub().SetNumber("QVProjectGetIQVProjectConnectionStatus", 1);
+  test::TServer server;
+  server.Hold = true;
+  {
+    QFile settings(QString::fromStdString(config.SettingsFile()));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write(("<?xml version=\"1.0\"?>\n<surpio_tesk_settings><firmware_server>" +
+                    server.Url() + "</firmware_server></surpio_tesk_settings>\n")
+                       .c_str());
+  }
+  TSplashForm splash;
+  TMainForm form(splash, program.Path());
+  form.AEMainIdle();
+  ASSERT_TRUE(form.Running());
+  const auto screen = [&](const char* name) {
+    QTest::qWait(300);
+    ASSERT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
+        QDir(Folder).filePath(QString::fromLatin1(name) + ".png")));
+  };
+  bool asked = false;
+  QTimer::singleShot(500, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    asked = true;
+    screen("firmware_question");
+    box->buttons().front()->click();  // Yes
+  });
+  TFirmwareChecks checks;
+  checks.FAskFirmwareUpdate = true;
+  form.Firmware().AskIfDue(checks, true, false);
+  ASSERT_TRUE(asked);
+  ASSERT_TRUE(form.Firmware().Running());
+  screen("firmware_progress");
+  form.Firmware().Cancel();
+  test::TMessageBoxes boxes;
   boxes.Answers = {1};
   form.close();
 }
