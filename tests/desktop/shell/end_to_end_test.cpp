@@ -293,7 +293,11 @@ TEST_F(EndToEnd, ReadsEditsWritesAndStoresTheConfiguration) {
     edit("EDPowerOffset")->setText(QStringLiteral("1.250 kW"));
     edit("EDDesc")->setText(QStringLiteral("Loft heater"));
     ASSERT_TRUE(WriteAndReadBack(form, boxes));
-    EXPECT_EQ(edit("EDPowerOffset")->text(), QStringLiteral("1.25 kW"));
+    // The read-back's updates may still be on their way when the read ends.
+    const auto shows = [&](const char* name, const char* text) {
+      return WaitIdle([&] { return edit(name)->text() == QLatin1String(text); }, 5000);
+    };
+    EXPECT_TRUE(shows("EDPowerOffset", "1.25 kW")) << edit("EDPowerOffset")->text().toStdString();
     EXPECT_EQ(edit("EDDesc")->text(), QStringLiteral("Loft heater"));
     EXPECT_EQ(Count(boxes.Calls, Message(TMsg::ErrConfigWrite)), 0);
     const std::vector<std::string> writes = ReadLines(writeLog);
@@ -317,14 +321,14 @@ TEST_F(EndToEnd, ReadsEditsWritesAndStoresTheConfiguration) {
         WaitIdle([&] { return edit("EDPowerOffset")->text() == QStringLiteral("1.25 kW"); }, 5000))
         << edit("EDPowerOffset")->text().toStdString();
     ASSERT_TRUE(WriteAndReadBack(form, boxes));
-    EXPECT_EQ(edit("EDPowerOffset")->text(), QStringLiteral("1.25 kW"));
+    EXPECT_TRUE(shows("EDPowerOffset", "1.25 kW")) << edit("EDPowerOffset")->text().toStdString();
     EXPECT_EQ(edit("EDDesc")->text(), QStringLiteral("Loft heater"));
 
     // With a reset after storing, the device restarts and keeps what it stored.
     form.findChild<QCheckBox*>(QStringLiteral("CBReset"))->setChecked(true);
     edit("EDPowerOffset")->setText(QStringLiteral("-2.5 kW"));
     ASSERT_TRUE(WriteAndReadBack(form, boxes));
-    EXPECT_EQ(edit("EDPowerOffset")->text(), QStringLiteral("-2.50 kW"));
+    EXPECT_TRUE(shows("EDPowerOffset", "-2.50 kW")) << edit("EDPowerOffset")->text().toStdString();
     EXPECT_EQ(edit("EDDesc")->text(), QStringLiteral("Loft heater"));
     form.findChild<QCheckBox*>(QStringLiteral("CBReset"))->setChecked(false);
 
