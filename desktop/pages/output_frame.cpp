@@ -9,11 +9,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "desktop/binding/message_lookup.h"
 #include "desktop/pages/output_rules.h"
 #include "desktop/shell/ascii_input.h"
 #include "desktop/shell/edit_rules.h"
 #include "desktop/shell/legacy.h"
+#include "desktop/shell/message_table.h"
 #include "desktop/shell/value_display.h"
 #include "desktop/widgets/combo_item_delegate.h"
 #include "desktop/widgets/control_helpers.h"
@@ -61,13 +61,9 @@ constexpr int kRow = 26;
 constexpr int kLineHeight = 22;
 constexpr int kPageWidth = kEditX + kEditWidth + 6;
 
-QString Text(std::string_view key, std::string_view builtIn) {
-  return QString::fromStdString(MessageText(key, builtIn));
-}
-QString Caption(std::string_view key, std::string_view builtIn) { return Text(key, builtIn) + ":"; }
-std::string Unit(std::string_view key, std::string_view builtIn) {
-  return MessageText(key, builtIn);
-}
+QString Text(TMsg id) { return QString::fromStdString(Message(id)); }
+QString Caption(TMsg id) { return Text(id) + ":"; }
+const std::string& Unit(TMsg id) { return Message(id); }
 
 template <class T>
 T* Make(QWidget* parent, const char* name) {
@@ -240,40 +236,35 @@ void TFrmOutput::BuildControls() {
 
 void TFrmOutput::FillFunctionCombo() {
   CoBFunc->clear();
-  CoBFunc->addItem(Text("o_func1", "relay"));
-  CoBFunc->addItem(Text("o_func2", "proportional"));
-  CoBFunc->addItem(Text("o_func3", "PWM"));
+  CoBFunc->addItem(Text(TMsg::OFunc1));
+  CoBFunc->addItem(Text(TMsg::OFunc2));
+  CoBFunc->addItem(Text(TMsg::OFunc3));
 }
 
 void TFrmOutput::FillPrioCombo(int outputs) {
-  static constexpr std::array<std::string_view, 12> kOrdinals = {
-      "first",   "second", "third", "fourth", "fifth",    "sixth",
-      "seventh", "eighth", "ninth", "tenth",  "eleventh", "twelfth"};
   const int selected = CoBPrio->currentIndex();
   CoBPrio->clear();
-  CoBPrio->addItem(Text("o_prio_unused", "not used"));
+  CoBPrio->addItem(Text(TMsg::OPrioUnused));
   for (int i = 1; i <= outputs; ++i) {
-    CoBPrio->addItem(Text(shared::PascalFormat("o_prio%d", i), kOrdinals[i - 1]));
+    CoBPrio->addItem(Text(static_cast<TMsg>(static_cast<int>(TMsg::OPrio1) + i - 1)));
   }
   CoBPrio->setCurrentIndex(selected >= 0 && selected < CoBPrio->count() ? selected : 0);
 }
 
 void TFrmOutput::FillPhaseCombo() {
-  const QString letter = Text("phase_s", "L");
+  const QString letter = Text(TMsg::PhaseS);
   CoBPhase->clear();
   for (const char* n : {"1", "2", "3"}) CoBPhase->addItem(letter + n);
   CoBPhase->setCurrentIndex(0);
 }
 
 void TFrmOutput::Fill3fModeCombo() {
-  const std::string letter = MessageText("phase_s", "L");
+  const std::string& letter = Message(TMsg::PhaseS);
   CoB3fMode->clear();
-  CoB3fMode->addItem("---");
-  const std::pair<std::string_view, std::string_view> modes[] = {
-      {"o_3f_min", "min"}, {"o_3f_avg", "avg"}, {"o_3f_max", "max"}};
-  for (const auto& [key, builtIn] : modes) {
-    CoB3fMode->addItem(QString::fromStdString(shared::PascalFormat(
-        "%s(%s1,%s2,%s3)", MessageText(key, builtIn), letter, letter, letter)));
+  CoB3fMode->addItem(Text(TMsg::NoneDashes));
+  for (const TMsg mode : {TMsg::O3fMin, TMsg::O3fAvg, TMsg::O3fMax}) {
+    CoB3fMode->addItem(QString::fromStdString(
+        shared::PascalFormat("%s(%s1,%s2,%s3)", Message(mode), letter, letter, letter)));
   }
   CoB3fMode->setCurrentIndex(0);
 }
@@ -308,24 +299,24 @@ void TFrmOutput::Init(std::int32_t index) {
 
 void TFrmOutput::UpdateCaptions() {
   LBOutputName->setText(QString::fromStdString(OutputName(FIndex + 1)));
-  LBFunc->setText(Caption("label_func", "Function"));
-  LBName->setText(Caption("label_label", "Label"));
-  LBPrio->setText(Caption("o_priority", "Priority"));
-  LBPhase->setText(Caption("label_phase", "Phase"));
-  LBPower->setText(Caption("o_power", "Connected power"));
-  LBMaxPower->setText(Caption("o_maxpower", "Maximum power"));
-  LBMinPower->setText(Caption("o_minpower", "Minimum power"));
-  LBTimeOn->setText(Caption("o_ondelay", "On-delay time"));
-  LBTimeOff->setText(Caption("o_offdelay", "Off-delay time"));
-  LBDuplicateTo->setText(Caption("o_duplicate_to", "Duplicate to"));
-  LBPMeas->setText(Caption("o_p_meas", "Meas. by input"));
-  CBDX->setText(Caption("o_duomix", "Duomix"));
-  CBFullPower->setText(Text("o_fullpower", "full power"));
-  CBInverted->setText(Text("o_inverted", "inverted"));
-  LBPrioCount->setText(Caption("o_prepend", "Prepend bef. SSRs"));
-  LBPWM_IComp->setText(Caption("o_pwmi", "PWM-I"));
-  LBPWMRange->setText(Caption("o_pwmrange", "PWM Range"));
-  LB3fMode->setText(Caption("o_3f_mode", "3f mode"));
+  LBFunc->setText(Caption(TMsg::LabelFunc));
+  LBName->setText(Caption(TMsg::LabelLabel));
+  LBPrio->setText(Caption(TMsg::OPriority));
+  LBPhase->setText(Caption(TMsg::LabelPhase));
+  LBPower->setText(Caption(TMsg::OPower));
+  LBMaxPower->setText(Caption(TMsg::OMaxpower));
+  LBMinPower->setText(Caption(TMsg::OMinpower));
+  LBTimeOn->setText(Caption(TMsg::OOndelay));
+  LBTimeOff->setText(Caption(TMsg::OOffdelay));
+  LBDuplicateTo->setText(Caption(TMsg::ODuplicateTo));
+  LBPMeas->setText(Caption(TMsg::OPMeas));
+  CBDX->setText(Caption(TMsg::ODuomix));
+  CBFullPower->setText(Text(TMsg::OFullpower));
+  CBInverted->setText(Text(TMsg::OInverted));
+  LBPrioCount->setText(Caption(TMsg::OPrepend));
+  LBPWM_IComp->setText(Caption(TMsg::OPwmi));
+  LBPWMRange->setText(Caption(TMsg::OPwmrange));
+  LB3fMode->setText(Caption(TMsg::O3fMode));
   // A shown SINEDRIVER entry goes with the refill; the next function
   // display brings it back.
   const int function = CoBFunc->currentIndex();
@@ -388,12 +379,12 @@ bool TFrmOutput::ItemUpdated(const void* handle) {
     ++which;
   if (which == kItemCount) return false;
   TPageItem& item = *FItems[which];
-  const auto withUnit = [&item](QLineEdit* edit, std::string_view key, std::string_view unit) {
-    SetText(edit, item.GetValueAsText() + " " + Unit(key, unit));
+  const auto withUnit = [&item](QLineEdit* edit, TMsg unit) {
+    SetText(edit, item.GetValueAsText() + " " + Unit(unit));
   };
   const auto countDown = [&item](QLineEdit* edit) {
     SetText(edit, shared::PascalFormat("%d %s", CountDownSeconds(item.GetValueAsInt()),
-                                       Unit("second", "s")));
+                                       Unit(TMsg::Second)));
   };
   switch (which) {
     case aDesc: {
@@ -425,13 +416,13 @@ bool TFrmOutput::ItemUpdated(const void* handle) {
       SelectClamped(CoBPMeas, item.GetValueAsInt());
       break;
     case lPower:
-      withUnit(EDPower, "kw", "kW");
+      withUnit(EDPower, TMsg::Kw);
       break;
     case lSSRMaxPower:
-      withUnit(EDMaxPower, "kw", "kW");
+      withUnit(EDMaxPower, TMsg::Kw);
       break;
     case lSSRMinPower:
-      withUnit(EDMinPower, "kw", "kW");
+      withUnit(EDMinPower, TMsg::Kw);
       break;
     case lSSRRegI:
       SetText(EDPWM_IComp, item.GetValueAsText());
@@ -446,10 +437,10 @@ bool TFrmOutput::ItemUpdated(const void* handle) {
       SetText(EDPWMRangeMax, item.GetValueAsText() + " %");
       break;
     case lRelayTimeOn:
-      withUnit(EDTimeOn, "second", "s");
+      withUnit(EDTimeOn, TMsg::Second);
       break;
     case lRelayTimeOff:
-      withUnit(EDTimeOff, "second", "s");
+      withUnit(EDTimeOff, TMsg::Second);
       break;
     case lRelay_TO:
       countDown(EDTimerOn);
@@ -542,7 +533,7 @@ bool TFrmOutput::FunctionEnabled(int entry) const { return FunctionAllowed(Outpu
 void TFrmOutput::ShowFunction() {
   const std::int64_t received = Value(yFuncReceived);
   const std::int32_t shown = ShownFunction(Value(yFunc), received);
-  if (CoBFunc->count() == 3 && shown == kFuncSineDriver) CoBFunc->addItem("SINEDRIVER");
+  if (CoBFunc->count() == 3 && shown == kFuncSineDriver) CoBFunc->addItem(Text(TMsg::SineDriver));
   CoBFunc->setCurrentIndex(shown >= 0 && shown < CoBFunc->count() ? shown : -1);
   CoBFunc->setEnabled(OutputType() != 0 && received == 0);
   FRelayFunction = shown == kFuncRelay;
@@ -579,7 +570,7 @@ void TFrmOutput::StackPanels() {
 void TFrmOutput::ShowEnergyLimit() {
   TPageItem* item = FItems[lEnergyLimit];
   if (item == nullptr) return;
-  SetText(EDEnergyLimit, item->GetValueAsText() + " " + Unit("kwh", "kWh"));
+  SetText(EDEnergyLimit, item->GetValueAsText() + " " + Unit(TMsg::Kwh));
   const bool active = item->GetValueAsInt() >= TEditLimits::FEnergyLimitMin;
   EDEnergyLimit->setEnabled(active);
   CBDX->setChecked(active);
@@ -623,21 +614,20 @@ void TFrmOutput::CommandDone(TCommandKind /*kind*/, std::int32_t /*result*/) {
 
 void TFrmOutput::CheckPower() {
   SetText(EDPower, ClampHundredthsText(
-                       TextOf(EDPower), Unit("kw", "kW"), TEditLimits::FOutputPowerMin,
+                       TextOf(EDPower), Unit(TMsg::Kw), TEditLimits::FOutputPowerMin,
                        std::max(TEditLimits::FOutputPowerMin, MaxPowerOfType(Value(yType)))));
 }
 
 void TFrmOutput::CheckMaxPower() {
   const std::int32_t power = TextToHundredths(TextOf(EDPower));
   SetText(EDMaxPower,
-          ClampHundredthsText(TextOf(EDMaxPower), Unit("kw", "kW"), TEditLimits::FMaxPowerMin,
+          ClampHundredthsText(TextOf(EDMaxPower), Unit(TMsg::Kw), TEditLimits::FMaxPowerMin,
                               std::max(TEditLimits::FMaxPowerMin, power)));
 }
 
 void TFrmOutput::CheckMinPower() {
   const std::int32_t max = TextToHundredths(TextOf(EDMaxPower));
-  SetText(EDMinPower,
-          ClampHundredthsText(TextOf(EDMinPower), Unit("kw", "kW"), 0, std::max(0, max)));
+  SetText(EDMinPower, ClampHundredthsText(TextOf(EDMinPower), Unit(TMsg::Kw), 0, std::max(0, max)));
 }
 
 void TFrmOutput::EDPowerExit() {
@@ -676,12 +666,12 @@ void TFrmOutput::EDPWMRangeMaxExit() {
 
 void TFrmOutput::EDTimeOnExit() {
   if (EDTimeOn->isModified())
-    SetText(EDTimeOn, ClampIntText(TextOf(EDTimeOn), Unit("second", "s"), 2, 7200));
+    SetText(EDTimeOn, ClampIntText(TextOf(EDTimeOn), Unit(TMsg::Second), 2, 7200));
 }
 
 void TFrmOutput::EDTimeOffExit() {
   if (EDTimeOff->isModified())
-    SetText(EDTimeOff, ClampIntText(TextOf(EDTimeOff), Unit("second", "s"), 2, 28800));
+    SetText(EDTimeOff, ClampIntText(TextOf(EDTimeOff), Unit(TMsg::Second), 2, 28800));
 }
 
 void TFrmOutput::EDPrioCountExit() {
@@ -693,12 +683,12 @@ void TFrmOutput::EDEnergyLimitExit() {
   const std::int32_t limit =
       std::clamp(TextToHundredths(TextOf(EDEnergyLimit)), 0, TEditLimits::FEnergyLimitMax);
   if (limit < TEditLimits::FEnergyLimitMin) {
-    SetText(EDEnergyLimit, shared::PascalFormat("%.2f %s", 0.0, Unit("kwh", "kWh")));
+    SetText(EDEnergyLimit, shared::PascalFormat("%.2f %s", 0.0, Unit(TMsg::Kwh)));
     EDEnergyLimit->setEnabled(false);
     CBDX->setChecked(false);
     return;
   }
-  SetText(EDEnergyLimit, shared::PascalFormat("%.2f %s", limit / 100.0, Unit("kwh", "kWh")));
+  SetText(EDEnergyLimit, shared::PascalFormat("%.2f %s", limit / 100.0, Unit(TMsg::Kwh)));
 }
 
 }  // namespace surpio::desk

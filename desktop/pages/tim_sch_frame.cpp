@@ -7,12 +7,12 @@
 #include <QLineEdit>
 #include <algorithm>
 
-#include "desktop/binding/message_lookup.h"
 #include "desktop/pages/page_host.h"
 #include "desktop/pages/page_item.h"
 #include "desktop/pages/schedule_rules.h"
 #include "desktop/shell/ascii_input.h"
 #include "desktop/shell/edit_rules.h"
+#include "desktop/shell/message_table.h"
 #include "desktop/shell/value_display.h"
 #include "desktop/widgets/control_helpers.h"
 #include "shared/text/pascal_format.h"
@@ -37,26 +37,12 @@ constexpr int kLineHeight = 22;
 constexpr int kDaysX = 436;
 constexpr int kDayStep = 22;
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 7> kDayLetters = {
-    {{"wds_mon", "M"},
-     {"wds_tue", "T"},
-     {"wds_wed", "W"},
-     {"wds_thu", "T"},
-     {"wds_fri", "F"},
-     {"wds_sat", "S"},
-     {"wds_sun", "S"}}};
-constexpr std::array<std::pair<std::string_view, std::string_view>, 7> kDayNames = {
-    {{"wd_mon", "Monday"},
-     {"wd_tue", "Tuesday"},
-     {"wd_wed", "Wednesday"},
-     {"wd_thu", "Thursday"},
-     {"wd_fri", "Friday"},
-     {"wd_sat", "Saturday"},
-     {"wd_sun", "Sunday"}}};
+constexpr std::array<TMsg, 7> kDayLetters = {TMsg::WdsMon, TMsg::WdsTue, TMsg::WdsWed, TMsg::WdsThu,
+                                             TMsg::WdsFri, TMsg::WdsSat, TMsg::WdsSun};
+constexpr std::array<TMsg, 7> kDayNames = {TMsg::WdMon, TMsg::WdTue, TMsg::WdWed, TMsg::WdThu,
+                                           TMsg::WdFri, TMsg::WdSat, TMsg::WdSun};
 
-QString Text(std::string_view key, std::string_view builtIn) {
-  return QString::fromStdString(MessageText(key, builtIn));
-}
+QString Text(TMsg id) { return QString::fromStdString(Message(id)); }
 
 template <class T>
 T* Make(QWidget* parent, const char* name, int x, int y, int width, int height = kLineHeight) {
@@ -158,22 +144,22 @@ void TFrmTimSch::Init(std::int32_t output, std::int32_t row) {
 
 void TFrmTimSch::UpdateCaptions() {
   CoBTSMode->clear();
-  CoBTSMode->addItem(Text("time_mode_unused", "not used"));
-  CoBTSMode->addItem(Text("time_mode_restricted", "restricted"));
-  CoBTSMode->addItem(Text("time_mode_enforced", "enforced"));
+  CoBTSMode->addItem(Text(TMsg::TimeModeUnused));
+  CoBTSMode->addItem(Text(TMsg::TimeModeRestricted));
+  CoBTSMode->addItem(Text(TMsg::TimeModeEnforced));
   CoBTSMode->setCurrentIndex(0);
-  LBTSOn->setText(Text("time_start", "From") + ":");
-  LBTSOff->setText(Text("time_stop", "To") + ":");
-  LBTSPower->setText(Text("time_power", "Power") + ":");
-  CBTSLT->setText(Text("time_opt_lt", "LT"));
-  CBTSLT->setToolTip(Text("time_lt_hint", "low tariff"));
-  CBTSEnergy->setText(Text("time_opt_energy", "Energy"));
-  LBTSEnergy->setText(Text("time_energy", "Limit") + ":");
-  CBTSTempCond->setText(Text("time_temp", "Temperature"));
-  LBTSInput->setText(Text("time_input", "Input") + ":");
+  LBTSOn->setText(Text(TMsg::TimeStart) + ":");
+  LBTSOff->setText(Text(TMsg::TimeStop) + ":");
+  LBTSPower->setText(Text(TMsg::TimePower) + ":");
+  CBTSLT->setText(Text(TMsg::TimeOptLt));
+  CBTSLT->setToolTip(Text(TMsg::TimeLtHint));
+  CBTSEnergy->setText(Text(TMsg::TimeOptEnergy));
+  LBTSEnergy->setText(Text(TMsg::TimeEnergy) + ":");
+  CBTSTempCond->setText(Text(TMsg::TimeTemp));
+  LBTSInput->setText(Text(TMsg::TimeInput) + ":");
   for (int day = 0; day < 7; ++day) {
-    LBDays[day]->setText(Text(kDayLetters[day].first, kDayLetters[day].second));
-    CBDays[day]->setToolTip(Text(kDayNames[day].first, kDayNames[day].second));
+    LBDays[day]->setText(Text(kDayLetters[day]));
+    CBDays[day]->setToolTip(Text(kDayNames[day]));
   }
 }
 
@@ -205,7 +191,7 @@ void TFrmTimSch::ShowTime(QLineEdit* edit, TPageItem& item) {
   const bool notTime = !IsTimeOfDay(minutes);
   SetText(edit, ScheduleTimeText(minutes));
   edit->setProperty("notTimeOfDay", notTime);
-  edit->setToolTip(notTime ? Text("time_not_of_day", "not a time of day") : QString());
+  edit->setToolTip(notTime ? Text(TMsg::TimeNotOfDay) : QString());
   FMode = -1;  // colours again at the next refresh
 }
 
@@ -233,7 +219,7 @@ bool TFrmTimSch::ItemUpdated(const void* handle) {
       break;
     }
     case lEnergyLimit:
-      SetText(EDTSEnergy, item.GetValueAsText() + " " + MessageText("kwh", "kWh"));
+      SetText(EDTSEnergy, item.GetValueAsText() + " " + Message(TMsg::Kwh));
       break;
     default:  // wPower
       SetText(EDTSPower, item.GetValueAsText() + " %");
@@ -312,7 +298,7 @@ void TFrmTimSch::EDTSPowerExit() {
 void TFrmTimSch::EDTSEnergyExit() {
   if (EDTSEnergy->isModified()) {
     SetText(EDTSEnergy,
-            ClampHundredthsText(TextOf(EDTSEnergy), MessageText("kwh", "kWh"),
+            ClampHundredthsText(TextOf(EDTSEnergy), Message(TMsg::Kwh),
                                 TEditLimits::FEnergyLimitMin, TEditLimits::FEnergyLimitMax));
   }
 }

@@ -4,10 +4,10 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "desktop/binding/message_lookup.h"
 #include "desktop/pages/tim_sch_frame.h"
 #include "desktop/shell/data_module_images.h"
 #include "desktop/shell/legacy.h"
+#include "desktop/shell/message_table.h"
 #include "shared/text/pascal_format.h"
 
 namespace surpio::desk {
@@ -65,8 +65,8 @@ void TFrmTimSchGroup::Init(std::int32_t index) {
 
 void TFrmTimSchGroup::UpdateCaptions() {
   LBOutputName->setText(QString::fromStdString(TLegacy::OutputName(FIndex + 1)));
-  BUAdd->setToolTip(QString::fromStdString(MessageText("time_add", "Add time schedule")));
-  BURemove->setToolTip(QString::fromStdString(MessageText("time_del", "Remove time schedule")));
+  BUAdd->setToolTip(QString::fromStdString(Message(TMsg::TimeAdd)));
+  BURemove->setToolTip(QString::fromStdString(Message(TMsg::TimeDel)));
   for (TFrmTimSch* row : FRows)
     if (row != nullptr) row->UpdateCaptions();
 }
