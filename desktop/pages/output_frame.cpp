@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "desktop/pages/output_items.h"
 #include "desktop/pages/output_rules.h"
 #include "desktop/shell/ascii_input.h"
 #include "desktop/shell/edit_rules.h"
@@ -22,35 +23,6 @@
 namespace surpio::desk {
 
 namespace {
-
-constexpr std::array<TPageItemDef, TFrmOutput::kItemCount> kItems = {{
-    {"yType", "", 0, 1, 0, 1, 1, 4},
-    {"yFunc", "Func%d", 1, 1, 0, 1, 1, 4},
-    {"yFuncReceived", "FuncRecv%d", 0, 1, 0, 1, 1, 4},
-    {"aDesc", "Name%d", 1, 1, 4, 1, 8, 4},
-    {"yPrio", "Prio%d", 1, 1, 0, 1, 1, 4},
-    {"yPhase", "Phase%d", 1, 1, 0, 1, 1, 4},
-    {"lPower", "Power%d", 1, 2, 0, 0.01, 1, 4},
-    {"lSSRMinPower", "MinPower%d", 1, 2, 0, 0.01, 1, 4},
-    {"lSSRMaxPower", "MaxPower%d", 1, 2, 0, 0.01, 1, 4},
-    {"lSSRRegI", "PWM_I%d", 1, 1, 0, 1, 1, 4},
-    {"yPWMMinLevel", "PWMRangeMin%d", 1, 1, 0, 1, 1, 4},
-    {"yPWMMaxLevel", "PWMRangeMax%d", 1, 1, 0, 1, 1, 4},
-    {"yMeasInput", "PMeas%d", 1, 1, 0, 1, 1, 4},
-    {"lEnergyLimit", "EnergyLimit%d", 1, 2, 0, 0.01, 1, 4},
-    {"lRelayTimeOn", "Time%dOn", 1, 1, 0, 1, 1, 4},
-    {"lRelay_TO", "Timer%dOn", 0, 1, 0, 1, 1, 4},
-    {"lRelayTimeOff", "Time%dOff", 1, 1, 0, 1, 1, 4},
-    {"lRelay_TF", "Timer%dOff", 0, 1, 0, 1, 1, 4},
-    {"yDXFullPower", "FullPower%d", 1, 1, 0, 1, 1, 4},
-    {"yTest", "Test%d", 0, 1, 0, 1, 1, 4},
-    {"lTest_TO", "TestLimit%d", 0, 1, 0, 1, 1, 4},
-    {"yPrioCount", "Prepend%d", 1, 1, 0, 1, 1, 4},
-    {"yDuplicateTo", "DuplicateTo%d", 1, 1, 0, 1, 1, 4},
-    {"yInverted", "Inverted%d", 1, 1, 0, 1, 1, 4},
-    {"y3fMode", "Mode3f%d", 1, 1, 0, 1, 1, 4},
-    {"yTimSchCount", "TimSchCount%d", 1, 1, 0, 1, 1, 4},
-}};
 
 // Design pixels (96 dpi), taken as logical pixels.
 constexpr int kLabelX = 6;
@@ -111,8 +83,6 @@ void SetText(QLineEdit* edit, const std::string& text) {
 std::string OutputName(std::int32_t number) { return TLegacy::OutputName(number); }
 
 }  // namespace
-
-std::span<const TPageItemDef> TFrmOutput::ItemTable() { return kItems; }
 
 TFrmOutput::TFrmOutput(TPageHost& host, TQueries queries, QWidget* parent)
     : TPageFrame(host, parent), FQueries(std::move(queries)) {
@@ -284,13 +254,11 @@ void TFrmOutput::FillMeasCombo() {
 
 void TFrmOutput::Init(std::int32_t index) {
   FIndex = index;
-  const std::string prefix = shared::PascalFormat(kSymbolPrefix, index);
+  const TPageItemTable& table = OutputItems();
   for (int i = 0; i < kItemCount; ++i) {
-    const TPageItemDef& def = kItems[i];
-    const std::string title =
-        def.Title.empty() ? std::string() : shared::PascalFormat(def.Title, index);
-    FItems[i] = AddItem(title, prefix + std::string(def.Variable), def.Usage, def.Digits,
-                        def.Format, def.Multiplier, def.Count, def.DataType);
+    const TPageItemDef& def = table.Items[i];
+    FItems[i] = AddItem(PageItemTitle(def, index), PageItemSymbol(table, def, index), def.Usage,
+                        def.Digits, def.Format, def.Multiplier, def.Count, def.DataType);
   }
   // The remote outputs' PWM range is fixed by their stations.
   EDPWMRangeMin->setEnabled(index < 6);
@@ -468,8 +436,9 @@ bool TFrmOutput::ItemUpdated(const void* handle) {
   return true;
 }
 
-void TFrmOutput::Refresh() {
-  const bool sum = FQueries.SumRegulation && FQueries.SumRegulation();
+void TFrmOutput::Refresh() { Refresh(FQueries.SumRegulation && FQueries.SumRegulation()); }
+
+void TFrmOutput::Refresh(bool sum) {
   CoBPhase->setEnabled(!sum);
   CoB3fMode->setEnabled(!sum);
   const bool used = CoBPrio->currentIndex() > 0;

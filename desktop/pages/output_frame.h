@@ -25,22 +25,9 @@ class QPushButton;
 
 namespace surpio::desk {
 
-// One item of a page: the variable after the page's symbol prefix, the
-// title (a format taking the page's numbers) and the item's settings.
-struct TPageItemDef {
-  std::string_view Variable;
-  std::string_view Title;  // empty: the item is kept out of configuration files
-  std::int32_t Usage;
-  std::int32_t Digits;
-  std::int32_t Format;
-  double Multiplier;
-  std::int32_t Count;
-  std::int32_t DataType;
-};
-
 class TFrmOutput final : public TPageFrame, private TCommandOwner {
  public:
-  // The items in registration order; the title formats take the slot.
+  // The items in the order of OutputItems().
   enum TItem : int {
     yType,
     yFunc,
@@ -70,9 +57,6 @@ class TFrmOutput final : public TPageFrame, private TCommandOwner {
     yTimSchCount,
     kItemCount
   };
-  // "%d" in a symbol is the slot.
-  static constexpr std::string_view kSymbolPrefix = "../src/outputs.c@asOutputCfg[%d].";
-  [[nodiscard]] static std::span<const TPageItemDef> ItemTable();
 
   // What the page's refresh asks of the window; an empty function counts
   // as false.
@@ -93,7 +77,9 @@ class TFrmOutput final : public TPageFrame, private TCommandOwner {
   void ForceUpdate() override;
   void TriggerRead() override;
   bool ItemUpdated(const void* handle) override;
+  // Asks the window whether it regulates by the sum of all phases.
   void Refresh() override;
+  void Refresh(bool sumRegulation);
   void StoreToItems() override;
   void SetRemoteOutputsVisible(bool on) override;
   [[nodiscard]] std::int32_t PriorityIndex() const override;

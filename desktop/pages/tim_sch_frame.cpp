@@ -10,6 +10,7 @@
 #include "desktop/pages/page_host.h"
 #include "desktop/pages/page_item.h"
 #include "desktop/pages/schedule_rules.h"
+#include "desktop/pages/tim_sch_items.h"
 #include "desktop/shell/ascii_input.h"
 #include "desktop/shell/edit_rules.h"
 #include "desktop/shell/message_table.h"
@@ -20,14 +21,6 @@
 namespace surpio::desk {
 
 namespace {
-
-constexpr std::array<TPageItemDef, TFrmTimSch::kItemCount> kItems = {{
-    {"wOnTime", "TSOnTime%dn%d", 1, 1, 0, 1, 1, 4},
-    {"wOffTime", "TSOffTime%dn%d", 1, 1, 0, 1, 1, 4},
-    {"wFlags", "TSFlags%dn%d", 1, 1, 0, 1, 1, 4},
-    {"wPower", "TSPower%dn%d", 1, 1, 0, 1, 1, 4},
-    {"lEnergyLimit", "TSEnergy%dn%d", 1, 2, 0, 0.01, 1, 4},
-}};
 
 constexpr std::int32_t kOnDefault = 480;   // 8:00
 constexpr std::int32_t kOffDefault = 960;  // 16:00
@@ -70,8 +63,6 @@ void SetText(QLineEdit* edit, const std::string& text) {
 bool IsStoredNonTime(const QLineEdit* edit) { return edit->property("notTimeOfDay").toBool(); }
 
 }  // namespace
-
-std::span<const TPageItemDef> TFrmTimSch::ItemTable() { return kItems; }
 
 TFrmTimSch::TFrmTimSch(TPageHost& host, TPageSeam& page, QWidget* parent)
     : QFrame(parent), FHost(host), FPage(page) {
@@ -133,11 +124,11 @@ void TFrmTimSch::BuildControls() {
 }
 
 void TFrmTimSch::Init(std::int32_t output, std::int32_t row) {
-  const std::string prefix = shared::PascalFormat(kSymbolPrefix, output, row);
+  const TPageItemTable& table = TimSchItems();
   for (int i = 0; i < kItemCount; ++i) {
-    const TPageItemDef& def = kItems[i];
-    FItems[i] = FHost.AddDataItem(FPage, shared::PascalFormat(def.Title, output, row),
-                                  prefix + std::string(def.Variable), def.Usage, def.Digits,
+    const TPageItemDef& def = table.Items[i];
+    FItems[i] = FHost.AddDataItem(FPage, PageItemTitle(def, output, row),
+                                  PageItemSymbol(table, def, output, row), def.Usage, def.Digits,
                                   def.Format, def.Multiplier, def.Count, def.DataType);
   }
 }

@@ -10,7 +10,6 @@
 #include <span>
 #include <string_view>
 
-#include "desktop/pages/output_frame.h"
 #include "desktop/pages/tim_sch.h"
 
 class QCheckBox;
@@ -26,10 +25,8 @@ class TPageSeam;
 
 class TFrmTimSch : public QFrame, public TTimSch {
  public:
+  // The items in the order of TimSchItems().
   enum TItem : int { wOnTime, wOffTime, wFlags, wPower, lEnergyLimit, kItemCount };
-  // "%d" twice in a symbol and a title: the output slot, then the row.
-  static constexpr std::string_view kSymbolPrefix = "../src/outputs.c@asTimeSch[%d][%d].";
-  [[nodiscard]] static std::span<const TPageItemDef> ItemTable();
 
   // host outlives the row; page is the schedule page whose updates carry
   // the row's items (and the row's parent).
