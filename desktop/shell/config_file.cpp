@@ -14,6 +14,7 @@
 #include "desktop/binding/value_forms.h"
 #include "desktop/shell/file_dialog_shell.h"
 #include "desktop/shell/legacy.h"
+#include "desktop/shell/message_table.h"
 #include "shared/base/error.h"
 #include "shared/qv_api/qv_codes.h"
 #include "shared/text/pascal_format.h"
@@ -148,7 +149,7 @@ TItemAssign Current(const TItemAssign& assign) {
 
 void TConfigFile::PrepareDialog(TFileDialogShell& dialog) {
   dialog.Filter = QString::fromStdString(shared::PascalFormat(
-      "%s  configuration files (*.%s)|*.%s", "Surpio Tesk", kExtension, kExtension));
+      Message(TMsg::FltConfiguration), "Surpio Tesk", kExtension, kExtension));
   dialog.DefaultExt = QString::fromLatin1(kExtension);
 }
 

@@ -24,12 +24,9 @@ class TConfigFile {
  public:
   static constexpr const char* kRoot = "surpio_tesk_settings";
   static constexpr const char* kExtension = "spz";
-  static constexpr const char* kNoConfiguration =
-      "File doesn't contain a valid data configuration.";
-  static constexpr const char* kLoaded = "Configuration file has been loaded.";
-  static constexpr const char* kSaved = "Configuration file has been saved.";
 
-  // The open and save dialogs' filter and extension for these files.
+  // The open and save dialogs' filter and extension for these files (the
+  // filter from the message table).
   static void PrepareDialog(TFileDialogShell& dialog);
 
   // Applies the file; false (nothing applied) when it holds no

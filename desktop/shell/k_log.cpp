@@ -6,7 +6,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include "desktop/shell/message_table.h"
+#include "desktop/shell/platform_texts.h"
 
 namespace surpio::desk {
 
@@ -15,19 +15,19 @@ namespace {
 const std::string* LevelName(std::int32_t level) {
   switch (level) {
     case TKLog::kError:
-      return &Message(TMsg::LogError);
+      return &PlatformText(TPlatformText::LogError);
     case TKLog::kWarning:
-      return &Message(TMsg::LogWarning);
+      return &PlatformText(TPlatformText::LogWarning);
     case TKLog::kNote:
-      return &Message(TMsg::LogNote);
+      return &PlatformText(TPlatformText::LogNote);
     case TKLog::kHint:
-      return &Message(TMsg::LogHint);
+      return &PlatformText(TPlatformText::LogHint);
     case TKLog::kInfo:
-      return &Message(TMsg::LogInfo);
+      return &PlatformText(TPlatformText::LogInfo);
     case TKLog::kInputError:
-      return &Message(TMsg::LogInputError);
+      return &PlatformText(TPlatformText::LogInputError);
     case TKLog::kIoError:
-      return &Message(TMsg::LogIoError);
+      return &PlatformText(TPlatformText::LogIoError);
     default:
       return nullptr;
   }

@@ -971,14 +971,14 @@ bool TMainForm::OpenConfiguration(const std::string& path) {
   }
   FLoadingFile = false;
   if (!loaded) {
-    ShowMessageBox(this, TConfigFile::kNoConfiguration, TMsgButtons::Ok, TMsgIcon::Stop);
+    ShowMessageBox(this, Message(TMsg::ErrDataInvalid), TMsgButtons::Ok, TMsgIcon::Stop);
     return false;
   }
   // The controls show the file's values, so that the next write stores
   // them and not what the controls held before.
   FMainItems->RuntimeList().ForceUpdate();
   if (FPages.Statistics != nullptr) FPages.Statistics->ReloadChart();
-  ShowMessageBox(this, TConfigFile::kLoaded, TMsgButtons::Ok, TMsgIcon::Information);
+  ShowMessageBox(this, Message(TMsg::InfLoadData), TMsgButtons::Ok, TMsgIcon::Information);
   return true;
 }
 
@@ -986,7 +986,7 @@ void TMainForm::SaveConfiguration(const std::string& path) {
   if (!FMainItems) return;
   StoreControlsToItems();
   TConfigFile::Save(path, ConfigLists());
-  ShowMessageBox(this, TConfigFile::kSaved, TMsgButtons::Ok, TMsgIcon::Information);
+  ShowMessageBox(this, Message(TMsg::InfSaveData), TMsgButtons::Ok, TMsgIcon::Information);
 }
 
 void TMainForm::StoreControlsToItems() {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "desktop/binding/program_texts.h"
-#include "desktop/shell/message_table.h"
+#include "desktop/shell/platform_texts.h"
 
 namespace surpio::desk {
 
@@ -40,13 +40,13 @@ int ShowMessageBox(QWidget* parent, const TMessageBoxCall& call) {
   box.setIcon(IconOf(call.Icon));
   std::vector<QPushButton*> buttons;
   if (call.Buttons == TMsgButtons::YesNo) {
-    buttons.push_back(box.addButton(QString::fromStdString(Message(TMsg::BtnYes)),
+    buttons.push_back(box.addButton(QString::fromStdString(PlatformText(TPlatformText::BtnYes)),
                                     QMessageBox::YesRole));
     buttons.push_back(
-        box.addButton(QString::fromStdString(Message(TMsg::BtnNo)), QMessageBox::NoRole));
+        box.addButton(QString::fromStdString(PlatformText(TPlatformText::BtnNo)), QMessageBox::NoRole));
   } else {
     buttons.push_back(
-        box.addButton(QString::fromStdString(Message(TMsg::BtnOk)), QMessageBox::AcceptRole));
+        box.addButton(QString::fromStdString(PlatformText(TPlatformText::BtnOk)), QMessageBox::AcceptRole));
   }
   box.setDefaultButton(buttons.front());
   box.setEscapeButton(buttons.back());

@@ -4,7 +4,8 @@
 // language file may replace it, its language key. Texts are read at the
 // moment of use, so a loaded language applies to everything shown afterwards.
 // Texts with placeholders are formatted with shared/text's PascalFormat,
-// never handed to printf. GUI thread only.
+// never handed to printf. The slots are listed in message_slots.inc. GUI
+// thread only.
 
 #include <cstdint>
 #include <string>
@@ -13,122 +14,13 @@
 namespace surpio::desk {
 
 enum class TMsg : std::uint16_t {
-  // Slots without a language key.
-  TitleSuffix,       // appended to the window title; empty
-  CommNotAssigned,   // "Communication object not assigned."
-  RuntimeNotFound,   // "Quovis runtime library not found!"
-  SettingsDamaged,   // file, reason, kept copy
-  SettingsNotSaved,  // file, reason
-  LogNotSaved,       // file, reason
-  // Units and words.
-  Kw,
-  Kwh,
-  Volts,
-  Second,
-  Minute,
-  MinuteShort,
-  Deg,
-  DegCelsius,
-  PhaseS,
-  LabelPhase,
-  WdMon,
-  WdTue,
-  WdWed,
-  WdThu,
-  WdFri,
-  WdSat,
-  WdSun,
-  AppVerUnknown,
-  PowerPhase,
-  PowerNote,
-  ProgressProcessing,
-  InfGtw,
-  InfRtr,
-  AndiStats,
-  AndiSettings,
-  OPrioUnused,
-  // Language names, in the order of the language table.
-  OseLangEn,
-  OseLangCz,
-  OseLangDe,
-  OseLangPl,
-  OseLangUa,
-  OseLangOther,
-  // Error list.
-  LogIndex,
-  LogDate,
-  LogCode,
-  LogNoDate,
-  LogNoCode,
-  // File filters and questions.
-  FltText,
-  FltCsv,
-  QueryExit,
-  QuerySetDefaults,
-  // Errors.
-  ErrDriver,
-  ErrDriverConfigRefused,
-  ErrProtocol,
-  ErrAppCodec,
-  ErrDebugInfoLoader,
-  ErrErrorListExport,
-  ErrPriorities1,  // the six lines of the priority message
-  ErrPriorities2,
-  ErrPriorities3,
-  ErrPriorities4,
-  ErrPriorities5,
-  ErrPriorities6,
-  ErrConfigWrite,
-  ErrIncompatibleDevice,
-  // Progress captions and connection states.
-  InfConfigReading,
-  InfConfigWriting,
-  InfConfigWritten,
-  InfConnecting,
-  InfConnected,
-  InfDisconnecting,
-  InfDisconnected,
-  InfNoResponse,
-  InfIdle,
-  // Platform texts: message box buttons and log level names.
-  BtnYes,
-  BtnNo,
-  BtnOk,
-  LogError,
-  LogWarning,
-  LogNote,
-  LogHint,
-  LogInfo,
-  LogInputError,
-  LogIoError,
-  // Measuring input pages.
-  LabelFunc,
-  IFunc1,
-  IFunc2,
-  IFunc3,
-  IFunc4,
-  IFunc5,
-  IDir,
-  IDirNormal,
-  IDirReversed,
-  IRatio,
-  IReset,
-  IImpulses,
-  IOffset,
-  // Output status pages.
-  LoadPower,
-  AssumedPower,
-  LoadEnergy,
-  HintNa,
-  HintNn,
-  HintCa,
-  HintCn,
-  HintEa,
-  HintEn,
-  HintRa,
-  HintRn,
-  HintXa,
-  HintXn,
+#define MSG_KEYED(id, key, text) id,
+#define MSG_PAGE(id, key, text) id,
+#define MSG_PLAIN(id, text) id,
+#include "desktop/shell/message_slots.inc"
+#undef MSG_KEYED
+#undef MSG_PAGE
+#undef MSG_PLAIN
   Count
 };
 
@@ -136,12 +28,22 @@ enum class TMsg : std::uint16_t {
 [[nodiscard]] const std::string& Message(TMsg id);
 // The slot's language key; empty for a slot that no language file fills.
 [[nodiscard]] std::string_view MessageKey(TMsg id);
+// The slot's built-in English text.
+[[nodiscard]] std::string_view BuiltInMessage(TMsg id);
+// True for a slot that the language loader reads from the file's root; the
+// statistics and external-station pages read their own slots.
+[[nodiscard]] bool LoaderReadsSlot(TMsg id);
 
 // Replaces the text of the slot with that key (exact, lower case); false when
 // no slot has it. The language loader calls it.
 bool SetMessageByKey(std::string_view key, std::string text);
-// Every slot back to its built-in text.
+// Replaces the slot's text (the loader's joined texts).
+void SetMessage(TMsg id, std::string text);
+// Every slot back to its built-in text (combined texts built again).
 void ResetMessages();
+// Builds the texts joined from other slots out of their current texts;
+// the language loader calls it after every load.
+void BuildCombinedMessages();
 
 // Makes the binding's helpers (units, combo entries) read their texts from
 // this table. Call once at start; further calls change nothing.

@@ -83,7 +83,9 @@ TPageItem* TFakePageHost::AddDataItem(TPageSeam& page, const std::string& title,
                                       const std::string& symbol, std::int32_t usage,
                                       std::int32_t digits, std::int32_t format, double multiplier,
                                       std::int32_t count, std::int32_t /*dataType*/) {
-  if (Item(title) != nullptr) throw std::logic_error("title registered twice: " + title);
+  // Untitled items (an output's type) may repeat.
+  if (!title.empty() && Item(title) != nullptr)
+    throw std::logic_error("title registered twice: " + title);
   FItems.push_back({std::make_unique<TFakePageItem>(*this, title, symbol, usage, digits, format,
                                                     multiplier, count),
                     &page});

@@ -10,6 +10,8 @@
 
 #include "desktop/pages/input_items.h"
 #include "desktop/pages/out_stat_items.h"
+#include "desktop/pages/output_items.h"
+#include "desktop/pages/tim_sch_items.h"
 #include "tests/runtime/kernel/debug_info_harness.h"
 
 namespace surpio::desk {
@@ -110,7 +112,9 @@ struct TPageTableCase {
 
 TEST_P(MainItemsAgainstTheFirmware, EveryPageSymbolResolvesToAFittingVariable) {
   const std::vector<TPageTableCase> tables = {{"inputs", InputItems(), 4, 1},
-                                              {"output status", OutStatItems(), 12, 1}};
+                                              {"output status", OutStatItems(), 12, 1},
+                                              {"outputs", OutputItems(), 12, 1},
+                                              {"time schedules", TimSchItems(), 12, 2}};
   for (const TPageTableCase& c : tables) {
     for (int channel = 0; channel < c.Channels; ++channel) {
       for (int row = 0; row < c.Rows; ++row) {
