@@ -48,6 +48,7 @@ class TOtherSettingsPage;
 class TOtherStatusPanel;
 class TOutStatsPanel;
 class TPageFrames;
+struct TPageFactory;
 class TPageItemMap;
 class TPowersPanel;
 class TProgressForm;
@@ -220,6 +221,8 @@ class TMainForm : public QMainWindow, public TPageHost {
   void CreatePageFrames();
   // The idle run's page refreshes and output layout.
   void RefreshPages();
+  // How the output and schedule pages are made and linked.
+  [[nodiscard]] TPageFactory PageFactory();
   bool CheckPlugins();
   void SizeToContent();
   void Periodic();
@@ -314,6 +317,9 @@ class TMainForm : public QMainWindow, public TPageHost {
   bool FLoadingFile = false;
   bool FStoringForWrite = false;
   bool FRemoteOutputs = false;
+  // TEST may be asked for (connected, no download, the main list's data
+  // in, read and write permitted); taken with the actions' states.
+  bool FTestAllowed = false;
   std::int32_t FTimeSyncCountdown = 0;
   std::int64_t FClockSecond = -1;  // the PC clock's second last shown
   std::string FConnectionText;

@@ -8,8 +8,12 @@
 
 #include "desktop/binding/data_item_list.h"
 #include "desktop/binding/qv_project.h"
+#include "desktop/pages/output_frame.h"
 #include "desktop/pages/page_frames.h"
+#include "desktop/pages/tim_sch_group_frame.h"
+#include "desktop/shell/data_module_images.h"
 #include "desktop/shell/input_settings_page.h"
+#include "desktop/shell/legacy.h"
 #include "desktop/shell/main_form.h"
 #include "desktop/shell/other_settings_page.h"
 #include "desktop/shell/out_stats_panel.h"
@@ -19,6 +23,53 @@
 #include "desktop/widgets/control_helpers.h"
 
 namespace surpio::desk {
+
+TPageFactory TMainForm::PageFactory() {
+  TPageFactory factory;
+  factory.Output = [this](TPageHost& host, QWidget* parent, int slot) -> TPageFrame* {
+    TFrmOutput::TQueries queries;
+    queries.SumRegulation = [this] { return FOtherPage->CoBRegMode->currentIndex() > 0; };
+    queries.TestAllowed = [this] { return FTestAllowed; };
+    auto* page = new TFrmOutput(host, std::move(queries), parent);
+    page->Init(slot);
+    page->UpdateCaptions();
+    page->IMGlyph->setPixmap(TDataModuleImages::Instance().Picture(TLegacy::OutputImage(slot + 1)));
+    return page;
+  };
+  factory.Schedule = [this](TPageHost& host, QWidget* parent, int slot,
+                            TPageFrame* output) -> TPageFrame* {
+    auto* page = new TFrmTimSchGroup(host, parent);
+    page->Init(slot);
+    page->UpdateCaptions();
+    if (auto* outputPage = dynamic_cast<TFrmOutput*>(output)) {
+      page->SetCountItem(outputPage->Item(TFrmOutput::yTimSchCount));
+      outputPage->SetSchedulePage(page);
+    }
+    page->SetProject(FProject.get());
+    page->LBOutputName->setText(QString::fromStdString(TLegacy::OutputName(slot + 1)));
+    page->SetOnHeightChanged([this] { LayoutTimeSchedules(); });
+    return page;
+  };
+  factory.RefreshOutput = [](TPageFrame& output, bool regulation) {
+    static_cast<TFrmOutput&>(output).Refresh(regulation);
+  };
+  factory.Link = [](TPageFrame* output, TFrmOutStat* status, TPageFrame* schedule) {
+    auto* outputPage = dynamic_cast<TFrmOutput*>(output);
+    if (outputPage == nullptr) return;
+    // The statistics page's link joins here once that page exists.
+    if (status != nullptr) {
+      outputPage->NameEvent().Add({status, "OutputNameChanged"}, [status](const std::string& name) {
+        status->OutputNameChanged(name);
+      });
+    }
+    if (auto* group = dynamic_cast<TFrmTimSchGroup*>(schedule)) {
+      outputPage->FunctionEvent().Add(
+          {group, "OutputFunctionChanged"},
+          [group](std::int32_t function) { group->OutputFunctionChanged(function); });
+    }
+  };
+  return factory;
+}
 
 void TMainForm::CreatePageFrames() {
   FRemoteOutputs = FSettings.RemoteOutputs;
@@ -31,7 +82,7 @@ void TMainForm::CreatePageFrames() {
   places.StatusContent = FOutStats->SBOSt->widget();
   places.ScheduleBox = FSchedulePage->Box;
   places.ScheduleContent = FSchedulePage->Content;
-  FFrames = std::make_unique<TPageFrames>(*this, FPages, places, TPageFactory{});
+  FFrames = std::make_unique<TPageFrames>(*this, FPages, places, PageFactory());
 
   FSplash.Step();  // the external-station page's items (its own page)
   FFrames->CreateOutputFrames(FRemoteOutputs, false);
