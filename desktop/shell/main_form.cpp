@@ -686,6 +686,8 @@ void TMainForm::UpdateActions() {
   state.MainDataReceived = state.Status == qv::kStatusConnected && FMainItems &&
                            FMainItems->RuntimeList().GetDataReceived() == 1;
   state.TimeSyncCountdown = TimeSyncCountdown();
+  FTestAllowed =
+      state.MainDataReceived && !state.Downloading && state.ReadAllowed && state.WriteAllowed;
   const TActionEnabling on = ActionRules(state);
   FActions->Enable(on);
   FCommands->CoBConnect->setEnabled(on.Connect);

@@ -48,6 +48,7 @@ class TOtherSettingsPage;
 class TOtherStatusPanel;
 class TOutStatsPanel;
 class TPageFrames;
+struct TPageFactory;
 class TPageItemMap;
 class TPowersPanel;
 class TProgressForm;
@@ -218,6 +219,8 @@ class TMainForm : public QMainWindow, public TPageHost {
   void FirstIdle();
   // The first idle run's page steps, one splash step each.
   void CreatePageFrames();
+  // Makes and links the output and schedule pages for TPageFrames.
+  [[nodiscard]] TPageFactory PageFactory();
   // The idle run's page refreshes and output layout.
   void RefreshPages();
   bool CheckPlugins();
@@ -285,6 +288,8 @@ class TMainForm : public QMainWindow, public TPageHost {
   std::unique_ptr<TDataItemList> FMainItems;
   std::unique_ptr<TPageItemMap> FPageItems;
   std::unique_ptr<TPageFrames> FFrames;
+  // An output's TEST may run (set with the actions' states at each idle run).
+  bool FTestAllowed = false;
   // The read and write, and the gateway's owner of what nobody recorded;
   // made first, they outlive the gateway.
   std::unique_ptr<TFormSequenceHost> FSequenceHost;

@@ -8,8 +8,12 @@
 
 #include "desktop/binding/data_item_list.h"
 #include "desktop/binding/qv_project.h"
+#include "desktop/pages/output_frame.h"
 #include "desktop/pages/page_frames.h"
+#include "desktop/pages/tim_sch_group_frame.h"
+#include "desktop/shell/data_module_images.h"
 #include "desktop/shell/input_settings_page.h"
+#include "desktop/shell/legacy.h"
 #include "desktop/shell/main_form.h"
 #include "desktop/shell/other_settings_page.h"
 #include "desktop/shell/out_stats_panel.h"
@@ -31,7 +35,7 @@ void TMainForm::CreatePageFrames() {
   places.StatusContent = FOutStats->SBOSt->widget();
   places.ScheduleBox = FSchedulePage->Box;
   places.ScheduleContent = FSchedulePage->Content;
-  FFrames = std::make_unique<TPageFrames>(*this, FPages, places, TPageFactory{});
+  FFrames = std::make_unique<TPageFrames>(*this, FPages, places, PageFactory());
 
   FSplash.Step();  // the external-station page's items (its own page)
   FFrames->CreateOutputFrames(FRemoteOutputs, false);
@@ -47,6 +51,49 @@ void TMainForm::CreatePageFrames() {
   FSplash.Step();
   FSplash.Step();
   FFrames->LinkOutputs();
+}
+
+TPageFactory TMainForm::PageFactory() {
+  TPageFactory factory;
+  factory.Output = [this](TPageHost& host, QWidget* parent, int slot) -> TPageFrame* {
+    // The window's regulation mode reaches the page through RefreshOutput.
+    auto* page = new TFrmOutput(host, {nullptr, [this] { return FTestAllowed; }}, parent);
+    page->Init(slot);
+    page->UpdateCaptions();
+    page->IMGlyph->setPixmap(TDataModuleImages::Instance().Picture(TLegacy::OutputImage(slot + 1)));
+    return page;
+  };
+  factory.Schedule = [this](TPageHost& host, QWidget* parent, int slot,
+                            TPageFrame* output) -> TPageFrame* {
+    auto* page = new TFrmTimSchGroup(host, parent);
+    page->Init(slot);
+    page->UpdateCaptions();
+    if (auto* outputPage = dynamic_cast<TFrmOutput*>(output))
+      page->SetCountItem(outputPage->Item(TFrmOutput::yTimSchCount));
+    page->SetProject(FProject.get());
+    page->SetOnHeightChanged([this] { LayoutTimeSchedules(); });
+    return page;
+  };
+  factory.RefreshOutput = [](TPageFrame& output, bool regulation) {
+    if (auto* page = dynamic_cast<TFrmOutput*>(&output)) page->Refresh(regulation);
+  };
+  factory.Link = [](TPageFrame* output, TFrmOutStat* status, TPageFrame* schedule) {
+    auto* outputPage = dynamic_cast<TFrmOutput*>(output);
+    auto* schedulePage = dynamic_cast<TFrmTimSchGroup*>(schedule);
+    if (outputPage == nullptr) return;
+    outputPage->SetSchedulePage(schedulePage);
+    if (status != nullptr) {
+      outputPage->NameEvent().Add(
+          {status, "OutputNameChanged"},
+          [status](const std::string& label) { status->OutputNameChanged(label); });
+    }
+    if (schedulePage != nullptr) {
+      outputPage->FunctionEvent().Add(
+          {schedulePage, "OutputFunctionChanged"},
+          [schedulePage](std::int32_t function) { schedulePage->OutputFunctionChanged(function); });
+    }
+  };
+  return factory;
 }
 
 void TMainForm::ShowRemoteOutputs() {
