@@ -84,6 +84,7 @@ std::string OutputName(std::int32_t number) { return TLegacy::OutputName(number)
 TFrmOutput::TFrmOutput(TPageHost& host, TQueries queries, QWidget* parent)
     : TPageFrame(host, parent), FQueries(std::move(queries)) {
   BuildControls();
+  resize(kPageWidth, height());
   FillFunctionCombo();
   FillPrioCombo(6);
   FillPhaseCombo();
@@ -99,6 +100,7 @@ void TFrmOutput::BuildControls() {
   bold.setBold(true);
   LBOutputName->setFont(bold);
   IMGlyph = Make<QLabel>(this, "IMGlyph", kPageWidth - 26, 2, 24, 24);
+  IMGlyph->setScaledContents(true);
 
   int y = 30;
   LBFunc = MakeLabel(this, "LBFunc", y);
@@ -233,12 +235,14 @@ void TFrmOutput::Fill3fModeCombo() {
 void TFrmOutput::FillDuplicateCombo() {
   Helpers::FillOutputCombo(CoBDuplicateTo, FRemoteOutputs,
                            [](std::int32_t n) { return QString::fromStdString(OutputName(n)); });
+  if (CoBDuplicateTo->currentIndex() < 0) CoBDuplicateTo->setCurrentIndex(0);
 }
 
 void TFrmOutput::FillMeasCombo() {
   Helpers::FillMeasInputCombo(CoBPMeas, false, [](std::int32_t n) {
     return QString::fromStdString(TLegacy::InputName(n));
   });
+  if (CoBPMeas->currentIndex() < 0) CoBPMeas->setCurrentIndex(0);
 }
 
 // ---- Page protocol ----
@@ -514,6 +518,13 @@ void TFrmOutput::ShowPanels(std::int32_t shown) {
   PNPWM->setVisible(panels.PWM);
   CBInverted->setVisible(panels.Inverted);
   CBFullPower->setVisible(panels.FullPower);
+  // The test panel closes up over the box a function does not use.
+  int y = CBFullPower->y();
+  if (panels.FullPower) y += 22;
+  CBInverted->move(kX, y);
+  if (panels.Inverted) y += 22;
+  BUTest->move(kX, y + 2);
+  PNTest->resize(PNTest->width(), BUTest->geometry().bottom() + 1 + 4);
   StackPanels();
 }
 
