@@ -24,50 +24,47 @@ namespace surpio::desk {
 
 namespace {
 
-// Design pixels (96 dpi), taken as logical pixels.
-constexpr int kLabelX = 6;
-constexpr int kLabelWidth = 124;
-constexpr int kEditX = 132;
-constexpr int kEditWidth = 126;
-constexpr int kRow = 26;
+// Design pixels (96 dpi), taken as logical pixels. The page is one column
+// of the output settings tab: each setting's label above its control.
+constexpr int kX = 2;
+constexpr int kPageWidth = 120;
+constexpr int kWidth = kPageWidth - 2 * kX;
+constexpr int kLabelHeight = 16;
 constexpr int kLineHeight = 22;
-constexpr int kPageWidth = kEditX + kEditWidth + 6;
+constexpr int kField = kLabelHeight + kLineHeight + 4;  // label, control and a gap
 
 QString Text(TMsg id) { return QString::fromStdString(Message(id)); }
 QString Caption(TMsg id) { return Text(id) + ":"; }
 const std::string& Unit(TMsg id) { return Message(id); }
 
 template <class T>
-T* Make(QWidget* parent, const char* name) {
+T* Make(QWidget* parent, const char* name, int x, int y, int width, int height) {
   auto* control = new T(parent);
   control->setObjectName(name);
+  control->setGeometry(x, y, width, height);
   return control;
 }
 
-QLineEdit* MakeEdit(QWidget* parent, const char* name, int x, int y, int width = kEditWidth) {
-  auto* edit = Make<QLineEdit>(parent, name);
-  edit->setGeometry(x, y, width, kLineHeight);
+QLineEdit* MakeEdit(QWidget* parent, const char* name, int x, int y, int width = kWidth) {
+  auto* edit = Make<QLineEdit>(parent, name, x, y, width, kLineHeight);
   KeepAsciiInput(*edit);
   edit->setMaxLength(16);
   return edit;
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, int y, int width = kLabelWidth) {
-  auto* label = Make<QLabel>(parent, name);
-  label->setGeometry(kLabelX, y, width, kLineHeight);
-  return label;
+// A label at y and, below it, a control of the full width.
+QLabel* MakeLabel(QWidget* parent, const char* name, int y) {
+  return Make<QLabel>(parent, name, kX, y, kWidth, kLabelHeight);
 }
-
+QLineEdit* MakeFieldEdit(QWidget* parent, const char* name, int y) {
+  return MakeEdit(parent, name, kX, y + kLabelHeight);
+}
 QComboBox* MakeCombo(QWidget* parent, const char* name, int y) {
-  auto* combo = Make<QComboBox>(parent, name);
-  combo->setGeometry(kEditX, y, kEditWidth, kLineHeight + 2);
-  combo->setEditable(false);
-  return combo;
+  return Make<QComboBox>(parent, name, kX, y + kLabelHeight, kWidth, kLineHeight + 2);
 }
 
-QFrame* MakePanel(QWidget* parent, const char* name, int rows) {
-  auto* panel = Make<QFrame>(parent, name);
-  panel->resize(kPageWidth, rows * kRow);
+QFrame* MakePanel(QWidget* parent, const char* name, int height) {
+  auto* panel = Make<QFrame>(parent, name, 0, 0, kPageWidth, height);
   return panel;
 }
 
@@ -87,6 +84,7 @@ std::string OutputName(std::int32_t number) { return TLegacy::OutputName(number)
 TFrmOutput::TFrmOutput(TPageHost& host, TQueries queries, QWidget* parent)
     : TPageFrame(host, parent), FQueries(std::move(queries)) {
   BuildControls();
+  resize(kPageWidth, height());
   FillFunctionCombo();
   FillPrioCombo(6);
   FillPhaseCombo();
@@ -97,91 +95,86 @@ TFrmOutput::TFrmOutput(TPageHost& host, TQueries queries, QWidget* parent)
 }
 
 void TFrmOutput::BuildControls() {
-  LBOutputName = Make<QLabel>(this, "LBOutputName");
-  LBOutputName->setGeometry(kLabelX, 2, kPageWidth - 40, kLineHeight);
+  LBOutputName = Make<QLabel>(this, "LBOutputName", kX, 4, kWidth - 28, 18);
   QFont bold = LBOutputName->font();
   bold.setBold(true);
   LBOutputName->setFont(bold);
-  IMGlyph = Make<QLabel>(this, "IMGlyph");
-  IMGlyph->setGeometry(kPageWidth - 30, 2, 24, 24);
+  IMGlyph = Make<QLabel>(this, "IMGlyph", kPageWidth - 26, 2, 24, 24);
+  IMGlyph->setScaledContents(true);
 
-  int y = 28;
+  int y = 30;
   LBFunc = MakeLabel(this, "LBFunc", y);
   CoBFunc = MakeCombo(this, "CoBFunc", y);
   CoBFunc->setItemDelegate(
       new TComboItemDelegate(CoBFunc, [this](int entry) { return FunctionEnabled(entry); }));
-  y += kRow;
+  y += kField;
   LBName = MakeLabel(this, "LBName", y);
-  EDName = MakeEdit(this, "EDName", kEditX, y);
-  y += kRow;
+  EDName = MakeFieldEdit(this, "EDName", y);
+  y += kField;
   LBPrio = MakeLabel(this, "LBPrio", y);
   CoBPrio = MakeCombo(this, "CoBPrio", y);
-  y += kRow;
+  y += kField;
   LBPhase = MakeLabel(this, "LBPhase", y);
   CoBPhase = MakeCombo(this, "CoBPhase", y);
-  y += kRow;
+  y += kField;
   LB3fMode = MakeLabel(this, "LB3fMode", y);
   CoB3fMode = MakeCombo(this, "CoB3fMode", y);
-  y += kRow;
+  y += kField;
   LBPower = MakeLabel(this, "LBPower", y);
-  EDPower = MakeEdit(this, "EDPower", kEditX, y);
-  y += kRow;
+  EDPower = MakeFieldEdit(this, "EDPower", y);
+  y += kField;
   // The measuring input has no place on this page; its combo stays hidden.
   LBPMeas = MakeLabel(this, "LBPMeas", y);
   CoBPMeas = MakeCombo(this, "CoBPMeas", y);
   LBPMeas->hide();
   CoBPMeas->hide();
-
   FPanelsTop = y;
-  PNMaxPower = MakePanel(this, "PNMaxPower", 1);
-  LBMaxPower = MakeLabel(PNMaxPower, "LBMaxPower", 2);
-  EDMaxPower = MakeEdit(PNMaxPower, "EDMaxPower", kEditX, 2);
 
-  PNPWM = MakePanel(this, "PNPWM", 3);
-  LBMinPower = MakeLabel(PNPWM, "LBMinPower", 2);
-  EDMinPower = MakeEdit(PNPWM, "EDMinPower", kEditX, 2);
-  LBPWM_IComp = MakeLabel(PNPWM, "LBPWM_IComp", 2 + kRow);
-  EDPWM_IComp = MakeEdit(PNPWM, "EDPWM_IComp", kEditX, 2 + kRow);
-  LBPWMRange = MakeLabel(PNPWM, "LBPWMRange", 2 + 2 * kRow);
-  constexpr int kHalf = (kEditWidth - 14) / 2;
-  EDPWMRangeMin = MakeEdit(PNPWM, "EDPWMRangeMin", kEditX, 2 + 2 * kRow, kHalf);
-  LBPWMRangeDash = Make<QLabel>(PNPWM, "LBPWMRangeDash");
-  LBPWMRangeDash->setGeometry(kEditX + kHalf, 2 + 2 * kRow, 14, kLineHeight);
+  PNMaxPower = MakePanel(this, "PNMaxPower", kField);
+  LBMaxPower = MakeLabel(PNMaxPower, "LBMaxPower", 0);
+  EDMaxPower = MakeFieldEdit(PNMaxPower, "EDMaxPower", 0);
+
+  PNPWM = MakePanel(this, "PNPWM", 3 * kField);
+  LBMinPower = MakeLabel(PNPWM, "LBMinPower", 0);
+  EDMinPower = MakeFieldEdit(PNPWM, "EDMinPower", 0);
+  LBPWM_IComp = MakeLabel(PNPWM, "LBPWM_IComp", kField);
+  EDPWM_IComp = MakeFieldEdit(PNPWM, "EDPWM_IComp", kField);
+  LBPWMRange = MakeLabel(PNPWM, "LBPWMRange", 2 * kField);
+  constexpr int kDash = 12;
+  constexpr int kHalf = (kWidth - kDash) / 2;
+  const int rangeY = 2 * kField + kLabelHeight;
+  EDPWMRangeMin = MakeEdit(PNPWM, "EDPWMRangeMin", kX, rangeY, kHalf);
+  LBPWMRangeDash = Make<QLabel>(PNPWM, "LBPWMRangeDash", kX + kHalf, rangeY, kDash, kLineHeight);
   LBPWMRangeDash->setAlignment(Qt::AlignCenter);
   LBPWMRangeDash->setText("-");
-  EDPWMRangeMax = MakeEdit(PNPWM, "EDPWMRangeMax", kEditX + kHalf + 14, 2 + 2 * kRow, kHalf);
+  EDPWMRangeMax = MakeEdit(PNPWM, "EDPWMRangeMax", kX + kHalf + kDash, rangeY, kHalf);
 
-  constexpr int kTimeWidth = 70;
-  constexpr int kTimerX = kEditX + kTimeWidth + 4;
-  constexpr int kTimerWidth = kEditWidth - kTimeWidth - 4;
-  PNRelay1 = MakePanel(this, "PNRelay1", 1);
-  LBTimeOn = MakeLabel(PNRelay1, "LBTimeOn", 2);
-  EDTimeOn = MakeEdit(PNRelay1, "EDTimeOn", kEditX, 2, kTimeWidth);
-  EDTimerOn = MakeEdit(PNRelay1, "EDTimerOn", kTimerX, 2, kTimerWidth);
+  // Each relay time beside its running count-down.
+  constexpr int kTimeWidth = (kWidth - 4) / 2;
+  constexpr int kTimerX = kX + kTimeWidth + 4;
+  PNRelay1 = MakePanel(this, "PNRelay1", kField);
+  LBTimeOn = MakeLabel(PNRelay1, "LBTimeOn", 0);
+  EDTimeOn = MakeEdit(PNRelay1, "EDTimeOn", kX, kLabelHeight, kTimeWidth);
+  EDTimerOn = MakeEdit(PNRelay1, "EDTimerOn", kTimerX, kLabelHeight, kTimeWidth);
   EDTimerOn->setReadOnly(true);
-  PNRelay2 = MakePanel(this, "PNRelay2", 1);
-  LBTimeOff = MakeLabel(PNRelay2, "LBTimeOff", 2);
-  EDTimeOff = MakeEdit(PNRelay2, "EDTimeOff", kEditX, 2, kTimeWidth);
-  EDTimerOff = MakeEdit(PNRelay2, "EDTimerOff", kTimerX, 2, kTimerWidth);
+  PNRelay2 = MakePanel(this, "PNRelay2", kField);
+  LBTimeOff = MakeLabel(PNRelay2, "LBTimeOff", 0);
+  EDTimeOff = MakeEdit(PNRelay2, "EDTimeOff", kX, kLabelHeight, kTimeWidth);
+  EDTimerOff = MakeEdit(PNRelay2, "EDTimerOff", kTimerX, kLabelHeight, kTimeWidth);
   EDTimerOff->setReadOnly(true);
-  PNRelay3 = MakePanel(this, "PNRelay3", 1);
-  LBPrioCount = MakeLabel(PNRelay3, "LBPrioCount", 2);
-  EDPrioCount = MakeEdit(PNRelay3, "EDPrioCount", kEditX, 2);
-  PNRelay4 = MakePanel(this, "PNRelay4", 1);
-  LBDuplicateTo = MakeLabel(PNRelay4, "LBDuplicateTo", 2);
-  CoBDuplicateTo = MakeCombo(PNRelay4, "CoBDuplicateTo", 2);
+  PNRelay3 = MakePanel(this, "PNRelay3", kField);
+  LBPrioCount = MakeLabel(PNRelay3, "LBPrioCount", 0);
+  EDPrioCount = MakeFieldEdit(PNRelay3, "EDPrioCount", 0);
+  PNRelay4 = MakePanel(this, "PNRelay4", kField);
+  LBDuplicateTo = MakeLabel(PNRelay4, "LBDuplicateTo", 0);
+  CoBDuplicateTo = MakeCombo(PNRelay4, "CoBDuplicateTo", 0);
 
-  PNTest = MakePanel(this, "PNTest", 3);
-  PNTest->resize(kPageWidth, 3 * kRow + 8);
-  CBDX = Make<QCheckBox>(PNTest, "CBDX");
-  CBDX->setGeometry(kLabelX, 2, kLabelWidth, kLineHeight);
-  EDEnergyLimit = MakeEdit(PNTest, "EDEnergyLimit", kEditX, 2);
-  CBFullPower = Make<QCheckBox>(PNTest, "CBFullPower");
-  CBFullPower->setGeometry(kLabelX, 2 + kRow, kLabelWidth, kLineHeight);
-  CBInverted = Make<QCheckBox>(PNTest, "CBInverted");
-  CBInverted->setGeometry(kEditX, 2 + kRow, kEditWidth, kLineHeight);
-  BUTest = Make<QPushButton>(PNTest, "BUTest");
-  BUTest->setGeometry(kLabelX, 4 + 2 * kRow, kPageWidth - 2 * kLabelX, 28);
+  PNTest = MakePanel(this, "PNTest", 128);
+  CBDX = Make<QCheckBox>(PNTest, "CBDX", kX, 2, kWidth, 20);
+  EDEnergyLimit = MakeEdit(PNTest, "EDEnergyLimit", kX, 24);
+  CBFullPower = Make<QCheckBox>(PNTest, "CBFullPower", kX, 50, kWidth, 20);
+  CBInverted = Make<QCheckBox>(PNTest, "CBInverted", kX, 72, kWidth, 20);
+  BUTest = Make<QPushButton>(PNTest, "BUTest", kX, 96, kWidth, 28);
 
   // User handlers only: programmatic changes emit neither signal.
   connect(CoBFunc, &QComboBox::activated, this, [this] { CoBFuncChange(); });
@@ -242,12 +235,14 @@ void TFrmOutput::Fill3fModeCombo() {
 void TFrmOutput::FillDuplicateCombo() {
   Helpers::FillOutputCombo(CoBDuplicateTo, FRemoteOutputs,
                            [](std::int32_t n) { return QString::fromStdString(OutputName(n)); });
+  if (CoBDuplicateTo->currentIndex() < 0) CoBDuplicateTo->setCurrentIndex(0);
 }
 
 void TFrmOutput::FillMeasCombo() {
   Helpers::FillMeasInputCombo(CoBPMeas, false, [](std::int32_t n) {
     return QString::fromStdString(TLegacy::InputName(n));
   });
+  if (CoBPMeas->currentIndex() < 0) CoBPMeas->setCurrentIndex(0);
 }
 
 // ---- Page protocol ----
@@ -484,6 +479,8 @@ void TFrmOutput::SetRemoteOutputsVisible(bool on) {
   FillDuplicateCombo();
 }
 
+QSize TFrmOutput::sizeHint() const { return {kPageWidth, FContentHeight}; }
+
 std::int32_t TFrmOutput::PriorityIndex() const { return CoBPrio->currentIndex(); }
 std::int32_t TFrmOutput::PhaseIndex() const { return CoBPhase->currentIndex(); }
 
@@ -521,6 +518,13 @@ void TFrmOutput::ShowPanels(std::int32_t shown) {
   PNPWM->setVisible(panels.PWM);
   CBInverted->setVisible(panels.Inverted);
   CBFullPower->setVisible(panels.FullPower);
+  // The test panel closes up over the box a function does not use.
+  int y = CBFullPower->y();
+  if (panels.FullPower) y += 22;
+  CBInverted->move(kX, y);
+  if (panels.Inverted) y += 22;
+  BUTest->move(kX, y + 2);
+  PNTest->resize(PNTest->width(), BUTest->geometry().bottom() + 1 + 4);
   StackPanels();
 }
 
@@ -533,7 +537,9 @@ void TFrmOutput::StackPanels() {
     panel->move(0, y);
     y += panel->height();
   }
-  resize(kPageWidth, y + 4);
+  FContentHeight = y + 4;
+  updateGeometry();
+  resize(width(), FContentHeight);
 }
 
 void TFrmOutput::ShowEnergyLimit() {

@@ -83,6 +83,8 @@ class TFrmOutput final : public TPageFrame, private TCommandOwner {
   void StoreToItems() override;
   void SetRemoteOutputsVisible(bool on) override;
   [[nodiscard]] std::int32_t PriorityIndex() const override;
+  // The height its shown panels take.
+  [[nodiscard]] QSize sizeHint() const override;
   [[nodiscard]] std::int32_t PhaseIndex() const override;
 
   [[nodiscard]] std::int32_t Index() const noexcept { return FIndex; }
@@ -186,6 +188,7 @@ class TFrmOutput final : public TPageFrame, private TCommandOwner {
   TQueries FQueries;
   TPageSeam* FSchedulePage = nullptr;
   int FPanelsTop = 0;
+  int FContentHeight = 0;
   std::int32_t FIndex = 0;
   std::array<TPageItem*, kItemCount> FItems{};
   bool FBusy = false;

@@ -24,11 +24,15 @@ namespace {
 
 constexpr std::int32_t kOnDefault = 480;   // 8:00
 constexpr std::int32_t kOffDefault = 960;  // 16:00
-constexpr int kLine1 = 2;
-constexpr int kLine2 = 30;
+// Design pixels (96 dpi), taken as logical pixels: a row is as wide as its
+// output's column on the time-schedules tab.
+constexpr int kX = 2;
+constexpr int kRowWidth = 120;
+constexpr int kWidth = kRowWidth - 2 * kX;
 constexpr int kLineHeight = 22;
-constexpr int kDaysX = 436;
-constexpr int kDayStep = 22;
+constexpr int kLine = kLineHeight + 2;
+constexpr int kCaptionWidth = 40;
+constexpr int kDayStep = kWidth / 7;
 
 constexpr std::array<TMsg, 7> kDayLetters = {TMsg::WdsMon, TMsg::WdsTue, TMsg::WdsWed, TMsg::WdsThu,
                                              TMsg::WdsFri, TMsg::WdsSat, TMsg::WdsSun};
@@ -77,44 +81,54 @@ TFrmTimSch::~TFrmTimSch() {
 }
 
 void TFrmTimSch::BuildControls() {
-  CoBTSMode = Make<QComboBox>(this, "CoBTSMode", 4, kLine1, 112, kLineHeight + 2);
-  LBTSOn = Make<QLabel>(this, "LBTSOn", 124, kLine1, 46);
-  EDTSOn = MakeEdit(this, "EDTSOn", 170, kLine1, 54);
-  LBTSOff = Make<QLabel>(this, "LBTSOff", 230, kLine1, 30);
-  EDTSOff = MakeEdit(this, "EDTSOff", 260, kLine1, 54);
-  LBTSPower = Make<QLabel>(this, "LBTSPower", 320, kLine1, 50);
-  EDTSPower = MakeEdit(this, "EDTSPower", 370, kLine1, 58);
-  CBTSLT = Make<QCheckBox>(this, "CBTSLT", 4, kLine2, 56);
-  CBTSEnergy = Make<QCheckBox>(this, "CBTSEnergy", 62, kLine2, 80);
-  LBTSEnergy = Make<QLabel>(this, "LBTSEnergy", 146, kLine2, 44);
-  EDTSEnergy = MakeEdit(this, "EDTSEnergy", 190, kLine2, 90);
+  constexpr int kEditX = kX + kCaptionWidth;
+  constexpr int kEditWidth = kWidth - kCaptionWidth;
+  int y = 2;
+  CoBTSMode = Make<QComboBox>(this, "CoBTSMode", kX, y, kWidth, kLineHeight + 2);
+  y += kLine + 2;
+  LBTSOn = Make<QLabel>(this, "LBTSOn", kX, y, kCaptionWidth, kLineHeight);
+  EDTSOn = MakeEdit(this, "EDTSOn", kEditX, y, kEditWidth);
+  y += kLine;
+  LBTSOff = Make<QLabel>(this, "LBTSOff", kX, y, kCaptionWidth, kLineHeight);
+  EDTSOff = MakeEdit(this, "EDTSOff", kEditX, y, kEditWidth);
+  y += kLine;
+  LBTSPower = Make<QLabel>(this, "LBTSPower", kX, y, kCaptionWidth, kLineHeight);
+  EDTSPower = MakeEdit(this, "EDTSPower", kEditX, y, kEditWidth);
+  y += kLine;
   static constexpr std::array<const char*, 7> kLabelNames = {
       "LBMonday", "LBTuesday", "LBWednesday", "LBThursday", "LBFriday", "LBSaturday", "LBSunday"};
   static constexpr std::array<const char*, 7> kBoxNames = {
       "CBMonday", "CBTuesday", "CBWednesday", "CBThursday", "CBFriday", "CBSaturday", "CBSunday"};
   for (int day = 0; day < 7; ++day) {
-    const int x = kDaysX + day * kDayStep;
-    LBDays[day] = Make<QLabel>(this, kLabelNames[day], x, kLine1, kDayStep);
+    const int x = kX + day * kDayStep;
+    LBDays[day] = Make<QLabel>(this, kLabelNames[day], x, y, kDayStep, 14);
     LBDays[day]->setAlignment(Qt::AlignCenter);
-    CBDays[day] = Make<QCheckBox>(this, kBoxNames[day], x + 3, kLine2, kDayStep - 2);
+    CBDays[day] = Make<QCheckBox>(this, kBoxNames[day], x + 1, y + 14, kDayStep - 1, 18);
   }
+  y += 14 + 18 + 2;
+  CBTSLT = Make<QCheckBox>(this, "CBTSLT", kX, y, 44, 20);
+  CBTSEnergy = Make<QCheckBox>(this, "CBTSEnergy", kX + 44, y, kWidth - 44, 20);
+  y += 22;
+  LBTSEnergy = Make<QLabel>(this, "LBTSEnergy", kX, y, kCaptionWidth, kLineHeight);
+  EDTSEnergy = MakeEdit(this, "EDTSEnergy", kEditX, y, kEditWidth);
 
   // The temperature condition has no item yet: built, named, never shown.
-  CBTSTempCond = Make<QCheckBox>(this, "CBTSTempCond", 4, kLine2 + 28, 100);
-  LBTSInput = Make<QLabel>(this, "LBTSInput", 110, kLine2 + 28, 40);
-  CoBTSTempInput = Make<QComboBox>(this, "CoBTSTempInput", 150, kLine2 + 28, 80);
+  const int hiddenY = y + kLine;
+  CBTSTempCond = Make<QCheckBox>(this, "CBTSTempCond", kX, hiddenY, kWidth, 20);
+  LBTSInput = Make<QLabel>(this, "LBTSInput", kX, hiddenY, kCaptionWidth, kLineHeight);
+  CoBTSTempInput = Make<QComboBox>(this, "CoBTSTempInput", kEditX, hiddenY, kEditWidth, 24);
   for (int i = 1; i <= 4; ++i) CoBTSTempInput->addItem(QString("D/Q%1").arg(i));
   for (int i = 1; i <= 4; ++i) CoBTSTempInput->addItem(QString("ANDI%1").arg(i));
-  CoBTSTempCond = Make<QComboBox>(this, "CoBTSTempCond", 236, kLine2 + 28, 40);
+  CoBTSTempCond = Make<QComboBox>(this, "CoBTSTempCond", kX, hiddenY, kCaptionWidth, 24);
   CoBTSTempCond->addItem("<");
   CoBTSTempCond->addItem(">");
-  EDTSTempLimit = MakeEdit(this, "EDTSTempLimit", 282, kLine2 + 28, 70);
+  EDTSTempLimit = MakeEdit(this, "EDTSTempLimit", kEditX, hiddenY, kEditWidth);
   for (QWidget* hidden : std::initializer_list<QWidget*>{CBTSTempCond, LBTSInput, CoBTSTempInput,
                                                          CoBTSTempCond, EDTSTempLimit}) {
     hidden->hide();
   }
 
-  resize(kDaysX + 7 * kDayStep + 4, EDTSEnergy->geometry().bottom() + 1 + 5);
+  resize(kRowWidth, EDTSEnergy->geometry().bottom() + 1 + 5);
 
   connect(EDTSOn, &QLineEdit::editingFinished, this, [this] { EDTSOnExit(); });
   connect(EDTSOff, &QLineEdit::editingFinished, this, [this] { EDTSOffExit(); });

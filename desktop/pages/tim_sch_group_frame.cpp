@@ -22,7 +22,7 @@ constexpr int kRowGap = 5;
 TFrmTimSchGroup::TFrmTimSchGroup(TPageHost& host, QWidget* parent) : TPageFrame(host, parent) {
   LBOutputName = new QLabel(this);
   LBOutputName->setObjectName("LBOutputName");
-  LBOutputName->setGeometry(4, 4, 160, 20);
+  LBOutputName->setGeometry(2, 4, 64, 20);
   QFont bold = LBOutputName->font();
   bold.setBold(true);
   LBOutputName->setFont(bold);
@@ -33,8 +33,8 @@ TFrmTimSchGroup::TFrmTimSchGroup(TPageHost& host, QWidget* parent) : TPageFrame(
     b->setGeometry(x, 2, kButtonSize, kButtonSize);
     return b;
   };
-  BUAdd = button("BUAdd", "ADD", 170);
-  BURemove = button("BURemove", "REMOVE", 170 + kButtonSize + 4);
+  BUAdd = button("BUAdd", "ADD", 68);
+  BURemove = button("BURemove", "REMOVE", 68 + kButtonSize + 2);
   connect(BUAdd, &QPushButton::clicked, this, [this] { BUAddClick(); });
   connect(BURemove, &QPushButton::clicked, this, [this] { BURemoveClick(); });
 }

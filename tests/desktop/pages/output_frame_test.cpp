@@ -4,15 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyleOptionViewItem>
+#include <QTest>
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 
 #include "desktop/pages/output_rules.h"
+#include "desktop/pages/tim_sch_frame.h"
+#include "desktop/pages/tim_sch_group_frame.h"
 #include "tests/desktop/pages/fake_page_items.h"
 
 namespace surpio::desk {
@@ -328,6 +334,81 @@ TEST_F(OutputFrame, DefaultsStoreAndLabel) {
   EXPECT_EQ(Item("PWMRangeMax0").GetValueAsInt(), 100);
   EXPECT_EQ(Item("Test0").GetValueAsInt(), 0);
   EXPECT_EQ(Item("Name0").GetAllValuesAsText(), "Boiler");
+}
+
+// Pictures of the output and schedule pages in their states, for a person
+// to look at; taken only when SURPIO_SCREENSHOT_DIR names a folder.
+TEST(PageScreenshots, OutputsAndSchedules) {
+  const char* folder = std::getenv("SURPIO_SCREENSHOT_DIR");
+  if (folder == nullptr || *folder == '\0') GTEST_SKIP() << "SURPIO_SCREENSHOT_DIR not set";
+  const QDir dir(QString::fromLocal8Bit(folder));
+  QDir().mkpath(dir.path());
+  test::TFakePageHost host;
+
+  // Relay, proportional, PWM (TEST on) and a type-3 output, side by side.
+  QWidget outputs;
+  std::vector<TFrmOutput*> pages;
+  const std::int32_t functions[] = {kFuncRelay, kFuncProportional, kFuncPWM, kFuncRelay};
+  for (int slot = 0; slot < 4; ++slot) {
+    auto* page = new TFrmOutput(host, {nullptr, [] { return true; }}, &outputs);
+    page->Init(slot);
+    page->UpdateCaptions();
+    page->SetDefaults();
+    page->ForceUpdate();
+    page->move(slot * 125, 0);
+    pages.push_back(page);
+  }
+  host.DeliverForced();
+  for (int slot = 0; slot < 4; ++slot) {
+    const std::string n = std::to_string(slot);
+    host.Update("Func" + n, functions[slot]);
+    host.Update("Prio" + n, slot + 1);
+  }
+  host.Update("Test2", 1);
+  host.Update("TestLimit2", -600);
+  host.Update("Timer0On", -10);
+  host.Update("EnergyLimit1", 250);
+  pages[3]->Item(TFrmOutput::yType)->SetValueAsInt(3);
+  int height = 0;
+  for (TFrmOutput* page : pages) {
+    page->Refresh(false);
+    height = std::max(height, page->height());
+  }
+  outputs.resize(4 * 125, height + 140);
+  outputs.show();
+  pages[3]->CoBFunc->showPopup();  // type 3: PWM grey
+  QTest::qWait(150);
+  EXPECT_TRUE(outputs.grab().save(dir.filePath("output_pages.png")));
+  EXPECT_TRUE(pages[3]->CoBFunc->view()->window()->grab().save(
+      dir.filePath("output_function_list_type3.png")));
+  pages[3]->CoBFunc->hidePopup();
+
+  // Schedule pages: none used, two rows (restricted and enforced).
+  QWidget schedules;
+  std::vector<TFrmTimSchGroup*> groups;
+  for (int slot = 0; slot < 2; ++slot) {
+    auto* group = new TFrmTimSchGroup(host, &schedules);
+    group->Init(slot);
+    group->UpdateCaptions();
+    group->SetCountItem(pages[slot + 1]->Item(TFrmOutput::yTimSchCount));
+    pages[slot + 1]->SetSchedulePage(group);
+    group->OutputFunctionChanged(functions[slot + 1]);
+    group->SetDefaults();
+    group->ForceUpdate();
+    group->move(slot * 125, 0);
+    groups.push_back(group);
+  }
+  host.DeliverForced();
+  host.Update("TimSchCount1", 0);
+  host.Update("TimSchCount2", 2);
+  host.Update("TSFlags1n0", 1 | 0x10 | 0x1F00);
+  host.Update("TSFlags1n1", 2 | 0x20 | 0x6000);
+  host.Update("TSOnTime1n1", 1500);
+  for (TFrmTimSchGroup* group : groups) group->Refresh();
+  schedules.resize(2 * 125, groups[1]->height() + 4);
+  schedules.show();
+  QTest::qWait(150);
+  EXPECT_TRUE(schedules.grab().save(dir.filePath("schedule_pages.png")));
 }
 
 }  // namespace

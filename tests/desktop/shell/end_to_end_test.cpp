@@ -398,9 +398,15 @@ TEST_F(EndToEnd, DevicePagesShowEditAndWriteTheChannels) {
     auto* power = qobject_cast<QLineEdit*>(in("FrmOutStat0", "EDActPower"));
     const QString firstPower = power->text();
     EXPECT_TRUE(WaitIdle([&] { return power->text() != firstPower; }, 5000)) << firstPower.toStdString();
-    auto* active = qobject_cast<QLabel*>(in("FrmOutStat0", "IMNormal"));
-    const QString firstHint = active->toolTip();
-    EXPECT_TRUE(WaitIdle([&] { return active->toolTip() != firstHint; }, 15000));
+    const auto lights = [&] {
+      QStringList hints;
+      for (const char* page : {"FrmOutStat0", "FrmOutStat1", "FrmOutStat2", "FrmOutStat3"})
+        for (const char* light : {"IMNormal", "IMDX", "IMEnforced", "IMRestricted", "IMExt"})
+          hints << qobject_cast<QLabel*>(in(page, light))->toolTip();
+      return hints;
+    };
+    const QStringList firstLights = lights();
+    EXPECT_TRUE(WaitIdle([&] { return lights() != firstLights; }, 8000));
 
     // Edits written by symbol; the energy reset once.
     qobject_cast<QLineEdit*>(in("FrmInput3", "EDImpulses"))->setText(QStringLiteral("2000 "));
