@@ -811,7 +811,9 @@ void TMainForm::EventProgress(std::int32_t kind, std::int32_t state, std::int32_
 
 void TMainForm::EventItemUpdate(void* item) {
   Guarded("EventItemUpdate", [&] {
-    if (!FMainItems || FMainItems->IndexOfHandle(item) < 0) return;
+    // A page's item is one of the main list's; others are looked up there.
+    const bool pageItem = FPageItems && FPageItems->PageOf(item) != nullptr;
+    if (!FMainItems || (!pageItem && FMainItems->IndexOfHandle(item) < 0)) return;
     if (FShade) FShade->ItemArrived();
     FSequences->ItemArrived();
     struct TFlag {

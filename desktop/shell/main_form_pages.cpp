@@ -131,6 +131,8 @@ void TMainForm::RefreshPages() {
   if (FPages.InputStat != nullptr) FPages.InputStat->Refresh();
   FFrames->LayoutOutputs();
   FFrames->Refresh(FOtherPage->CoBRegMode->currentIndex() > 0);
+  // The separators follow the schedule box's height as the window sizes.
+  FFrames->LayoutTimeSchedules();
   if (FPages.Statistics != nullptr) FPages.Statistics->Refresh();
 }
 
