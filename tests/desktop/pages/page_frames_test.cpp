@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QScrollArea>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,6 +80,30 @@ TEST_F(PageFramesInWindow, ShowAndHideLeaveNothingBehind) {
   }
   EXPECT_EQ(Form->MainItemList()->Count(), items);
   EXPECT_EQ(Form->findChildren<QObject*>().size(), objects);
+}
+
+TEST(PageFramesSettings, RemoteOutputsFollowTheSettingsFileBothWays) {
+  TConfigFolder config;
+  TMessageBoxes boxes;
+  {
+    std::ofstream file(config.SettingsFile());
+    file << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<surpio_tesk_settings>"
+            "<remote_outputs_visible>1</remote_outputs_visible></surpio_tesk_settings>\n";
+  }
+  TProgramFolder folder{SURPIO_STUB_GOOD};
+  TSplashForm splash;
+  TMainForm form(splash, folder.Path());
+  form.AEMainIdle();
+  ASSERT_TRUE(form.Running());
+  EXPECT_TRUE(form.RemoteOutputs());
+  EXPECT_NE(form.Pages().Outputs[11], nullptr);
+  form.HideRemoteOutputs();
+  boxes.Answers = {1};
+  form.close();
+  std::ifstream file(config.SettingsFile());
+  const std::string saved((std::istreambuf_iterator<char>(file)), {});
+  EXPECT_NE(saved.find("<remote_outputs_visible>0</remote_outputs_visible>"), std::string::npos)
+      << saved;
 }
 
 // TPageFrames over a fake host, with pages that note what they are asked.
