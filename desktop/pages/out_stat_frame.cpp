@@ -54,11 +54,11 @@ TFrmOutStat::TFrmOutStat(TPageHost& host, QWidget* parent) : TPageFrame(host, pa
   setFixedSize(Scaled(this, kWidth), Scaled(this, 66));
 
   FIndicators = {{
-      {IMNormal, nullptr, false, "LED_BLUE", Id(TMsg::HintNa), Id(TMsg::HintNn), false},
-      {IMDX, nullptr, false, "LED_PINK", Id(TMsg::HintCa), Id(TMsg::HintCn), false},
-      {IMEnforced, nullptr, true, "LED_GREEN", Id(TMsg::HintEa), Id(TMsg::HintEn), false},
-      {IMRestricted, nullptr, true, "LED_RED", Id(TMsg::HintRa), Id(TMsg::HintRn), false},
-      {IMExt, nullptr, false, "LED_GREEN", Id(TMsg::HintXa), Id(TMsg::HintXn), false},
+      {IMNormal, nullptr, false, "LED_BLUE", Id(TMsg::HintNa), Id(TMsg::HintNn), false, 0},
+      {IMDX, nullptr, false, "LED_PINK", Id(TMsg::HintCa), Id(TMsg::HintCn), false, 0},
+      {IMEnforced, nullptr, true, "LED_GREEN", Id(TMsg::HintEa), Id(TMsg::HintEn), false, 0},
+      {IMRestricted, nullptr, true, "LED_RED", Id(TMsg::HintRa), Id(TMsg::HintRn), false, 0},
+      {IMExt, nullptr, false, "LED_GREEN", Id(TMsg::HintXa), Id(TMsg::HintXn), false, 0},
   }};
   for (TIndicator& indicator : FIndicators) ShowIndicator(indicator, true);
 }
@@ -104,6 +104,9 @@ void TFrmOutStat::TriggerRead() {
 
 bool TFrmOutStat::ItemUpdated(const void* handle) {
   if (IsItem(lActPower, handle)) {
+    FPower = lActPower->GetValueAsInt();
+    SetTextIfChanged(EDActPower, Text(shared::PascalFormat("%s %s", lActPower->GetValueAsText(),
+                                                           Message(TMsg::Kw))));
     ShowPower();
     return true;
   }
@@ -121,6 +124,7 @@ bool TFrmOutStat::ItemUpdated(const void* handle) {
   }
   for (TIndicator& indicator : FIndicators) {
     if (IsItem(indicator.Item, handle)) {
+      indicator.Value = indicator.Item->GetValueAsInt();
       ShowIndicator(indicator, false);
       return true;
     }
@@ -131,11 +135,7 @@ bool TFrmOutStat::ItemUpdated(const void* handle) {
 void TFrmOutStat::Refresh() { ShowPower(); }
 
 void TFrmOutStat::ShowIndicator(TIndicator& indicator, bool force) {
-  bool on = false;
-  if (indicator.Item != nullptr) {
-    const std::int64_t value = indicator.Item->GetValueAsInt();
-    on = indicator.AboveZero ? value > 0 : value != 0;
-  }
+  const bool on = indicator.AboveZero ? indicator.Value > 0 : indicator.Value != 0;
   if (!force && on == indicator.Shown) return;
   indicator.Shown = on;
   indicator.Light->setPixmap(
@@ -150,19 +150,16 @@ void TFrmOutStat::SetColor(QLineEdit* edit, TColor color, TColor& shown) {
 }
 
 void TFrmOutStat::ShowPower() {
-  if (lActPower == nullptr) return;
-  const std::int64_t power = lActPower->GetValueAsInt();
   TColor color = clRed;
-  if (power == 0) {
-    // An output switched on that draws nothing blinks.
+  if (FPower == 0) {
+    // An output switched on that draws nothing blinks; restricted alone
+    // (index 3) does not switch it on.
     bool switchedOn = false;
-    for (TPageItem* item : {yActive, yDX, yEnforced, yExternal})
-      switchedOn = switchedOn || item->GetValueAsInt() != 0;
+    for (std::size_t i = 0; i < FIndicators.size(); ++i)
+      switchedOn = switchedOn || (i != 3 && FIndicators[i].Value != 0);
     color = switchedOn && !Host().BlinkPhase() ? clRed : clBlue;
   }
   SetColor(EDActPower, color, FPowerColor);
-  SetTextIfChanged(EDActPower, Text(shared::PascalFormat("%s %s", lActPower->GetValueAsText(),
-                                                         Message(TMsg::Kw))));
 }
 
 void TFrmOutStat::ShowEnergy() {

@@ -53,6 +53,7 @@ class TFrmOutStat final : public TPageFrame {
     std::uint16_t HintOn;
     std::uint16_t HintOff;
     bool Shown;
+    std::int64_t Value;  // as last reported
   };
   void ShowPower();
   void ShowEnergy();
@@ -69,6 +70,9 @@ class TFrmOutStat final : public TPageFrame {
   TPageItem* yRestricted = nullptr;
   TPageItem* yExternal = nullptr;
   std::array<TIndicator, 5> FIndicators{};
+  // The idle refresh works from what the updates brought, without asking
+  // the runtime again.
+  std::int64_t FPower = 0;
   TColor FPowerColor = clDefault;
   TColor FEnergyColor = clDefault;
 };
