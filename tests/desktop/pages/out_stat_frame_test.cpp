@@ -1,12 +1,13 @@
 // The output status page over in-memory items.
 
+#include "desktop/pages/out_stat_frame.h"
+
 #include <gtest/gtest.h>
 
 #include <QPalette>
 #include <memory>
 #include <string>
 
-#include "desktop/pages/out_stat_frame.h"
 #include "tests/desktop/pages/fake_page_items.h"
 
 namespace surpio::desk::test {
@@ -37,9 +38,10 @@ TEST_F(OutStatFrame, IdlePowerBlinksOnlyWhileTheOutputIsSwitchedOn) {
     const char* Even;  // colour with the blink phase set
     const char* Odd;
   };
-  for (const TCase& c : {TCase{"", 0, "blue", "blue"}, TCase{"Enforced1", 0, "blue", "red"},
-                         TCase{"Active1", 0, "blue", "red"}, TCase{"Restricted1", 0, "blue", "blue"},
-                         TCase{"Active1", 250, "red", "red"}}) {
+  for (const TCase& c :
+       {TCase{"", 0, "blue", "blue"}, TCase{"Enforced1", 0, "blue", "red"},
+        TCase{"Active1", 0, "blue", "red"}, TCase{"Restricted1", 0, "blue", "blue"},
+        TCase{"Active1", 250, "red", "red"}}) {
     for (const char* title : {"Active1", "DX1", "Enforced1", "Restricted1", "External1"})
       Host.Update(title, std::string(title) == c.Indicator ? 1 : 0);
     Host.Update("ActPower1", c.Power);
@@ -63,7 +65,8 @@ TEST_F(OutStatFrame, EnergyIsShownInWholeHundredthsOfKWh) {
 }
 
 TEST_F(OutStatFrame, IndicatorChangesOnlyWithItsState) {
-  EXPECT_EQ(Page->IMNormal->toolTip().toStdString(), "output is not activated by surplus regulation");
+  EXPECT_EQ(Page->IMNormal->toolTip().toStdString(),
+            "output is not activated by surplus regulation");
   Host.Update("Active1", 1);
   EXPECT_EQ(Page->IMNormal->toolTip().toStdString(), "output is activated by surplus regulation");
   // A second update with the same state leaves the picture as it is.
@@ -93,8 +96,8 @@ TEST_F(OutStatFrame, ClearForceAndReadReachAllEightItems) {
   Page->ClearValues();
   Page->ForceUpdate();
   Page->TriggerRead();
-  for (const char* title : {"ActPower1", "ActEnergy1", "MeasuredBy1", "Active1", "DX1",
-                            "Enforced1", "Restricted1", "External1"}) {
+  for (const char* title : {"ActPower1", "ActEnergy1", "MeasuredBy1", "Active1", "DX1", "Enforced1",
+                            "Restricted1", "External1"}) {
     EXPECT_EQ(Host.Item(title)->Calls,
               (std::vector<std::string>{"SetValueAsInt 0", "ForceUpdate", "TriggerRead"}))
         << title;
