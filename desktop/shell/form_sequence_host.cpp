@@ -39,7 +39,17 @@ bool TFormSequenceHost::MainDataReceived() {
   return FForm.FMainItems && FForm.FMainItems->RuntimeList().GetDataReceived() == 1;
 }
 
-void TFormSequenceHost::StoreControlsToItems() { FForm.StoreControlsToItems(); }
+void TFormSequenceHost::StoreControlsToItems() {
+  // Only the write's store applies requests that a file save keeps pending.
+  FForm.FStoringForWrite = true;
+  try {
+    FForm.StoreControlsToItems();
+  } catch (...) {
+    FForm.FStoringForWrite = false;
+    throw;
+  }
+  FForm.FStoringForWrite = false;
+}
 
 void TFormSequenceHost::ResetConnectionState(bool clearFirmwareFlags) {
   FForm.ResetConnectionState(clearFirmwareFlags);

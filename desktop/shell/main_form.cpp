@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -40,6 +41,9 @@
 #include "desktop/binding/qv_target_system.h"
 #include "desktop/binding/runtime_library.h"
 #include "desktop/binding/value_forms.h"
+#include "desktop/pages/page_frame.h"
+#include "desktop/pages/page_frames.h"
+#include "desktop/pages/page_item_map.h"
 #include "desktop/shell/action_rules.h"
 #include "desktop/shell/application_events.h"
 #include "desktop/shell/ascii_input.h"
@@ -479,6 +483,7 @@ void TMainForm::SaveSettings() {
   FSettings.SaveFolder = SDMain->InitialDir.toStdString();
   FSettings.Language = FLanguageName;
   FSettings.LogComInfo = FLogPage->CBLogComInfo->isChecked();
+  FSettings.RemoteOutputs = FRemoteOutputs;
   try {
     TSettingsFile::Save(path, FSettings, Helpers::ConfigDir(), FDrivers.get());
   } catch (const std::exception& e) {
@@ -526,10 +531,7 @@ void TMainForm::FirstIdle() {
     return;
   }
   SetTitle();
-  // The page frames: the external-station page's items, the output pages,
-  // the output status pages, the input pages, the input statistics page and
-  // the schedule pages (two steps); their Parts build them here.
-  for (int step = 0; step < 7; ++step) FSplash.Step();
+  CreatePageFrames();
   SetUpStatCombos();
   Helpers::FixControlHeights(this);
   FSplash.Step();
@@ -597,6 +599,7 @@ void TMainForm::Periodic() {
   // time costs a look at the zone file each time.
   FBlinkPhase = QDateTime::currentSecsSinceEpoch() % 2 == 0;
   FSequences->Idle();
+  RefreshPages();
   const int input = FInputPage->CoBInputCheck->currentIndex();
   if (input != FInputCheckIndex) {
     FInputCheckIndex = input;
@@ -702,6 +705,8 @@ void TMainForm::UpdateActions() {
   state.MainDataReceived = state.Status == qv::kStatusConnected && FMainItems &&
                            FMainItems->RuntimeList().GetDataReceived() == 1;
   state.TimeSyncCountdown = TimeSyncCountdown();
+  FTestAllowed = state.Status == qv::kStatusConnected && !state.Downloading &&
+                 state.MainDataReceived && state.ReadAllowed && state.WriteAllowed;
   const TActionEnabling on = ActionRules(state);
   FActions->Enable(on);
   // A manual update waits for a running server request.
@@ -827,7 +832,9 @@ void TMainForm::EventProgress(std::int32_t kind, std::int32_t state, std::int32_
 
 void TMainForm::EventItemUpdate(void* item) {
   Guarded("EventItemUpdate", [&] {
-    if (!FMainItems || FMainItems->IndexOfHandle(item) < 0) return;
+    // A page's item is one of the main list's; others are looked up there.
+    const bool pageItem = FPageItems && FPageItems->PageOf(item) != nullptr;
+    if (!FMainItems || (!pageItem && FMainItems->IndexOfHandle(item) < 0)) return;
     if (FShade) FShade->ItemArrived();
     FSequences->ItemArrived();
     struct TFlag {
@@ -835,7 +842,7 @@ void TMainForm::EventItemUpdate(void* item) {
       explicit TFlag(bool& flag) : Flag(flag) { Flag = true; }
       ~TFlag() { Flag = false; }
     } inUpdate(FInItemUpdate);
-    if (FDisplay) RouteItemUpdate(item, *FDisplay, FPages);
+    if (FDisplay) RouteItemUpdate(item, *FDisplay, FPages, FPageItems.get());
   });
 }
 
@@ -1028,6 +1035,28 @@ void TMainForm::RemoveDataItem(TQVDataItem* item) {
   if (FMainItems && item != nullptr) FMainItems->RemoveItem(item);
 }
 
+TPageItem* TMainForm::AddDataItem(TPageSeam& page, const std::string& title,
+                                  const std::string& symbol, std::int32_t usage,
+                                  std::int32_t digits, std::int32_t format, double multiplier,
+                                  std::int32_t count, std::int32_t dataType) {
+  TQVDataItem* item =
+      AddDataItem(title, symbol, usage, digits, format, multiplier, count, dataType);
+  if (item == nullptr) return nullptr;
+  if (!FPageItems) FPageItems = std::make_unique<TPageItemMap>();
+  return &FPageItems->Add(page, *item);
+}
+
+void TMainForm::RemoveDataItem(TPageItem* item) {
+  if (!FPageItems) return;
+  RemoveDataItem(FPageItems->Remove(item));
+}
+
+bool TMainForm::WriteNow(TPageItem& item, std::int64_t value, TCommandOwner& owner) {
+  TQVDataItem* wrapped = FPageItems ? FPageItems->Wrapped(&item) : nullptr;
+  if (wrapped == nullptr || !FGateway) return false;
+  return FGateway->Write(*wrapped, value, owner);
+}
+
 // ---- Closing and destruction ------------------------------------------------------------
 
 void TMainForm::closeEvent(QCloseEvent* event) {
@@ -1063,6 +1092,13 @@ void TMainForm::FormDestroy() {
     const TErrorHandler keep = events.OnError;
     events = TQVProjectGroupEvents{};
     events.OnError = keep;
+  }
+  // The pages give their items back while the item list is still there.
+  std::vector<QPointer<TPageFrame>> pages;
+  for (TPageFrame* page : findChildren<TPageFrame*>()) pages.emplace_back(page);
+  for (const QPointer<TPageFrame>& page : pages) {
+    FPages.Remove(page.data());
+    delete page.data();
   }
   FGateway.reset();
   FCommandPort.reset();

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/pages/page_host.h"
 #include "desktop/shell/app_settings.h"
 #include "desktop/shell/command_gateway.h"
 #include "desktop/shell/config_file.h"
@@ -48,6 +49,9 @@ class TMainItemDisplay;
 class TOtherSettingsPage;
 class TOtherStatusPanel;
 class TOutStatsPanel;
+class TPageFrames;
+struct TPageFactory;
+class TPageItemMap;
 class TPowersPanel;
 class TProgressForm;
 class TQVComProfile;
@@ -63,7 +67,7 @@ class TSplashForm;
 class TWindowFrame;
 class TsPanel;
 
-class TMainForm : public QMainWindow {
+class TMainForm : public QMainWindow, public TPageHost {
   Q_OBJECT
 
  public:
@@ -146,11 +150,28 @@ class TMainForm : public QMainWindow {
                            std::int32_t digits, std::int32_t format, double multiplier,
                            std::int32_t count, std::int32_t dataType);
   void RemoveDataItem(TQVDataItem* item);
+  // The pages' items: as above, their updates routed to the page.
+  TPageItem* AddDataItem(TPageSeam& page, const std::string& title, const std::string& symbol,
+                         std::int32_t usage, std::int32_t digits, std::int32_t format,
+                         double multiplier, std::int32_t count, std::int32_t dataType) override;
+  void RemoveDataItem(TPageItem* item) override;
+  bool WriteNow(TPageItem& item, std::int64_t value, TCommandOwner& owner) override;
   // Writes the log memo's lines to the file; throws shared::IoError.
   void SaveLogTo(const std::string& path) const;
   // The error list as exported: the header and the 20 entries, each field
   // followed by ";", each line by a line feed.
   [[nodiscard]] std::string ErrorListText() const;
+
+  // ---- The device pages' frames (main_form_pages.cpp) ----
+  // Add or remove the frames of outputs 7 to 12 (each a no-op when they are
+  // already so). Hiding must not run inside an item update.
+  void ShowRemoteOutputs();
+  void HideRemoteOutputs();
+  [[nodiscard]] bool RemoteOutputs() const noexcept { return FRemoteOutputs; }
+  // Equal heights for the schedule-group pages.
+  void LayoutTimeSchedules();
+  // Null until the first idle run made the frames.
+  [[nodiscard]] TPageFrames* Frames() const noexcept { return FFrames.get(); }
 
   // Sizes the window to its content within available, the screen's free
   // area (the first idle run gives the window's screen).
@@ -159,13 +180,14 @@ class TMainForm : public QMainWindow {
   // ---- State ----
   [[nodiscard]] bool Started() const noexcept { return FStarted; }
   [[nodiscard]] bool Running() const noexcept { return FRunning; }
-  [[nodiscard]] bool InItemUpdate() const noexcept { return FInItemUpdate; }
+  [[nodiscard]] bool InItemUpdate() const noexcept override { return FInItemUpdate; }
   [[nodiscard]] bool Reading() const noexcept { return FSequences->Reading(); }
-  [[nodiscard]] bool Writing() const noexcept { return FSequences->Writing(); }
+  [[nodiscard]] bool Writing() const noexcept override { return FSequences->Writing(); }
+  [[nodiscard]] bool StoringForWrite() const noexcept override { return FStoringForWrite; }
   [[nodiscard]] TConfigSequences& Sequences() const noexcept { return *FSequences; }
-  [[nodiscard]] bool LoadingFile() const noexcept { return FLoadingFile; }
+  [[nodiscard]] bool LoadingFile() const noexcept override { return FLoadingFile; }
   [[nodiscard]] std::int32_t TimeSyncCountdown() const noexcept { return FTimeSyncCountdown; }
-  [[nodiscard]] bool BlinkPhase() const noexcept { return FBlinkPhase; }
+  [[nodiscard]] bool BlinkPhase() const noexcept override { return FBlinkPhase; }
   [[nodiscard]] const TFirmwareChecks& FirmwareChecks() const noexcept { return FChecks; }
   [[nodiscard]] const TAppSettings& Settings() const noexcept { return FSettings; }
   [[nodiscard]] TQVProject* Project() const noexcept { return FProject.get(); }
@@ -198,6 +220,12 @@ class TMainForm : public QMainWindow {
   void LoadLanguage();
   void FormDestroy();
   void FirstIdle();
+  // The first idle run's page steps, one splash step each.
+  void CreatePageFrames();
+  // The idle run's page refreshes and output layout.
+  void RefreshPages();
+  // How the output and schedule pages are made and linked.
+  [[nodiscard]] TPageFactory PageFactory();
   bool CheckPlugins();
   void SizeToContent();
   void Periodic();
@@ -262,6 +290,8 @@ class TMainForm : public QMainWindow {
   std::int32_t FCodecIndex = -1;
   std::int32_t FLoaderIndex = -1;
   std::unique_ptr<TDataItemList> FMainItems;
+  std::unique_ptr<TPageItemMap> FPageItems;
+  std::unique_ptr<TPageFrames> FFrames;
   // The read and write, and the gateway's owner of what nobody recorded;
   // made first, they outlive the gateway.
   std::unique_ptr<TFormSequenceHost> FSequenceHost;
@@ -290,6 +320,11 @@ class TMainForm : public QMainWindow {
   std::int32_t FInputCheckIndex = -1;
   bool FBlinkPhase = false;
   bool FLoadingFile = false;
+  bool FStoringForWrite = false;
+  bool FRemoteOutputs = false;
+  // TEST may be asked for (connected, no download, the main list's data
+  // in, read and write permitted); taken with the actions' states.
+  bool FTestAllowed = false;
   std::int32_t FTimeSyncCountdown = 0;
   std::int64_t FClockSecond = -1;  // the PC clock's second last shown
   std::string FConnectionText;

@@ -13,7 +13,7 @@ out=$(cd "$out" && pwd)
 flags="-m32 -ffreestanding -nostdlib -static -O0 -gz=none -gno-record-gcc-switches \
   -fno-toplevel-reorder -fdebug-prefix-map=$out=. -fdebug-prefix-map=$here=. \
   -fdebug-prefix-map=$here/src=../src -Wl,--build-id=none"
-units="system.c meas.c clock.c config.c errlog.c stat.c weavio.c"
+units="system.c meas.c clock.c config.c errlog.c stat.c weavio.c inputs.c outputs.c"
 sources=""
 for unit in $units; do sources="$sources $here/src/$unit"; done
 # shellcheck disable=SC2086

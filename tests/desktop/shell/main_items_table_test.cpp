@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <set>
 
+#include "desktop/pages/input_items.h"
+#include "desktop/pages/out_stat_items.h"
+#include "desktop/pages/output_items.h"
+#include "desktop/pages/tim_sch_items.h"
 #include "tests/runtime/kernel/debug_info_harness.h"
 
 namespace surpio::desk {
@@ -96,6 +100,48 @@ TEST_P(MainItemsAgainstTheFirmware, EverySymbolResolvesToAFittingVariable) {
       EXPECT_TRUE(IsSigned(found.DataType));  // powers and voltages take both signs
     }
   }
+}
+
+// The pages' tables, each with its number of channels (and rows).
+struct TPageTableCase {
+  const char* Name;
+  const TPageItemTable& Table;
+  int Channels;
+  int Rows;
+};
+
+TEST_P(MainItemsAgainstTheFirmware, EveryPageSymbolResolvesToAFittingVariable) {
+  const std::vector<TPageTableCase> tables = {{"inputs", InputItems(), 4, 1},
+                                              {"output status", OutStatItems(), 12, 1},
+                                              {"outputs", OutputItems(), 12, 1},
+                                              {"time schedules", TimSchItems(), 12, 2}};
+  for (const TPageTableCase& c : tables) {
+    for (int channel = 0; channel < c.Channels; ++channel) {
+      for (int row = 0; row < c.Rows; ++row) {
+        for (const TPageItemDef& item : c.Table.Items) {
+          const std::string symbol = PageItemSymbol(c.Table, item, channel, row);
+          SCOPED_TRACE(std::string(c.Name) + " " + symbol);
+          runtime::TSymbolResolution found;
+          found.DataType = kMainItemDataType;
+          ASSERT_TRUE(H.Wrapper.ResolveSymbol(symbol, found, nullptr));
+          EXPECT_EQ(found.ElementCount, static_cast<std::uint32_t>(item.Count));
+          if (item.Format == 4) {
+            EXPECT_EQ(found.DataType, shared::idtI8);
+          } else {
+            EXPECT_LE(found.DataType, shared::idtU64);
+          }
+          if (item.Multiplier != 1) {
+            EXPECT_TRUE(IsSigned(found.DataType));
+          }
+        }
+      }
+    }
+  }
+  // Past the last channel nothing resolves.
+  runtime::TSymbolResolution found;
+  found.DataType = kMainItemDataType;
+  EXPECT_FALSE(H.Wrapper.ResolveSymbol(PageItemSymbol(InputItems(), InputItems().Items.front(), 4),
+                                       found, nullptr));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, MainItemsAgainstTheFirmware,

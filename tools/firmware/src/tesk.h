@@ -123,4 +123,74 @@ extern uint8 abStatAssign[PHASES][STAT_KINDS][STAT_TARIFFS];
 /* ---- weavio.c: external network ---- */
 extern uint8 bNetPresent; /* 0 none, 1 gateway, 2 router */
 
+/* ---- inputs.c: measuring input settings ---- */
+struct TInputCfg {
+  uint8 yPhase;      /* 0 L1, 1 L2, 2 L3 */
+  uint8 yCurrentDir; /* 0 normal, 1 reversed */
+  uint8 yFunc;       /* 0 power, 1 S0 pulses, 2 NTC, 3 PT1000, 4 binary */
+  int32 lPulsesPerKWH;
+  int32 lEnergyOffset; /* 0.01 kWh */
+  int64 llPulses;      /* pulses counted; the PC writes 0 to reset */
+  uint16 wIMul;        /* external current transformer ratio */
+  uint16 wIDiv;
+};
+
+extern struct TInputCfg asInputCfg[INPUTS];
+
+/* ---- outputs.c: output settings, state and time schedules ---- */
+#define OUTPUTS 12
+#define TIME_SCHEDULES 2
+
+struct TOutputCfg {
+  uint8 yType; /* output hardware kind, reported by the device */
+  uint8 yFunc;
+  uint8 yFuncReceived; /* function the device runs when it differs */
+  char aDesc[8];       /* output name */
+  uint8 yPrio;
+  uint8 yPhase;
+  int32 lPower; /* 0.01 kW */
+  int32 lSSRMinPower;
+  int32 lSSRMaxPower;
+  int32 lSSRRegI;
+  uint8 yPWMMinLevel; /* % */
+  uint8 yPWMMaxLevel;
+  uint8 yMeasInput;
+  int32 lEnergyLimit; /* 0.01 kWh */
+  int32 lRelayTimeOn; /* s */
+  int32 lRelay_TO;    /* s left */
+  int32 lRelayTimeOff;
+  int32 lRelay_TF;
+  uint8 yDXFullPower;
+  uint8 yTest;    /* 1 starts, 0 stops the output test */
+  int32 lTest_TO; /* -s left of a running test, -1 without a limit */
+  uint8 yPrioCount;
+  uint8 yDuplicateTo;
+  uint8 yInverted;
+  uint8 y3fMode;
+  uint8 yTimSchCount;
+};
+
+struct TOutputState {
+  int32 lActPower;  /* 0.01 kW */
+  int32 lActEnergy; /* 0.01 kWs */
+  uint8 yMeasured;  /* measuring input, 0 assumed */
+  uint8 yActive;
+  uint8 yDX;
+  uint8 yEnforced;
+  uint8 yRestricted;
+  uint8 yExternal;
+};
+
+struct TTimeSch {
+  uint16 wOnTime; /* minutes of the day */
+  uint16 wOffTime;
+  uint16 wFlags;      /* mode, low tariff, energy, weekdays */
+  uint16 wPower;      /* % */
+  int32 lEnergyLimit; /* 0.01 kWh */
+};
+
+extern struct TOutputCfg asOutputCfg[OUTPUTS];
+extern struct TOutputState asOutputState[OUTPUTS];
+extern struct TTimeSch asTimeSch[OUTPUTS][TIME_SCHEDULES];
+
 #endif

@@ -8,6 +8,7 @@ typedef short int16;
 typedef unsigned short uint16;
 typedef int int32;
 typedef unsigned int uint32;
+typedef long long int64;
 
 /* Date and time in 32 bits: bits 26..31 year - 2000, 22..25 month - 1,
    17..21 day - 1, 12..16 hour, 6..11 minute, 0..5 second. */

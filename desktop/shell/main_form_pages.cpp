@@ -1,0 +1,143 @@
+// TMainForm's steps around its device page frames: making them at the first
+// idle run, showing and hiding the remote outputs, and the idle refresh.
+// The frames themselves are TPageFrames'.
+
+#include <QComboBox>
+#include <QScrollArea>
+#include <cassert>
+
+#include "desktop/binding/data_item_list.h"
+#include "desktop/binding/qv_project.h"
+#include "desktop/pages/output_frame.h"
+#include "desktop/pages/page_frames.h"
+#include "desktop/pages/tim_sch_group_frame.h"
+#include "desktop/shell/data_module_images.h"
+#include "desktop/shell/input_settings_page.h"
+#include "desktop/shell/legacy.h"
+#include "desktop/shell/main_form.h"
+#include "desktop/shell/other_settings_page.h"
+#include "desktop/shell/out_stats_panel.h"
+#include "desktop/shell/progress_form.h"
+#include "desktop/shell/scroll_box_page.h"
+#include "desktop/shell/splash_form.h"
+#include "desktop/widgets/control_helpers.h"
+
+namespace surpio::desk {
+
+TPageFactory TMainForm::PageFactory() {
+  TPageFactory factory;
+  factory.Output = [this](TPageHost& host, QWidget* parent, int slot) -> TPageFrame* {
+    TFrmOutput::TQueries queries;
+    queries.SumRegulation = [this] { return FOtherPage->CoBRegMode->currentIndex() > 0; };
+    queries.TestAllowed = [this] { return FTestAllowed; };
+    auto* page = new TFrmOutput(host, std::move(queries), parent);
+    page->Init(slot);
+    page->UpdateCaptions();
+    page->IMGlyph->setPixmap(TDataModuleImages::Instance().Picture(TLegacy::OutputImage(slot + 1)));
+    return page;
+  };
+  factory.Schedule = [this](TPageHost& host, QWidget* parent, int slot,
+                            TPageFrame* output) -> TPageFrame* {
+    auto* page = new TFrmTimSchGroup(host, parent);
+    page->Init(slot);
+    page->UpdateCaptions();
+    if (auto* outputPage = dynamic_cast<TFrmOutput*>(output)) {
+      page->SetCountItem(outputPage->Item(TFrmOutput::yTimSchCount));
+      outputPage->SetSchedulePage(page);
+    }
+    page->SetProject(FProject.get());
+    page->LBOutputName->setText(QString::fromStdString(TLegacy::OutputName(slot + 1)));
+    page->SetOnHeightChanged([this] { LayoutTimeSchedules(); });
+    return page;
+  };
+  factory.RefreshOutput = [](TPageFrame& output, bool regulation) {
+    static_cast<TFrmOutput&>(output).Refresh(regulation);
+  };
+  factory.Link = [](TPageFrame* output, TFrmOutStat* status, TPageFrame* schedule) {
+    auto* outputPage = dynamic_cast<TFrmOutput*>(output);
+    if (outputPage == nullptr) return;
+    // The statistics page's link joins here once that page exists.
+    if (status != nullptr) {
+      outputPage->NameEvent().Add({status, "OutputNameChanged"}, [status](const std::string& name) {
+        status->OutputNameChanged(name);
+      });
+    }
+    if (auto* group = dynamic_cast<TFrmTimSchGroup*>(schedule)) {
+      outputPage->FunctionEvent().Add(
+          {group, "OutputFunctionChanged"},
+          [group](std::int32_t function) { group->OutputFunctionChanged(function); });
+    }
+  };
+  return factory;
+}
+
+void TMainForm::CreatePageFrames() {
+  FRemoteOutputs = FSettings.RemoteOutputs;
+  TPagePlaces places;
+  places.InputPanel = FInputPage->PNInputSettings;
+  places.FBPanel = FInputPage->PNANDISettings;
+  places.OutputBox = FOutputPage->Box;
+  places.OutputContent = FOutputPage->Content;
+  places.StatusBox = FOutStats->SBOSt;
+  places.StatusContent = FOutStats->SBOSt->widget();
+  places.ScheduleBox = FSchedulePage->Box;
+  places.ScheduleContent = FSchedulePage->Content;
+  FFrames = std::make_unique<TPageFrames>(*this, FPages, places, PageFactory());
+
+  FSplash.Step();  // the external-station page's items (its own page)
+  FFrames->CreateOutputFrames(FRemoteOutputs, false);
+  FFrames->SetRemoteOutputsVisible(FRemoteOutputs);
+  FSplash.Step();
+  FFrames->CreateOutStatFrames(FRemoteOutputs, false);
+  FSplash.Step();
+  FFrames->CreateInputFrames();
+  FSplash.Step();
+  FSplash.Step();  // the input statistics page (its own page)
+  FFrames->CreateTimSchGroupFrames(FRemoteOutputs, false);
+  FFrames->SetRemoteOutputsVisible(FRemoteOutputs);
+  FSplash.Step();
+  FSplash.Step();
+  FFrames->LinkOutputs();
+}
+
+void TMainForm::ShowRemoteOutputs() {
+  if (FRemoteOutputs || !FFrames) return;
+  FFrames->CreateOutputFrames(true, FRunning);
+  FFrames->CreateOutStatFrames(true, FRunning);
+  FFrames->CreateTimSchGroupFrames(true, FRunning);
+  FFrames->SetRemoteOutputsVisible(true);
+  FFrames->LinkOutputs();
+  if (Reading() && FMainItems) FProgress->SetMax("read", FMainItems->Count() / 10);
+  PCConfig->hide();
+  Helpers::FixControlHeights(this);
+  PCConfig->show();
+  if (FProject) FProject->BuildCollections();
+  FRemoteOutputs = true;
+}
+
+void TMainForm::HideRemoteOutputs() {
+  // Freeing pages while one of them shows an update would pull it away
+  // under the caller.
+  assert(!FInItemUpdate);
+  if (!FRemoteOutputs || !FFrames) return;
+  FFrames->FreeRemoteFrames();
+  FFrames->SetRemoteOutputsVisible(false);
+  if (FProject) FProject->BuildCollections();
+  FRemoteOutputs = false;
+}
+
+void TMainForm::RefreshPages() {
+  if (!FFrames) return;
+  if (FPages.InputStat != nullptr) FPages.InputStat->Refresh();
+  FFrames->LayoutOutputs();
+  FFrames->Refresh(FOtherPage->CoBRegMode->currentIndex() > 0);
+  // The separators follow the schedule box's height as the window sizes.
+  FFrames->LayoutTimeSchedules();
+  if (FPages.Statistics != nullptr) FPages.Statistics->Refresh();
+}
+
+void TMainForm::LayoutTimeSchedules() {
+  if (FFrames) FFrames->LayoutTimeSchedules();
+}
+
+}  // namespace surpio::desk
