@@ -297,6 +297,16 @@ TEST_F(OutputFrame, TestButtonWritesOnceThroughTheHost) {
   EXPECT_FALSE(Page.CoBPhase->isEnabled());
 }
 
+TEST_F(OutputFrame, GoingPageDropsTheCompletionOfItsTest) {
+  const auto* page = new TFrmOutput(Host, {nullptr, [] { return true; }});
+  const_cast<TFrmOutput*>(page)->Init(6);
+  const_cast<TFrmOutput*>(page)->BUTestClick();
+  ASSERT_EQ(Host.Writes.size(), 1u);
+  const TCommandOwner* owner = Host.WriteOwners.back();
+  delete page;
+  EXPECT_EQ(std::count(Host.Forgotten.begin(), Host.Forgotten.end(), owner), 1);
+}
+
 TEST_F(OutputFrame, ScheduleCountGoesToTheSchedulePage) {
   struct TSchedulePage : TPageSeam {
     const void* Shown = nullptr;
