@@ -298,9 +298,9 @@ TEST_F(OutputFrame, TestButtonWritesOnceThroughTheHost) {
 }
 
 TEST_F(OutputFrame, GoingPageDropsTheCompletionOfItsTest) {
-  const auto* page = new TFrmOutput(Host, {nullptr, [] { return true; }});
-  const_cast<TFrmOutput*>(page)->Init(6);
-  const_cast<TFrmOutput*>(page)->BUTestClick();
+  auto* page = new TFrmOutput(Host, {nullptr, [] { return true; }});
+  page->Init(6);
+  page->BUTestClick();
   ASSERT_EQ(Host.Writes.size(), 1u);
   const TCommandOwner* owner = Host.WriteOwners.back();
   delete page;
