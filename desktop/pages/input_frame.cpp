@@ -75,8 +75,8 @@ TFrmInput::TFrmInput(TPageHost& host, QWidget* parent) : TPageFrame(host, parent
   Place(LBOrigin, 0, kGroupTop - 16, kWidth, 32);
   Place(EDOrigin, 0, 162, kWidth, 22);
   Place(CBReset, 0, 190, kWidth, 20);
-  Place(LBImpulses, 0, 214, kWidth, 32);
-  Place(EDImpulses, 0, 250, kWidth, 22);
+  Place(LBImpulses, 0, 212, kWidth, 48);
+  Place(EDImpulses, 0, 262, kWidth, 22);
 
   const std::string phase = Message(TMsg::PhaseS);
   for (const char* n : {"1", "2", "3"}) CoBPhase->addItem(QString::fromStdString(phase + n));

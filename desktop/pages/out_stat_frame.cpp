@@ -17,7 +17,7 @@
 namespace surpio::desk {
 namespace {
 
-constexpr int kWidth = 400;
+constexpr int kWidth = 290;
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
@@ -39,14 +39,16 @@ TFrmOutStat::TFrmOutStat(TPageHost& host, QWidget* parent) : TPageFrame(host, pa
   IMRestricted = NewIndicator(this, "IMRestricted");
   IMExt = NewIndicator(this, "IMExt");
 
-  Place(LBOutputName, 0, 0, kWidth, 18);
-  Place(LBActPower, 0, 22, 190, 18);
+  // The indicators share the title's row, at its right.
+  constexpr int kLights = kWidth - 5 * 19;
+  Place(LBOutputName, 0, 0, kLights - 4, 18);
+  Place(LBActPower, 0, 22, 150, 18);
   Place(EDActPower, 0, 40, 100, 22);
-  Place(LBActEnergy, 200, 22, 110, 18);
-  Place(EDActEnergy, 200, 40, 100, 22);
-  int left = 306;
+  Place(LBActEnergy, 154, 22, kWidth - 154, 18);
+  Place(EDActEnergy, 154, 40, 100, 22);
+  int left = kLights;
   for (QLabel* light : {IMNormal, IMDX, IMEnforced, IMRestricted, IMExt}) {
-    Place(light, left, 42, 18, 18);
+    Place(light, left, 0, 18, 18);
     left += 19;
   }
   setFixedSize(Scaled(this, kWidth), Scaled(this, 66));

@@ -190,10 +190,10 @@ void TPageFrames::Refresh(bool regulation) {
 void TPageFrames::LayoutOutputs() {
   int tallest = 0;
   for (const QPointer<TPageFrame>& page : FOutputs)
-    if (page) tallest = std::max(tallest, page->sizeHint().height());
+    if (page) tallest = std::max(tallest, page->height());
   if (tallest == 0) return;
   for (const QPointer<TPageFrame>& page : FOutputs)
-    if (page && page->height() != tallest) page->setFixedHeight(tallest);
+    if (page && page->height() != tallest) page->resize(page->width(), tallest);
   QWidget* content = FPlaces.OutputContent;
   const int height = tallest + Scaled(content, 4);
   if (content->minimumHeight() != height) content->setMinimumHeight(height);

@@ -686,8 +686,8 @@ void TMainForm::UpdateActions() {
   state.MainDataReceived = state.Status == qv::kStatusConnected && FMainItems &&
                            FMainItems->RuntimeList().GetDataReceived() == 1;
   state.TimeSyncCountdown = TimeSyncCountdown();
-  FTestAllowed =
-      state.MainDataReceived && !state.Downloading && state.ReadAllowed && state.WriteAllowed;
+  FTestAllowed = state.Status == qv::kStatusConnected && !state.Downloading &&
+                 state.MainDataReceived && state.ReadAllowed && state.WriteAllowed;
   const TActionEnabling on = ActionRules(state);
   FActions->Enable(on);
   FCommands->CoBConnect->setEnabled(on.Connect);
@@ -811,7 +811,9 @@ void TMainForm::EventProgress(std::int32_t kind, std::int32_t state, std::int32_
 
 void TMainForm::EventItemUpdate(void* item) {
   Guarded("EventItemUpdate", [&] {
-    if (!FMainItems || FMainItems->IndexOfHandle(item) < 0) return;
+    // A page's item is one of the main list's; others are looked up there.
+    const bool pageItem = FPageItems && FPageItems->PageOf(item) != nullptr;
+    if (!FMainItems || (!pageItem && FMainItems->IndexOfHandle(item) < 0)) return;
     if (FShade) FShade->ItemArrived();
     FSequences->ItemArrived();
     struct TFlag {

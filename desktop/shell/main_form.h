@@ -220,10 +220,10 @@ class TMainForm : public QMainWindow, public TPageHost {
   void FirstIdle();
   // The first idle run's page steps, one splash step each.
   void CreatePageFrames();
-  // Makes and links the output and schedule pages for TPageFrames.
-  [[nodiscard]] TPageFactory PageFactory();
   // The idle run's page refreshes and output layout.
   void RefreshPages();
+  // How the output and schedule pages are made and linked.
+  [[nodiscard]] TPageFactory PageFactory();
   bool CheckPlugins();
   void SizeToContent();
   void Periodic();
@@ -289,8 +289,6 @@ class TMainForm : public QMainWindow, public TPageHost {
   std::unique_ptr<TDataItemList> FMainItems;
   std::unique_ptr<TPageItemMap> FPageItems;
   std::unique_ptr<TPageFrames> FFrames;
-  // An output's TEST may run (set with the actions' states at each idle run).
-  bool FTestAllowed = false;
   // The read and write, and the gateway's owner of what nobody recorded;
   // made first, they outlive the gateway.
   std::unique_ptr<TFormSequenceHost> FSequenceHost;
@@ -320,6 +318,9 @@ class TMainForm : public QMainWindow, public TPageHost {
   bool FLoadingFile = false;
   bool FStoringForWrite = false;
   bool FRemoteOutputs = false;
+  // TEST may be asked for (connected, no download, the main list's data
+  // in, read and write permitted); taken with the actions' states.
+  bool FTestAllowed = false;
   std::int32_t FTimeSyncCountdown = 0;
   std::int64_t FClockSecond = -1;  // the PC clock's second last shown
   std::string FConnectionText;

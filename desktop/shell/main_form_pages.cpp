@@ -24,6 +24,53 @@
 
 namespace surpio::desk {
 
+TPageFactory TMainForm::PageFactory() {
+  TPageFactory factory;
+  factory.Output = [this](TPageHost& host, QWidget* parent, int slot) -> TPageFrame* {
+    TFrmOutput::TQueries queries;
+    queries.SumRegulation = [this] { return FOtherPage->CoBRegMode->currentIndex() > 0; };
+    queries.TestAllowed = [this] { return FTestAllowed; };
+    auto* page = new TFrmOutput(host, std::move(queries), parent);
+    page->Init(slot);
+    page->UpdateCaptions();
+    page->IMGlyph->setPixmap(TDataModuleImages::Instance().Picture(TLegacy::OutputImage(slot + 1)));
+    return page;
+  };
+  factory.Schedule = [this](TPageHost& host, QWidget* parent, int slot,
+                            TPageFrame* output) -> TPageFrame* {
+    auto* page = new TFrmTimSchGroup(host, parent);
+    page->Init(slot);
+    page->UpdateCaptions();
+    if (auto* outputPage = dynamic_cast<TFrmOutput*>(output)) {
+      page->SetCountItem(outputPage->Item(TFrmOutput::yTimSchCount));
+      outputPage->SetSchedulePage(page);
+    }
+    page->SetProject(FProject.get());
+    page->LBOutputName->setText(QString::fromStdString(TLegacy::OutputName(slot + 1)));
+    page->SetOnHeightChanged([this] { LayoutTimeSchedules(); });
+    return page;
+  };
+  factory.RefreshOutput = [](TPageFrame& output, bool regulation) {
+    static_cast<TFrmOutput&>(output).Refresh(regulation);
+  };
+  factory.Link = [](TPageFrame* output, TFrmOutStat* status, TPageFrame* schedule) {
+    auto* outputPage = dynamic_cast<TFrmOutput*>(output);
+    if (outputPage == nullptr) return;
+    // The statistics page's link joins here once that page exists.
+    if (status != nullptr) {
+      outputPage->NameEvent().Add({status, "OutputNameChanged"}, [status](const std::string& name) {
+        status->OutputNameChanged(name);
+      });
+    }
+    if (auto* group = dynamic_cast<TFrmTimSchGroup*>(schedule)) {
+      outputPage->FunctionEvent().Add(
+          {group, "OutputFunctionChanged"},
+          [group](std::int32_t function) { group->OutputFunctionChanged(function); });
+    }
+  };
+  return factory;
+}
+
 void TMainForm::CreatePageFrames() {
   FRemoteOutputs = FSettings.RemoteOutputs;
   TPagePlaces places;
@@ -51,49 +98,6 @@ void TMainForm::CreatePageFrames() {
   FSplash.Step();
   FSplash.Step();
   FFrames->LinkOutputs();
-}
-
-TPageFactory TMainForm::PageFactory() {
-  TPageFactory factory;
-  factory.Output = [this](TPageHost& host, QWidget* parent, int slot) -> TPageFrame* {
-    // The window's regulation mode reaches the page through RefreshOutput.
-    auto* page = new TFrmOutput(host, {nullptr, [this] { return FTestAllowed; }}, parent);
-    page->Init(slot);
-    page->UpdateCaptions();
-    page->IMGlyph->setPixmap(TDataModuleImages::Instance().Picture(TLegacy::OutputImage(slot + 1)));
-    return page;
-  };
-  factory.Schedule = [this](TPageHost& host, QWidget* parent, int slot,
-                            TPageFrame* output) -> TPageFrame* {
-    auto* page = new TFrmTimSchGroup(host, parent);
-    page->Init(slot);
-    page->UpdateCaptions();
-    if (auto* outputPage = dynamic_cast<TFrmOutput*>(output))
-      page->SetCountItem(outputPage->Item(TFrmOutput::yTimSchCount));
-    page->SetProject(FProject.get());
-    page->SetOnHeightChanged([this] { LayoutTimeSchedules(); });
-    return page;
-  };
-  factory.RefreshOutput = [](TPageFrame& output, bool regulation) {
-    if (auto* page = dynamic_cast<TFrmOutput*>(&output)) page->Refresh(regulation);
-  };
-  factory.Link = [](TPageFrame* output, TFrmOutStat* status, TPageFrame* schedule) {
-    auto* outputPage = dynamic_cast<TFrmOutput*>(output);
-    auto* schedulePage = dynamic_cast<TFrmTimSchGroup*>(schedule);
-    if (outputPage == nullptr) return;
-    outputPage->SetSchedulePage(schedulePage);
-    if (status != nullptr) {
-      outputPage->NameEvent().Add(
-          {status, "OutputNameChanged"},
-          [status](const std::string& label) { status->OutputNameChanged(label); });
-    }
-    if (schedulePage != nullptr) {
-      outputPage->FunctionEvent().Add(
-          {schedulePage, "OutputFunctionChanged"},
-          [schedulePage](std::int32_t function) { schedulePage->OutputFunctionChanged(function); });
-    }
-  };
-  return factory;
 }
 
 void TMainForm::ShowRemoteOutputs() {
@@ -127,6 +131,8 @@ void TMainForm::RefreshPages() {
   if (FPages.InputStat != nullptr) FPages.InputStat->Refresh();
   FFrames->LayoutOutputs();
   FFrames->Refresh(FOtherPage->CoBRegMode->currentIndex() > 0);
+  // The separators follow the schedule box's height as the window sizes.
+  FFrames->LayoutTimeSchedules();
   if (FPages.Statistics != nullptr) FPages.Statistics->Refresh();
 }
 

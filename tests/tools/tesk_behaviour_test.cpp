@@ -124,6 +124,68 @@ TEST_F(TeskBehaviour, EachTickMovesClockCounterAndPowers) {
   EXPECT_NE(Get("meas.c@sInCheck[3].awCSamples", 59), 0);
 }
 
+TEST_F(TeskBehaviour, OutputsMoveTheirStatusAndCountDowns) {
+  // Over two minutes every indicator of the five kinds lights somewhere, a
+  // live power appears and its energy adds up, second by second.
+  std::array<bool, 5> lit{};
+  std::int64_t energy = 0;
+  bool powered = false;
+  const char* kinds[] = {"yActive", "yDX", "yEnforced", "yRestricted", "yExternal"};
+  for (int tick = 0; tick < 120; ++tick) {
+    const std::int64_t before = Get("outputs.c@asOutputState[0].lActEnergy");
+    Device->Advance(1);
+    const std::int64_t power = Get("outputs.c@asOutputState[0].lActPower");
+    EXPECT_EQ(Get("outputs.c@asOutputState[0].lActEnergy"), before + power) << tick;
+    powered = powered || power > 0;
+    energy = Get("outputs.c@asOutputState[0].lActEnergy");
+    for (int o = 0; o < 12; ++o)
+      for (int k = 0; k < 5; ++k)
+        lit[k] =
+            lit[k] || Get("outputs.c@asOutputState[" + std::to_string(o) + "]." + kinds[k]) != 0;
+  }
+  EXPECT_TRUE(powered);
+  EXPECT_GT(energy, 0);
+  for (int k = 0; k < 5; ++k) EXPECT_TRUE(lit[k]) << kinds[k];
+  EXPECT_EQ(Get("outputs.c@asOutputState[1].yMeasured"), 2);
+
+  // A relay output counts down the time of the state it is in.
+  const std::int64_t on = Get("outputs.c@asOutputState[4].yActive") != 0 ||
+                          Get("outputs.c@asOutputState[4].yEnforced") != 0 ||
+                          Get("outputs.c@asOutputState[4].yDX") != 0 ||
+                          Get("outputs.c@asOutputState[4].yExternal") != 0;
+  const std::int64_t running =
+      Get(on ? "outputs.c@asOutputCfg[4].lRelay_TO" : "outputs.c@asOutputCfg[4].lRelay_TF");
+  EXPECT_GE(running, 0);
+  EXPECT_LE(running, 15);
+  EXPECT_EQ(Get(on ? "outputs.c@asOutputCfg[4].lRelay_TF" : "outputs.c@asOutputCfg[4].lRelay_TO"),
+            0);
+}
+
+TEST_F(TeskBehaviour, TestRunsUntilStoppedOrItsLimit) {
+  // Without a limit the count-down stays at -1 until the host stops it.
+  HostWrite("outputs.c@asOutputCfg[2].yTest", 1);
+  EXPECT_EQ(Get("meas.c@sFlags.bInfTestActive:1"), 1);
+  EXPECT_EQ(Get("outputs.c@asOutputCfg[2].lTest_TO"), -1);
+  Device->Advance(3);
+  EXPECT_EQ(Get("outputs.c@asOutputCfg[2].lTest_TO"), -1);
+  EXPECT_EQ(Get("outputs.c@asOutputState[2].lActPower"), Get("outputs.c@asOutputCfg[2].lPower"));
+  HostWrite("outputs.c@asOutputCfg[2].yTest", 0);
+  EXPECT_EQ(Get("meas.c@sFlags.bInfTestActive:1"), 0);
+  EXPECT_EQ(Get("outputs.c@asOutputCfg[2].lTest_TO"), 0);
+
+  // With a limit of 1 minute it counts up to 0 and ends there.
+  Set("config.c@sCtrl.wTestTimeLimit", 1);
+  HostWrite("outputs.c@asOutputCfg[7].yTest", 1);
+  EXPECT_EQ(Get("outputs.c@asOutputCfg[7].lTest_TO"), -60);
+  Device->Advance(59);
+  EXPECT_EQ(Get("outputs.c@asOutputCfg[7].lTest_TO"), -1);
+  EXPECT_EQ(Get("meas.c@sFlags.bInfTestActive:1"), 1);
+  Device->Advance(1);
+  EXPECT_EQ(Get("outputs.c@asOutputCfg[7].lTest_TO"), 0);
+  EXPECT_EQ(Get("outputs.c@asOutputCfg[7].yTest"), 0);
+  EXPECT_EQ(Get("meas.c@sFlags.bInfTestActive:1"), 0);
+}
+
 struct TClockCase {
   TClockValue From;
   std::uint64_t Seconds;

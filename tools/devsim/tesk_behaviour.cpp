@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "shared/base/date_time.h"
 #include "tools/devsim/sim_firmware.h"
@@ -13,7 +14,7 @@ namespace {
 
 constexpr std::int64_t kSecondsPerDay = 86400;
 
-constexpr std::array<std::string_view, 16> kKeptSettings = {
+constexpr std::array<std::string_view, 16> kMainSettings = {
     "../src/config.c@sCtrl.lPowerOffset",
     "../src/config.c@sCtrl.wTestTimeLimit",
     "../src/config.c@sCtrl.bRegMode",
@@ -31,6 +32,40 @@ constexpr std::array<std::string_view, 16> kKeptSettings = {
     "../src/clock.c@sSun.iLongitude",
     "../src/stat.c@abStatAssign",
 };
+
+// The measuring input and output settings, per channel (the pulse counter
+// and what the device reports are not among them).
+constexpr std::array<std::string_view, 7> kInputSettings = {
+    "yPhase", "yCurrentDir", "yFunc", "lPulsesPerKWH", "lEnergyOffset", "wIMul", "wIDiv"};
+constexpr std::array<std::string_view, 20> kOutputSettings = {
+    "yFunc",        "aDesc",        "yPrio",        "yPhase",        "lPower",
+    "lSSRMinPower", "lSSRMaxPower", "lSSRRegI",     "yPWMMinLevel",  "yPWMMaxLevel",
+    "yMeasInput",   "lEnergyLimit", "lRelayTimeOn", "lRelayTimeOff", "yDXFullPower",
+    "yPrioCount",   "yDuplicateTo", "yInverted",    "y3fMode",       "yTimSchCount"};
+constexpr std::array<std::string_view, 5> kScheduleSettings = {"wOnTime", "wOffTime", "wFlags",
+                                                               "wPower", "lEnergyLimit"};
+
+const std::vector<std::string_view>& KeptSettingsList() {
+  static const std::vector<std::string> symbols = [] {
+    std::vector<std::string> list(kMainSettings.begin(), kMainSettings.end());
+    for (int i = 0; i < TTeskBehaviour::kInputs; ++i)
+      for (const std::string_view member : kInputSettings)
+        list.push_back("../src/inputs.c@asInputCfg[" + std::to_string(i) + "]." +
+                       std::string(member));
+    for (int o = 0; o < TTeskBehaviour::kOutputs; ++o) {
+      for (const std::string_view member : kOutputSettings)
+        list.push_back("../src/outputs.c@asOutputCfg[" + std::to_string(o) + "]." +
+                       std::string(member));
+      for (int r = 0; r < 2; ++r)
+        for (const std::string_view member : kScheduleSettings)
+          list.push_back("../src/outputs.c@asTimeSch[" + std::to_string(o) + "][" +
+                         std::to_string(r) + "]." + std::string(member));
+    }
+    return list;
+  }();
+  static const std::vector<std::string_view> views(symbols.begin(), symbols.end());
+  return views;
+}
 
 // Each phase swings around its own offset with its own period, so the three
 // and their sum take both signs at different times.
@@ -116,11 +151,117 @@ TTeskBehaviour::TTeskBehaviour(const TSimFirmware& firmware) {
   FDisableReg = find("../src/system.c@sEEPROM.bDisableReg:1");
   FWriteConfig = find("../src/system.c@sEEPROM.bWriteConfig:1");
   FReset = find("../src/system.c@bReset");
-  for (const std::string_view symbol : kKeptSettings)
+  for (const std::string_view symbol : KeptSettingsList())
     FSettings.push_back(find(std::string(symbol)));
+  FTestActive = find("../src/meas.c@sFlags.bInfTestActive:1");
+  FTestTimeLimit = find("../src/config.c@sCtrl.wTestTimeLimit");
+  for (int o = 0; o < kOutputs; ++o) {
+    const std::string cfg = "../src/outputs.c@asOutputCfg[" + std::to_string(o) + "].";
+    const std::string state = "../src/outputs.c@asOutputState[" + std::to_string(o) + "].";
+    TOutputFields& f = FOutputs[o];
+    f.Func = find(cfg + "yFunc");
+    f.Power = find(cfg + "lPower");
+    f.RelayTimeOn = find(cfg + "lRelayTimeOn");
+    f.RelayTO = find(cfg + "lRelay_TO");
+    f.RelayTimeOff = find(cfg + "lRelayTimeOff");
+    f.RelayTF = find(cfg + "lRelay_TF");
+    f.Test = find(cfg + "yTest");
+    f.TestTO = find(cfg + "lTest_TO");
+    f.ActPower = find(state + "lActPower");
+    f.ActEnergy = find(state + "lActEnergy");
+    f.Measured = find(state + "yMeasured");
+    f.Indicators = {find(state + "yActive"), find(state + "yDX"), find(state + "yEnforced"),
+                    find(state + "yRestricted"), find(state + "yExternal")};
+  }
 }
 
-std::span<const std::string_view> TTeskBehaviour::KeptSettings() noexcept { return kKeptSettings; }
+std::span<const std::string_view> TTeskBehaviour::KeptSettings() noexcept {
+  return KeptSettingsList();
+}
+
+bool TTeskBehaviour::IndicatorOn(int output, int indicator, std::uint64_t tick) noexcept {
+  // Each output has its own rhythm; output 1 (slot 0) is switched on by the
+  // regulation most of the time, the others now and then.
+  const std::uint64_t period = 20 + 7 * static_cast<std::uint64_t>(output);
+  const std::uint64_t phase = (tick + 3 * static_cast<std::uint64_t>(output)) % period;
+  switch (indicator) {
+    case 0:
+      return output == 0 ? phase < period - 4 : phase < period / 3;
+    case 1:
+      return output == 3 && phase >= period / 2;
+    case 2:
+      return output % 4 == 1 && phase >= period - 6;
+    case 3:
+      return output % 4 == 2 && phase >= period / 2;
+    case 4:
+      return output == 5 && phase < period / 4;
+    default:
+      return false;
+  }
+}
+
+void TTeskBehaviour::MoveOutputs(TSimMemory& memory, std::uint64_t ticks) const {
+  bool testing = false;
+  const std::int64_t limit = FTestTimeLimit.Get(memory);
+  for (int o = 0; o < kOutputs; ++o) {
+    const TOutputFields& f = FOutputs[o];
+    // A limited test counts its seconds up to 0 and ends there.
+    std::int64_t test = f.TestTO.Get(memory);
+    if (f.Test.Get(memory) != 0 && limit > 0 && test < 0) {
+      test = std::min<std::int64_t>(0, test + static_cast<std::int64_t>(ticks));
+      f.TestTO.Set(memory, test);
+      if (test == 0) f.Test.Set(memory, 0);
+    }
+    const bool tested = f.Test.Get(memory) != 0;
+    testing = testing || tested;
+
+    bool on = tested;
+    for (int i = 0; i < 5; ++i) {
+      const bool lit = IndicatorOn(o, i, FTick);
+      f.Indicators[i].Set(memory, lit ? 1 : 0);
+      on = on || (lit && i != 3);
+    }
+    f.Measured.Set(memory, o < 3 ? o + 1 : 0);
+    // A switched-on output draws part of its connected power; now and then
+    // nothing (its load is off).
+    std::int64_t power = 0;
+    if (on && (FTick + static_cast<std::uint64_t>(o)) % 9 != 0) {
+      const std::int64_t rated = f.Power.Get(memory);
+      power =
+          tested ? rated : rated * static_cast<std::int64_t>(40 + (FTick * 7 + o * 13) % 61) / 100;
+    }
+    f.ActPower.Set(memory, power);
+    f.ActEnergy.Set(memory, f.ActEnergy.Get(memory) + power * static_cast<std::int64_t>(ticks));
+    // Relay outputs hold each state for their time: the count-down of the
+    // state they are in runs, the other rests at 0.
+    if (f.Func.Get(memory) == 0) {
+      const TSimVariable& running = on ? f.RelayTO : f.RelayTF;
+      const TSimVariable& resting = on ? f.RelayTF : f.RelayTO;
+      const TSimVariable& time = on ? f.RelayTimeOn : f.RelayTimeOff;
+      std::int64_t left = running.Get(memory);
+      left = left <= 0 ? time.Get(memory)
+                       : std::max<std::int64_t>(0, left - static_cast<std::int64_t>(ticks));
+      running.Set(memory, left);
+      resting.Set(memory, 0);
+    }
+  }
+  FTestActive.Set(memory, testing ? 1 : 0);
+}
+
+void TTeskBehaviour::StartOrStopTest(TSimMemory& memory, int output) const {
+  const TOutputFields& f = FOutputs[output];
+  if (f.Test.Get(memory) != 0) {
+    // Without a limit the test runs until it is stopped.
+    const std::int64_t limit = FTestTimeLimit.Get(memory);
+    f.TestTO.Set(memory, limit > 0 ? -limit * 60 : -1);
+    FTestActive.Set(memory, 1);
+  } else {
+    f.TestTO.Set(memory, 0);
+    bool testing = false;
+    for (const TOutputFields& other : FOutputs) testing = testing || other.Test.Get(memory) != 0;
+    FTestActive.Set(memory, testing ? 1 : 0);
+  }
+}
 
 void TTeskBehaviour::StoreSettings(const TSimMemory& memory) {
   FStored.clear();
@@ -157,6 +298,7 @@ void TTeskBehaviour::Advance(TSimMemory& memory, std::uint64_t ticks) {
     sum += power;
   }
   FPowerSum.Set(memory, sum);
+  MoveOutputs(memory, ticks);
 
   // Input-check samples: a sine around mid-scale per input, moving on each tick.
   for (int i = 0; i < kInputs; ++i) {
@@ -197,6 +339,8 @@ void TTeskBehaviour::Written(TSimMemory& memory, std::uint32_t address, std::siz
     for (std::uint32_t i = 0; i < FErrCodes.Count; ++i) FErrCodes.Set(memory, 0, i);
     FClearErrLog.Set(memory, 0);
   }
+  for (int o = 0; o < kOutputs; ++o)
+    if (touched(FOutputs[o].Test)) StartOrStopTest(memory, o);
   if (touched(FWriteConfig) && FWriteConfig.Get(memory) != 0) {
     // Settings stored: regulation resumes; a requested reset is done.
     StoreSettings(memory);

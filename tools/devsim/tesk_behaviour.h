@@ -2,8 +2,10 @@
 // The Surpio Tesk firmware model at work. Each tick (one second of the
 // device's clock) the clock moves on, the three phase powers swing through
 // both signs with their sum following, the free-running counter steps and the
-// input-check samples move. Requests the PC program writes are carried out:
-// storing the settings, emptying the error log and setting the clock. The
+// input-check samples move, and so do the outputs: their indicators, live
+// powers, supplied energies and relay count-downs. Requests the PC program
+// writes are carried out: storing the settings, emptying the error log,
+// setting the clock and an output's TEST. The
 // settings live on over a reset as last stored: a reset (the reset command,
 // or one requested with the store) loses what was written but not stored.
 
@@ -24,6 +26,7 @@ class TTeskBehaviour : public TSimBehaviour {
  public:
   static constexpr int kPhases = 3;
   static constexpr int kInputs = 4;
+  static constexpr int kOutputs = 12;
 
   // Finds the model's variables in firmware; throws InvalidArgument naming
   // the first one that is missing.
@@ -40,6 +43,9 @@ class TTeskBehaviour : public TSimBehaviour {
 
   // The power of phase 0..2 at a tick, in units of 10 W.
   [[nodiscard]] static std::int32_t PhasePower(int phase, std::uint64_t tick) noexcept;
+  // Whether an output's indicator is on at a tick: 0 surplus regulation,
+  // 1 Duomix, 2 enforced, 3 restricted, 4 external.
+  [[nodiscard]] static bool IndicatorOn(int output, int indicator, std::uint64_t tick) noexcept;
 
  private:
   struct TClockFields {
@@ -49,6 +55,8 @@ class TTeskBehaviour : public TSimBehaviour {
   // Moves the clock on; fields out of range are brought into it first.
   void MoveClock(TSimMemory& memory, std::int64_t seconds) const;
   void SetClockFromRequest(TSimMemory& memory) const;
+  void MoveOutputs(TSimMemory& memory, std::uint64_t ticks) const;
+  void StartOrStopTest(TSimMemory& memory, int output) const;
   void StoreSettings(const TSimMemory& memory);
   void RestoreSettings(TSimMemory& memory) const;
 
@@ -62,6 +70,13 @@ class TTeskBehaviour : public TSimBehaviour {
   TSimVariable FTimeSync;
   TSimVariable FErrDates, FErrCodes, FClearErrLog;
   TSimVariable FDisableReg, FWriteConfig, FReset;
+  TSimVariable FTestActive, FTestTimeLimit;
+  struct TOutputFields {
+    TSimVariable Func, Power, RelayTimeOn, RelayTO, RelayTimeOff, RelayTF, Test, TestTO;
+    TSimVariable ActPower, ActEnergy, Measured;
+    std::array<TSimVariable, 5> Indicators;  // yActive, yDX, yEnforced, yRestricted, yExternal
+  };
+  std::array<TOutputFields, kOutputs> FOutputs;
   std::vector<TSimVariable> FSettings;
   // The settings' bytes as last stored, one block per entry of FSettings;
   // empty until the behaviour is attached.

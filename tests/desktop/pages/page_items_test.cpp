@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QPointer>
+#include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,14 +17,16 @@
 namespace surpio::desk::test {
 namespace {
 
-// A page with three items that notes every update it is asked about.
+// A page with some items (three unless told) that notes every update it is
+// asked about.
 class TProbePage final : public TPageFrame {
  public:
-  TProbePage(TMainForm& form, std::string name, std::vector<std::string>& asked)
+  TProbePage(TMainForm& form, std::string name, std::vector<std::string>& asked, int items = 3)
       : TPageFrame(form, &form), FName(std::move(name)), FAsked(asked), FForm(form) {
-    for (const char* suffix : {"A", "B", "C"})
-      Items.push_back(
-          AddItem(FName + suffix, "../src/probe.c@x." + FName + suffix, 1, 1, 0, 1, 1, 4));
+    for (int i = 0; i < items; ++i) {
+      const std::string title = FName + std::to_string(i);
+      Items.push_back(AddItem(title, "../src/probe.c@x." + title, 1, 1, 0, 1, 1, 4));
+    }
   }
   bool ItemUpdated(const void* handle) override {
     FAsked.push_back(FName + (FForm.InItemUpdate() ? "" : " outside update"));
@@ -60,6 +64,24 @@ TEST_F(PageItems, UpdateGoesOnlyToThePageHoldingTheItem) {
   asked.clear();
   Form->EventItemUpdate(const_cast<void*>(second->Items[1]->Handle()));
   EXPECT_EQ(asked, (std::vector<std::string>{"Q"}));
+}
+
+// A benchmark, run by hand: --gtest_also_run_disabled_tests.
+TEST_F(PageItems, DISABLED_Routes1272UpdatesToTheirPages) {
+  std::vector<std::string> asked;
+  std::vector<const void*> handles;
+  for (int slot = 0; slot < 12; ++slot) {
+    auto* page = new TProbePage(*Form, "R" + std::to_string(slot) + "_", asked, 106);
+    Form->Pages().Outputs[slot] = page;
+    for (TPageItem* item : page->Items) handles.push_back(item->Handle());
+  }
+  ASSERT_EQ(handles.size(), 1272u);
+  const auto start = std::chrono::steady_clock::now();
+  for (const void* handle : handles) Form->EventItemUpdate(const_cast<void*>(handle));
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(asked.size(), 1272u);
+  std::printf("1272 updates routed in %.3f ms\n",
+              std::chrono::duration<double, std::milli>(took).count());
 }
 
 TEST_F(PageItems, WindowGivesPagesBackBeforeItsItemsGo) {

@@ -15,9 +15,11 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QTabWidget>
 #include <QTest>
 #include <algorithm>
 #include <cstdlib>
@@ -30,6 +32,7 @@
 #include "desktop/binding/qv_project.h"
 #include "desktop/binding/qv_project_group.h"
 #include "desktop/binding/runtime_call.h"
+#include "desktop/pages/page_frames.h"
 #include "desktop/shell/com_config_form.h"
 #include "desktop/shell/k_log.h"
 #include "desktop/shell/main_actions.h"
@@ -356,6 +359,108 @@ TEST_F(EndToEnd, ReadsEditsWritesAndStoresTheConfiguration) {
     ASSERT_TRUE(WriteAndReadBack(form, boxes));
     EXPECT_FALSE(log->toPlainText().contains(errorMark)) << log->toPlainText().toStdString();
 
+    form.Actions().ACDisconnect->trigger();
+    boxes.Answers = {1};
+    form.close();
+  }
+  device.closeWriteChannel();
+  EXPECT_TRUE(device.waitForFinished(5000));
+}
+
+TEST_F(EndToEnd, DevicePagesShowEditAndWriteTheChannels) {
+  QTemporaryDir folder;
+  const std::string writeLog = folder.filePath(QStringLiteral("writes.log")).toStdString();
+  QProcess device;
+  const std::string port =
+      StartDevice(device, {QStringLiteral("--write-log"), QString::fromStdString(writeLog)});
+  ASSERT_FALSE(port.empty());
+  test::TConfigFolder config;
+  test::TMessageBoxes boxes;
+  WriteSettings(config, port);
+  TSplashForm splash;
+  {
+    TMainForm form(splash, Bin);
+    ASSERT_TRUE(WaitIdle([&] { return form.Running(); }, 5000));
+    ASSERT_TRUE(ConnectAndRead(form));
+    const auto in = [&](const char* page, const char* name) {
+      QWidget* frame = form.findChild<QWidget*>(QString::fromLatin1(page));
+      return frame == nullptr ? nullptr : frame->findChild<QWidget*>(QString::fromLatin1(name));
+    };
+    const auto text = [&](const char* page, const char* name) {
+      auto* edit = qobject_cast<QLineEdit*>(in(page, name));
+      return edit == nullptr ? std::string("(none)") : edit->text().toStdString();
+    };
+    // The model's values on every kind of page.
+    EXPECT_EQ(text("FrmInput3", "EDOrigin"), "123.45 kWh");
+    EXPECT_EQ(qobject_cast<QComboBox*>(in("FrmInput1", "CoBPhase"))->currentIndex(), 1);
+    EXPECT_EQ(text("FrmOutput0", "EDName"), "Boiler");
+    EXPECT_EQ(text("FrmTimSchGroup0", "EDTSOn"), "8:00");
+    auto* power = qobject_cast<QLineEdit*>(in("FrmOutStat0", "EDActPower"));
+    const QString firstPower = power->text();
+    EXPECT_TRUE(WaitIdle([&] { return power->text() != firstPower; }, 5000)) << firstPower.toStdString();
+    const auto lights = [&] {
+      QStringList hints;
+      for (const char* page : {"FrmOutStat0", "FrmOutStat1", "FrmOutStat2", "FrmOutStat3"})
+        for (const char* light : {"IMNormal", "IMDX", "IMEnforced", "IMRestricted", "IMExt"})
+          hints << qobject_cast<QLabel*>(in(page, light))->toolTip();
+      return hints;
+    };
+    const QStringList firstLights = lights();
+    EXPECT_TRUE(WaitIdle([&] { return lights() != firstLights; }, 8000));
+
+    // Edits written by symbol; the energy reset once.
+    qobject_cast<QLineEdit*>(in("FrmInput3", "EDImpulses"))->setText(QStringLiteral("2000 "));
+    qobject_cast<QLineEdit*>(in("FrmOutput1", "EDName"))->setText(QStringLiteral("Pool"));
+    qobject_cast<QCheckBox*>(in("FrmInput3", "CBReset"))->setChecked(true);
+    ASSERT_TRUE(WriteAndReadBack(form, boxes));
+    const std::vector<std::string> writes = ReadLines(writeLog);
+    const auto count = [&](const std::string& piece) {
+      return std::count_if(writes.begin(), writes.end(),
+                           [&](const std::string& line) { return line.find(piece) != std::string::npos; });
+    };
+    EXPECT_EQ(count("asInputCfg[3].lPulsesPerKWH=2000"), 1);
+    EXPECT_EQ(count("asOutputCfg[1].aDesc=\"Pool\""), 1);
+    EXPECT_EQ(count("asInputCfg[3].llPulses=0"), 1);
+    EXPECT_EQ(text("FrmOutput1", "EDName"), "Pool");
+
+    // TEST: one write of its item, no step of the write chain.
+    const std::size_t before = writes.size();
+    auto* test = qobject_cast<QPushButton*>(in("FrmOutput2", "BUTest"));
+    ASSERT_TRUE(WaitIdle([&] { return test->isEnabled(); }, 5000));
+    test->click();
+    EXPECT_TRUE(WaitIdle([&] { return ReadLines(writeLog).size() > before; }, 5000));
+    const std::vector<std::string> after = ReadLines(writeLog);
+    ASSERT_EQ(after.size(), before + 1);
+    EXPECT_NE(after.back().find("asOutputCfg[2].yTest=1"), std::string::npos) << after.back();
+    EXPECT_FALSE(form.Writing());
+    EXPECT_TRUE(WaitIdle([&] { return test->text().contains(QStringLiteral("ON")); }, 5000));
+
+    // A saved file holds the schedule rows of the outputs shown, never the type.
+    const auto saved = [&](const char* name) {
+      const std::string spz = folder.filePath(QString::fromLatin1(name)).toStdString();
+      form.SaveConfiguration(spz);
+      std::ifstream file(spz);
+      const std::string content((std::istreambuf_iterator<char>(file)), {});
+      int rows = 0;
+      for (std::size_t at = content.find("<tsontime"); at != std::string::npos;
+           at = content.find("<tsontime", at + 1))
+        ++rows;
+      for (std::size_t at = content.find("<TSOnTime"); at != std::string::npos;
+           at = content.find("<TSOnTime", at + 1))
+        ++rows;
+      EXPECT_EQ(content.find("yType"), std::string::npos);
+      EXPECT_EQ(content.find("<>"), std::string::npos);
+      return rows;
+    };
+    EXPECT_EQ(saved("six.spz"), 12);
+    form.ShowRemoteOutputs();
+    EXPECT_EQ(saved("twelve.spz"), 24);
+
+    for (const int tab : {0, 1, 2}) {
+      form.findChild<QTabWidget*>(QStringLiteral("PCConfig"))->setCurrentIndex(tab);
+      WaitIdle([] { return false; }, 300);
+      Shot(form, ("pages_tab" + std::to_string(tab)).c_str());
+    }
     form.Actions().ACDisconnect->trigger();
     boxes.Answers = {1};
     form.close();

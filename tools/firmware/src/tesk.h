@@ -162,7 +162,7 @@ struct TOutputCfg {
   int32 lRelay_TF;
   uint8 yDXFullPower;
   uint8 yTest;    /* 1 starts, 0 stops the output test */
-  int32 lTest_TO; /* s left of the test; negative: blocked */
+  int32 lTest_TO; /* -s left of a running test, -1 without a limit */
   uint8 yPrioCount;
   uint8 yDuplicateTo;
   uint8 yInverted;
