@@ -94,6 +94,8 @@ TFrmOutput::TFrmOutput(TPageHost& host, TQueries queries, QWidget* parent)
   EDName->setMaxLength(8);
 }
 
+TFrmOutput::~TFrmOutput() { Host().ForgetOwner(*this); }
+
 void TFrmOutput::BuildControls() {
   LBOutputName = Make<QLabel>(this, "LBOutputName", kX, 4, kWidth - 28, 18);
   QFont bold = LBOutputName->font();

@@ -69,6 +69,8 @@ class TFrmOutput final : public TPageFrame, private TCommandOwner {
 
   // host outlives the page (it owns the items the page registers).
   TFrmOutput(TPageHost& host, TQueries queries, QWidget* parent = nullptr);
+  // A TEST write still outstanding reports to nobody.
+  ~TFrmOutput() override;
 
   // ---- Page protocol ----
   void Init(std::int32_t index) override;

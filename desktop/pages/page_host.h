@@ -41,6 +41,8 @@ class TPageHost {
   // Queues one immediate write of the item through the command gateway,
   // recorded for owner; false when nothing was queued.
   virtual bool WriteNow(TPageItem& item, std::int64_t value, TCommandOwner& owner) = 0;
+  // The owner goes away: the completions of what it queued are dropped.
+  virtual void ForgetOwner(const TCommandOwner& owner) = 0;
 
  protected:
   ~TPageHost() = default;

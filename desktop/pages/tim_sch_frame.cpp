@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <algorithm>
 
 #include "desktop/pages/page_host.h"
@@ -62,6 +63,17 @@ std::string TextOf(const QLineEdit* edit) { return edit->text().toStdString(); }
 void SetText(QLineEdit* edit, const std::string& text) {
   SetTextIfChanged(edit, QString::fromStdString(text));
   edit->setModified(false);
+}
+
+// A drop-down list draws its text in the button text colour.
+void SetComboTextColor(QComboBox* combo, TColor color) {
+  SetFontColor(combo, color);
+  QPalette colors = combo->palette();
+  const QColor wanted =
+      color == clDefault ? QPalette().color(QPalette::ButtonText) : ToQColor(color, colors);
+  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+    colors.setColor(group, QPalette::ButtonText, wanted);
+  combo->setPalette(colors);
 }
 
 bool IsStoredNonTime(const QLineEdit* edit) { return edit->property("notTimeOfDay").toBool(); }
@@ -258,7 +270,7 @@ void TFrmTimSch::Refresh() {
     SetFontColor(edit, IsStoredNonTime(edit) ? clRed : colour);
   SetFontColor(EDTSEnergy, colour);
   SetFontColor(EDTSPower, colour);
-  SetFontColor(CoBTSMode, colour);
+  SetComboTextColor(CoBTSMode, colour);
   FMode = mode;
 }
 

@@ -1057,6 +1057,10 @@ bool TMainForm::WriteNow(TPageItem& item, std::int64_t value, TCommandOwner& own
   return FGateway->Write(*wrapped, value, owner);
 }
 
+void TMainForm::ForgetOwner(const TCommandOwner& owner) {
+  if (FGateway) FGateway->Forget(owner);
+}
+
 // ---- Closing and destruction ------------------------------------------------------------
 
 void TMainForm::closeEvent(QCloseEvent* event) {

@@ -156,6 +156,7 @@ class TMainForm : public QMainWindow, public TPageHost {
                          double multiplier, std::int32_t count, std::int32_t dataType) override;
   void RemoveDataItem(TPageItem* item) override;
   bool WriteNow(TPageItem& item, std::int64_t value, TCommandOwner& owner) override;
+  void ForgetOwner(const TCommandOwner& owner) override;
   // Writes the log memo's lines to the file; throws shared::IoError.
   void SaveLogTo(const std::string& path) const;
   // The error list as exported: the header and the 20 entries, each field

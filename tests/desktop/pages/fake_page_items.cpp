@@ -97,9 +97,10 @@ void TFakePageHost::RemoveDataItem(TPageItem* item) {
   std::erase_if(FItems, [item](const TEntry& entry) { return entry.Item.get() == item; });
 }
 
-bool TFakePageHost::WriteNow(TPageItem& item, std::int64_t value, TCommandOwner& /*owner*/) {
+bool TFakePageHost::WriteNow(TPageItem& item, std::int64_t value, TCommandOwner& owner) {
   if (RefuseWrites) return false;
   Writes.emplace_back(static_cast<TFakePageItem&>(item).Title, value);
+  WriteOwners.push_back(&owner);
   return true;
 }
 

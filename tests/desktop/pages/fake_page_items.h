@@ -63,6 +63,7 @@ class TFakePageHost final : public TPageHost {
   [[nodiscard]] bool Writing() const override { return WriteRunning; }
   [[nodiscard]] bool StoringForWrite() const override { return ForWrite; }
   bool WriteNow(TPageItem& item, std::int64_t value, TCommandOwner& owner) override;
+  void ForgetOwner(const TCommandOwner& owner) override { Forgotten.push_back(&owner); }
 
   // The item of that title; null when none.
   [[nodiscard]] TFakePageItem* Item(const std::string& title) const;
@@ -80,6 +81,9 @@ class TFakePageHost final : public TPageHost {
   bool ForWrite = false;
   // Direct writes queued: (title, value).
   std::vector<std::pair<std::string, std::int64_t>> Writes;
+  // The owner of each direct write, and the owners that went away.
+  std::vector<const TCommandOwner*> WriteOwners;
+  std::vector<const TCommandOwner*> Forgotten;
   bool RefuseWrites = false;
 
  private:

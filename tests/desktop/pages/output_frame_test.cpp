@@ -297,6 +297,16 @@ TEST_F(OutputFrame, TestButtonWritesOnceThroughTheHost) {
   EXPECT_FALSE(Page.CoBPhase->isEnabled());
 }
 
+TEST_F(OutputFrame, GoingPageDropsTheCompletionOfItsTest) {
+  auto* page = new TFrmOutput(Host, {nullptr, [] { return true; }});
+  page->Init(6);
+  page->BUTestClick();
+  ASSERT_EQ(Host.Writes.size(), 1u);
+  const TCommandOwner* owner = Host.WriteOwners.back();
+  delete page;
+  EXPECT_EQ(std::count(Host.Forgotten.begin(), Host.Forgotten.end(), owner), 1);
+}
+
 TEST_F(OutputFrame, ScheduleCountGoesToTheSchedulePage) {
   struct TSchedulePage : TPageSeam {
     const void* Shown = nullptr;
