@@ -242,9 +242,14 @@ class TLinkedDevice {
     ASSERT_FALSE(FProcess->ReadLine(5000).empty()) << "the device did not start";
   }
   // As a crash would: the link stays behind, naming a terminal that is gone.
+  // The link is pointed at a name that never exists: the dead terminal's
+  // number is soon another program's terminal, and the reconnect rounds
+  // would talk to it.
   void Kill() {
     FProcess->Stop(SIGKILL);
     FProcess.reset();
+    std::filesystem::remove(Link);
+    std::filesystem::create_symlink(FFolder + "/gone", Link);
   }
 
   std::string Link;
