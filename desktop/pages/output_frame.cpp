@@ -436,14 +436,19 @@ bool TFrmOutput::ItemUpdated(const void* handle) {
 void TFrmOutput::Refresh() { Refresh(FQueries.SumRegulation && FQueries.SumRegulation()); }
 
 void TFrmOutput::Refresh(bool sum) {
-  CoBPhase->setEnabled(!sum);
-  CoB3fMode->setEnabled(!sum);
   const bool used = CoBPrio->currentIndex() > 0;
   if (FHighlighted != static_cast<int>(used)) {
     Helpers::HighlightInputs(this, used);
     FHighlighted = used;
   }
-  BUTest->setEnabled(FQueries.TestAllowed && FQueries.TestAllowed());
+  // Every idle run comes here: the controls are touched only on a change.
+  const bool test = FQueries.TestAllowed && FQueries.TestAllowed();
+  const int state = (sum ? 2 : 0) + (test ? 1 : 0);
+  if (state == FControlState) return;
+  CoBPhase->setEnabled(!sum);
+  CoB3fMode->setEnabled(!sum);
+  BUTest->setEnabled(test);
+  FControlState = state;
 }
 
 void TFrmOutput::StoreToItems() {

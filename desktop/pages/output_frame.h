@@ -198,6 +198,7 @@ class TFrmOutput final : public TPageFrame, private TCommandOwner {
   bool FRelayFunction = false;
   bool FPWMFunction = false;
   int FHighlighted = -1;  // -1 until the first refresh colours the inputs
+  int FControlState = -1;  // regulation and TEST permission the controls last followed
   bool FRemoteOutputs = false;
   TMultiStringNotifyEvent FNameEvent;
   TMultiIntegerNotifyEvent FFunctionEvent;

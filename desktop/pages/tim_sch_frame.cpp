@@ -253,13 +253,20 @@ void TFrmTimSch::Refresh() {
     FHighlighted = active;
   }
   const bool power = FFunction > 0;
-  LBTSPower->setVisible(power);
-  EDTSPower->setVisible(power);
-  for (QWidget* control : std::initializer_list<QWidget*>{EDTSOn, EDTSOff, CBTSLT, CBTSEnergy})
-    control->setEnabled(active);
-  for (QCheckBox* day : CBDays) day->setEnabled(active);
-  EDTSEnergy->setEnabled(active && CBTSEnergy->isChecked());
-  EDTSPower->setEnabled(mode == kModeEnforced);
+  const bool energy = CBTSEnergy->isChecked();
+  // Every idle run comes here: the controls are touched only when what they
+  // follow has changed.
+  const int state = mode * 4 + (power ? 2 : 0) + (energy ? 1 : 0);
+  if (state != FControlState) {
+    LBTSPower->setVisible(power);
+    EDTSPower->setVisible(power);
+    for (QWidget* control : std::initializer_list<QWidget*>{EDTSOn, EDTSOff, CBTSLT, CBTSEnergy})
+      control->setEnabled(active);
+    for (QCheckBox* day : CBDays) day->setEnabled(active);
+    EDTSEnergy->setEnabled(active && energy);
+    EDTSPower->setEnabled(mode == kModeEnforced);
+    FControlState = state;
+  }
 
   const bool listShown = CoBTSMode->view() != nullptr && CoBTSMode->view()->isVisible();
   if (FMode == mode || listShown) return;

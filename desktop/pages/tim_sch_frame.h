@@ -87,6 +87,7 @@ class TFrmTimSch : public QFrame, public TTimSch {
   std::int32_t FFunction = 0;
   int FHighlighted = -1;  // -1 until the first refresh colours the inputs
   int FMode = -1;         // mode last coloured
+  int FControlState = -1; // mode, power and energy the controls last followed
   // The flags word last shown: what the controls do not show is kept.
   std::uint32_t FFlagsShown = 0;
 };
