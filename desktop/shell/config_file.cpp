@@ -228,6 +228,8 @@ bool TConfigFile::Open(const std::string& path, const TConfigLists& lists) {
       throw shared::Error(shared::PascalFormat("%s: %s", plan[i].Element, std::string(e.what())));
     }
   }
+  if (older && lists.AfterOlderFile && lists.Main != nullptr)
+    lists.AfterOlderFile(Finder(*lists.Main));
   return true;
 }
 

@@ -7,7 +7,10 @@
 // whatever the locale. GUI thread only.
 
 #include <cstdint>
+#include <functional>
 #include <string>
+
+#include "desktop/shell/legacy.h"
 
 namespace surpio::desk {
 
@@ -18,6 +21,8 @@ struct TConfigLists {
   TDataItemList* Main = nullptr;
   TDataItemList* Stat = nullptr;  // null when the page has none
   bool Disconnected = false;      // only then "weavio" items and the firmware text apply
+  // Runs after an older file's values were applied (its schedule counts).
+  std::function<void(const TItemFinder& find)> AfterOlderFile;
 };
 
 class TConfigFile {

@@ -976,11 +976,14 @@ void TMainForm::SetDefaults() { SetDefaultValues(FItems, FPages); }
 
 // ---- Configuration files -----------------------------------------------------
 
-TConfigLists TMainForm::ConfigLists() const {
+TConfigLists TMainForm::ConfigLists() {
   TConfigLists lists;
   lists.Main = FMainItems.get();
   lists.Stat = FPages.Statistics != nullptr ? FPages.Statistics->OwnItems() : nullptr;
   lists.Disconnected = ConnectionStatus() == qv::kStatusDisconnected;
+  lists.AfterOlderFile = [this](const TItemFinder& find) {
+    TLegacy::FixScheduleCounts(FPages, find);
+  };
   return lists;
 }
 

@@ -141,7 +141,7 @@ class TMainForm : public QMainWindow, public TPageHost {
   // shared::IoError (no success message then).
   void SaveConfiguration(const std::string& path);
   // The lists a configuration file holds, as they are now.
-  [[nodiscard]] TConfigLists ConfigLists() const;
+  [[nodiscard]] TConfigLists ConfigLists();
   // The program's arguments as the first idle run reads them (the first
   // after the program's own name is a configuration file to open).
   void SetArguments(QStringList arguments) { FArguments = std::move(arguments); }

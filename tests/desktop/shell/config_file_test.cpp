@@ -5,6 +5,7 @@
 
 #include "desktop/shell/config_file.h"
 
+#include <array>
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -215,6 +216,41 @@ TEST_F(ConfigFile, OlderKeysApplyOnlyToOlderFiles) {
       EXPECT_EQ(Item("I1Mul").GetValueAsInt(), 9);
       EXPECT_EQ(Helpers::GetItemText(Item("FWVersionString")), "none");
     }
+  }
+}
+
+// An older file has no schedule counts: a row in use raises its output's
+// count to cover it, and a current file's counts stay as written.
+TEST_F(ConfigFile, OlderFileSchedulesRaiseTheirCounts) {
+  ASSERT_NE(Form->Pages().ScheduleGroups[2], nullptr);
+  const auto Item = [this](const std::string& title) -> TQVDataItem& {
+    TDataItemList& list = *Form->MainItemList();
+    for (std::int32_t i = 0; i < list.Count(); ++i)
+      if (list.Item(i).GetTitle() == title) return list.Item(i);
+    throw std::runtime_error(title);
+  };
+  // Output 0 uses its second row, output 1 its first, output 2 none (the
+  // mode is the flags word's low four bits), as the file's rows set them.
+  const std::array<std::array<std::int64_t, 2>, 3> flags{{{0, 2}, {1, 0}, {240, 0}}};
+  struct TCase {
+    const char* Extra;
+    std::array<std::int64_t, 3> Counts;
+  };
+  for (const TCase& c : {TCase{"<phaseorder>1</phaseorder>", {2, 1, 0}},
+                         TCase{"<DKVersion>1</DKVersion>", {0, 0, 0}}}) {
+    SCOPED_TRACE(c.Extra);
+    for (int output = 0; output < 3; ++output) {
+      Item("TimSchCount" + std::to_string(output)).SetValueAsInt(0);
+      for (int row = 0; row < 2; ++row)
+        Item("TSFlags" + std::to_string(output) + "n" + std::to_string(row))
+            .SetValueAsInt(flags[output][row]);
+    }
+    WriteAll(Path("rows.spz"),
+             "<surpio_tesk_settings>" + std::string(c.Extra) + "</surpio_tesk_settings>");
+    ASSERT_TRUE(Form->OpenConfiguration(Path("rows.spz")));
+    for (int output = 0; output < 3; ++output)
+      EXPECT_EQ(Item("TimSchCount" + std::to_string(output)).GetValueAsInt(), c.Counts[output])
+          << output;
   }
 }
 
