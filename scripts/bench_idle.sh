@@ -3,7 +3,7 @@
 # uses while connected to the simulated device and idle, measured inside the
 # program over 60 s (or the seconds given), on an X server of its own; then
 # the same for a bare Qt window with an empty 10 ms timer, for reference.
-#   scripts/bench_idle.sh [seconds]
+#   [SURPIO_BENCH_REMOTE_OUTPUTS=1] scripts/bench_idle.sh [seconds]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build/bench
@@ -23,5 +23,10 @@ bin=$build/bin
 # Paced at the line's 38400 baud, as a real device answers.
 start_simulated_device --baud 38400
 write_device_settings bench_idle_main
+# SURPIO_BENCH_REMOTE_OUTPUTS=1: outputs 7 to 12 shown as well.
+if [ "${SURPIO_BENCH_REMOTE_OUTPUTS:-}" = 1 ]; then
+  sed -i 's|</surpio_tesk_settings>|  <remote_outputs_visible>1</remote_outputs_visible>\n</surpio_tesk_settings>|' \
+    "$config/bench_idle_main/surpiodesk.xml"
+fi
 XDG_CONFIG_HOME=$config QT_QPA_PLATFORM=xcb "$build/bench/bench_idle_main" "$bin" "$seconds"
 QT_QPA_PLATFORM=xcb "$build/bench/bench_idle_bare" "$seconds"
