@@ -338,11 +338,8 @@ void TFrmOutput::TriggerRead() {
 }
 
 bool TFrmOutput::ItemUpdated(const void* handle) {
-  if (handle == nullptr) return false;
-  int which = 0;
-  while (which < kItemCount && (FItems[which] == nullptr || FItems[which]->Handle() != handle))
-    ++which;
-  if (which == kItemCount) return false;
+  const int which = IndexOfHandle(FItems, handle);
+  if (which < 0) return false;
   TPageItem& item = *FItems[which];
   const auto withUnit = [&item](QLineEdit* edit, TMsg unit) {
     SetText(edit, item.GetValueAsText() + " " + Unit(unit));

@@ -23,4 +23,11 @@ void SetItemText(TPageItem& item, std::string_view text) {
   item.SetAllValuesAsText(std::string(TrimBlanks(ascii)));
 }
 
+int IndexOfHandle(std::span<TPageItem* const> items, const void* handle) {
+  if (handle == nullptr) return -1;
+  for (std::size_t i = 0; i < items.size(); ++i)
+    if (items[i] != nullptr && items[i]->Handle() == handle) return static_cast<int>(i);
+  return -1;
+}
+
 }  // namespace surpio::desk

@@ -6,6 +6,7 @@
 // (TQVPageItem); the page tests serve it from memory. GUI thread only.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -42,5 +43,8 @@ class TPageItem {
 // Text items: blanks trimmed, characters outside US-ASCII as "?".
 [[nodiscard]] std::string GetItemText(TPageItem& item);
 void SetItemText(TPageItem& item, std::string_view text);
+
+// The position of the item with that runtime handle; -1 when none has it.
+[[nodiscard]] int IndexOfHandle(std::span<TPageItem* const> items, const void* handle);
 
 }  // namespace surpio::desk

@@ -213,11 +213,8 @@ void TFrmTimSch::ShowTime(QLineEdit* edit, TPageItem& item) {
 }
 
 bool TFrmTimSch::ItemUpdated(const void* handle) {
-  if (handle == nullptr) return false;
-  int which = 0;
-  while (which < kItemCount && (FItems[which] == nullptr || FItems[which]->Handle() != handle))
-    ++which;
-  if (which == kItemCount) return false;
+  const int which = IndexOfHandle(FItems, handle);
+  if (which < 0) return false;
   TPageItem& item = *FItems[which];
   switch (which) {
     case wOnTime:
