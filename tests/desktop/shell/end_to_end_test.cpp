@@ -1,7 +1,7 @@
-// The program against the real runtime library, its four plug-ins and the
-// simulated device. Runs only when SURPIO_QV_RUNTIME names the library (the
-// plug-ins and surpio_devsim lie beside it); the connection test needs an X
-// server (xvfb-run) and saves screenshots when SURPIO_SCREENSHOT_DIR is set.
+// The window's first connection, its configuration, channel pages, serial
+// dialog and firmware update against the real runtime and the simulated
+// device. Needs an X server (xvfb-run); saves screenshots when
+// SURPIO_SCREENSHOT_DIR is set.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -46,6 +46,7 @@
 #include "desktop/shell/s_panel.h"
 #include "desktop/shell/splash_form.h"
 #include "shared/plugin_host/plugin_app_codec.h"
+#include "tests/desktop/shell/end_to_end_fixture.h"
 #include "tests/desktop/shell/firmware_server.h"
 #include "tests/desktop/shell/shell_fixture.h"
 #include "tests/desktop/wait_idle.h"
@@ -54,69 +55,6 @@ namespace surpio::desk {
 namespace {
 
 using test::WaitIdle;
-
-// Starts the simulated Surpio Tesk with more options; its terminal's path,
-// empty when it did not start.
-std::string StartSimulatedDevice(QProcess& device, const QStringList& options,
-                                 const std::string& bin);
-
-class EndToEnd : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const char* runtime = std::getenv("SURPIO_QV_RUNTIME");
-    if (runtime == nullptr || *runtime == '\0') GTEST_SKIP() << "SURPIO_QV_RUNTIME not set";
-    Bin = QFileInfo(QString::fromLocal8Bit(runtime)).absolutePath().toStdString() + "/";
-  }
-  // Saves a picture of the widget when a screenshot folder is named.
-  static void Shot(QWidget& widget, const char* name) {
-    const char* folder = std::getenv("SURPIO_SCREENSHOT_DIR");
-    if (folder == nullptr || *folder == '\0') return;
-    QDir().mkpath(QString::fromLocal8Bit(folder));
-    widget.grab().save(QDir(QString::fromLocal8Bit(folder)).filePath(name + QStringLiteral(".png")));
-  }
-  std::string StartDevice(QProcess& device, const QStringList& options) const {
-    return StartSimulatedDevice(device, options, Bin);
-  }
-  // A settings file whose serial driver configuration names port.
-  // extra: more keys, as XML.
-  void WriteSettings(const test::TConfigFolder& config, const std::string& port,
-                     const std::string& extra = {}) const;
-  std::string Bin;
-};
-
-// The identifier of the serial driver plug-in, as the settings file names it.
-std::string DriverId(const std::string& library) {
-  void* driver = ::dlopen(library.c_str(), RTLD_LAZY | RTLD_LOCAL);
-  if (driver == nullptr) return {};
-  std::string id;
-  if (auto* getId = reinterpret_cast<const char16_t* (*)()>(::dlsym(driver, "GetID"))) {
-    for (const char16_t* c = getId(); c != nullptr && *c != 0; ++c) id += static_cast<char>(*c);
-  }
-  ::dlclose(driver);
-  return id;
-}
-
-std::string StartSimulatedDevice(QProcess& device, const QStringList& options,
-                                 const std::string& bin) {
-  device.start(QString::fromStdString(bin + "surpio_devsim"),
-               QStringList{QStringLiteral("--tesk"), QStringLiteral("--stop-on-stdin-eof")} + options);
-  if (!device.waitForStarted(5000)) return {};
-  if (!QTest::qWaitFor([&] { return device.canReadLine(); }, 5000)) return {};
-  return device.readLine().trimmed().toStdString();
-}
-
-void EndToEnd::WriteSettings(const test::TConfigFolder& config, const std::string& port,
-                             const std::string& extra) const {
-  std::ofstream settings(config.SettingsFile());
-  settings << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<surpio_tesk_settings>"
-           << "<device_drivers><device_driver><id>" << DriverId(Bin + "libttydriver.so")
-           << "</id><content><serial_driver_configuration><port>" << port
-           << "</port><baud_rate>9</baud_rate><data_bits>1</data_bits><stop_bits>0</stop_bits>"
-              "<parity>0</parity><read_timeout>500</read_timeout>"
-              "<inter_byte_timeout>5</inter_byte_timeout></serial_driver_configuration>"
-              "</content></device_driver></device_drivers>"
-           << extra << "</surpio_tesk_settings>\n";
-}
 
 TEST_F(EndToEnd, EveryMainItemSymbolResolvesAgainstTheFirmwareModel) {
   ASSERT_TRUE(LoadRuntimeLibrary(std::getenv("SURPIO_QV_RUNTIME")));
@@ -212,62 +150,6 @@ TEST_F(EndToEnd, ConnectsToTheSimulatedDeviceAndShowsLiveValues) {
   EXPECT_TRUE(device.waitForFinished(5000));
 }
 
-// Connects and waits until the configuration read that follows has ended.
-::testing::AssertionResult ConnectAndRead(TMainForm& form, bool* progressShown = nullptr) {
-  if (!WaitIdle([&] { return form.Actions().ACConnect->isEnabled(); }, 5000))
-    return ::testing::AssertionFailure() << "Connect never enabled";
-  form.Actions().ACConnect->trigger();
-  bool shown = false;
-  const bool read = WaitIdle(
-      [&] {
-        const TProgressFrame* frame = form.Progress().Frame("read");
-        shown = shown || (frame != nullptr && form.Progress().isVisible());
-        return form.Actions().ACWrite->isEnabled() && !form.Reading();
-      },
-      15000);
-  if (progressShown != nullptr) *progressShown = shown;
-  if (!read) return ::testing::AssertionFailure() << "the configuration read never ended";
-  return ::testing::AssertionSuccess();
-}
-
-int Count(const std::vector<TMessageBoxCall>& calls, const std::string& text) {
-  return static_cast<int>(std::count_if(calls.begin(), calls.end(),
-                                         [&](const TMessageBoxCall& c) { return c.Text == text; }));
-}
-
-std::vector<std::string> ReadLines(const std::string& path) {
-  std::ifstream file(path);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(file, line);) lines.push_back(line);
-  return lines;
-}
-
-// Writes and waits for the notice and the read-back that follows it.
-::testing::AssertionResult WriteAndReadBack(TMainForm& form, test::TMessageBoxes& boxes) {
-  const std::string written = Message(TMsg::InfConfigWritten);
-  const int before = Count(boxes.Calls, written);
-  if (!WaitIdle([&] { return form.Actions().ACWrite->isEnabled(); }, 5000))
-    return ::testing::AssertionFailure() << "Write never enabled";
-  form.Actions().ACWrite->trigger();
-  const std::string failed = Message(TMsg::ErrConfigWrite);
-  const int failedBefore = Count(boxes.Calls, failed);
-  // The notice comes at an idle step after the write has ended.
-  if (!WaitIdle(
-          [&] {
-            return Count(boxes.Calls, written) > before || Count(boxes.Calls, failed) > failedBefore;
-          },
-          15000) ||
-      Count(boxes.Calls, written) != before + 1) {
-    return ::testing::AssertionFailure()
-           << "no single written notice; last box: "
-           << (boxes.Calls.empty() ? std::string() : boxes.Calls.back().Text);
-  }
-  if (!WaitIdle([&] { return form.Actions().ACWrite->isEnabled() && !form.Reading(); }, 15000))
-    return ::testing::AssertionFailure() << "the read-back never ended";
-  if (Count(boxes.Calls, written) != before + 1 || Count(boxes.Calls, failed) != failedBefore)
-    return ::testing::AssertionFailure() << "a second notice or an error after the notice";
-  return ::testing::AssertionSuccess();
-}
 
 TEST_F(EndToEnd, ReadsEditsWritesAndStoresTheConfiguration) {
   QTemporaryDir folder;
