@@ -62,6 +62,18 @@ double BarGroupWidth(int kindCount) noexcept {
   return kindCount * (100 / (kindCount + 1)) / 100.0;
 }
 
+double NiceAxisTop(double largest) noexcept {
+  if (!(largest > 0) || !std::isfinite(largest)) return 1;
+  double power = std::pow(10.0, std::floor(std::log10(largest)));
+  for (;;) {
+    for (const double step : {1.0, 2.0, 2.5, 5.0}) {
+      // Tolerate the rounding of pow for exact steps (3.0 must not give 5).
+      if (step * power >= largest * (1 - 1e-12)) return step * power;
+    }
+    power *= 10;
+  }
+}
+
 std::string DateMarkText(double x) {
   std::int64_t year = 0;
   int month = 0;

@@ -63,6 +63,11 @@ inline constexpr double kMinProdAxis = 0.01;
 // of a category.
 [[nodiscard]] double BarGroupWidth(int kindCount) noexcept;
 
+// The top of a history chart's value axis: the smallest 1, 2, 2.5 or 5
+// times a power of ten that holds the largest value; 1 for a chart without
+// positive values.
+[[nodiscard]] double NiceAxisTop(double largest) noexcept;
+
 // The kinds of each history chart, in set order.
 inline constexpr std::array<int, 5> kWeekKinds = {kKindProduced, kKindSurplus, kKindSelfCons,
                                                   kKindConsHT, kKindConsLT};

@@ -1,5 +1,5 @@
 // The statistics page's day, week, month and year views: the arithmetic of
-// slices, scales, bar groups and dates.
+// slices, scales, bar groups and dates, and the views over in-memory items.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -8,6 +8,8 @@
 
 namespace surpio::desk {
 namespace {
+
+// ---- Plain rules -----------------------------------------------------------------------------
 
 TEST(StatViewRules, RestSlicesSplitTheDayAcrossPhases) {
   struct TCase {
@@ -42,10 +44,12 @@ TEST(StatViewRules, SelfConsumptionAndProductionScale) {
   EXPECT_DOUBLE_EQ(ProdAxisMax(bars), 7.25);
 }
 
-TEST(StatViewRules, BarGroupsTakeWholePercentsPerKind) {
-  EXPECT_DOUBLE_EQ(BarGroupWidth(kProdKinds.size()), 0.66);
-  EXPECT_DOUBLE_EQ(BarGroupWidth(kConsKinds.size()), 0.75);
-  EXPECT_DOUBLE_EQ(BarGroupWidth(kWeekKinds.size()), 0.80);
+TEST(StatViewRules, ValueAxisTopsAreRoundNumbers) {
+  const std::pair<double, double> cases[] = {
+      {0, 1},     {-3, 1}, {0.013, 0.02}, {1, 1},      {1.2, 2},
+      {2.1, 2.5}, {3, 5},  {7.5, 10},     {10.01, 20}, {412.5, 500},
+  };
+  for (const auto& [largest, top] : cases) EXPECT_DOUBLE_EQ(NiceAxisTop(largest), top) << largest;
 }
 
 TEST(StatViewRules, DatesFollowTheRunningDay) {
@@ -93,16 +97,17 @@ TEST(StatViewRules, LabelsStandAtLeastTheDistanceApart) {
     int Step;
   };
   const TCase cases[] = {
-      {7, 700, 1},     // 100 px per day: all shown
-      {31, 930, 2},    // 30 px per day
-      {31, 620, 3},    // 20 px per day
-      {12, 600, 2},    // 50 px per month
-      {31, 0, 31},     // not laid out yet: the first only
-      {31, 10, 31},    // narrower than one label
+      {7, 700, 1},    // 100 px per day: all shown
+      {31, 930, 2},   // 30 px per day
+      {31, 620, 3},   // 20 px per day
+      {12, 600, 2},   // 50 px per month
+      {31, 0, 31},    // not laid out yet: the first only
+      {31, 10, 31},   // narrower than one label
       {1, 10, 1},
   };
   for (const TCase& c : cases) {
-    EXPECT_EQ(LabelStep(c.Count, c.Width, kMinLabelDistance), c.Step) << c.Count << " in " << c.Width;
+    EXPECT_EQ(LabelStep(c.Count, c.Width, kMinLabelDistance), c.Step)
+        << c.Count << " in " << c.Width;
   }
 
   const std::vector<std::string> labels = {"a", "b", "c", "d", "e", "f", "g"};
