@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -107,6 +108,15 @@ TFrmStat::TFrmStat(TPageHost& host, TStatHost& statHost, QWidget* parent)
   FStatDate = NowDateTime();
   SetDates();
   CaptionPhaseFrames();
+  // The tabs hold their controls at fixed places: each is at least as
+  // large as what it holds, and the page control fills the page.
+  for (QWidget* tab : {TSChart, TSDay, TSWeek, TSMonth, TSYear}) {
+    const QRect used = tab->childrenRect();
+    tab->setMinimumSize(used.right() + Scaled(this, 10), used.bottom() + Scaled(this, 10));
+  }
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(PCStat);
   TSAllTime->setVisible(false);
   PCStat->setTabVisible(kTabs - 1, false);
   PCStat->setCurrentWidget(TSDay);
@@ -239,10 +249,11 @@ void TFrmStat::BuildDayTab() {
   }
   Place(PNCommands, chartsLeft, 5, 2 * kDayChartColumn - 10, kCommandsHeight);
   const int noteTop = chartsTop + 2 * kDayChartRow + 5;
-  Place(LBStatNote, chartsLeft + 5, noteTop, 2 * kDayChartColumn, 18);
 
   // Each output's and the FB input's energy, right of the charts.
   const int outLeft = chartsLeft + kDayChartColumn + chartWidth + 5;
+  // The note may reach under the output column.
+  Place(LBStatNote, chartsLeft + 5, noteTop, 600, 18);
   Place(LBOutStats, outLeft, 5, 300, 18);
   int top = 5 + 18 + 5;
   for (int o = 0; o < kStatOutputs; ++o) {
