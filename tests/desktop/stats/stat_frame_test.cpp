@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -16,6 +17,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include "desktop/binding/data_item_list.h"
 #include "desktop/binding/qv_data_item.h"
@@ -241,6 +243,26 @@ TEST_F(StatFrame, RingReadAgainWhenDeliveredOrAfterFiveTicks) {
   Page->TIMainTimer();
   EXPECT_EQ(draws, 2);
   EXPECT_EQ(ListReads(), 3u);
+}
+
+TEST_F(StatFrame, StoredDayStaysShownUntilTheDeviceDateComesAfterStartUp) {
+  QLineEdit* prod = Page->FPhaseStats[0]->EDProd;
+  Host.Update("StatWeekProd2_0", 1234);
+  Page->CoBStatDayChange(3);
+  ASSERT_EQ(Page->FShownDay, 2);
+  EXPECT_EQ(prod->text().toStdString(), "12.34 kWh");
+  Host.Update("StatDayProd0", 3600 * 500);
+  EXPECT_EQ(prod->text().toStdString(), "12.34 kWh");
+
+  constexpr std::int64_t kFirstOfMarch = (2026 << 16) | (3 << 8) | 1;
+  for (auto [running, shownDay, text] :
+       {std::tuple{false, 2, "12.34 kWh"}, std::tuple{true, -1, "5.00 kWh"}}) {
+    Stat.IsRunning = running;
+    Host.Update("StatDateStamp", kFirstOfMarch);
+    EXPECT_EQ(Page->CoBStatDay->itemText(0).toStdString(), "1.3.2026");
+    EXPECT_EQ(Page->FShownDay, shownDay) << running;
+    EXPECT_EQ(prod->text().toStdString(), text) << running;
+  }
 }
 
 TEST_F(StatFrame, ResetWritesOnlyOnYes) {
