@@ -124,7 +124,9 @@ TFrmStat::TFrmStat(TPageHost& host, TStatHost& statHost, QWidget* parent)
   BUMMCClear->setVisible(false);
 }
 
-TFrmStat::~TFrmStat() = default;
+TFrmStat::~TFrmStat() { Host().ForgetOwner(*this); }
+
+void TFrmStat::CommandDone(TCommandKind /*kind*/, std::int32_t /*result*/) {}
 
 void TFrmStat::BuildForm() {
   PCStat = new QTabWidget(this);
@@ -548,7 +550,9 @@ void TFrmStat::TIMainTimer() {
 void TFrmStat::BUStatResetClick() {
   const int answer =
       ShowMessageBox(this, Message(TMsg::QueryStatClear), TMsgButtons::YesNo, TMsgIcon::Question);
-  if (answer == 1 && FStatResetItem != nullptr) FStatResetItem->SetValueToWriteAsInt(1);
+  // Through the window's gateway, so that the completion is the page's and
+  // never taken for a step of a running write.
+  if (answer == 1 && FStatResetItem != nullptr) Host().WriteNow(*FStatResetItem, 1, *this);
 }
 
 // ---- Language ----------------------------------------------------------------------------

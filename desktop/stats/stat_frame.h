@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "desktop/pages/page_frame.h"
+#include "desktop/shell/command_gateway.h"
 #include "desktop/stats/stat_host.h"
 #include "desktop/stats/stat_items.h"
 #include "shared/base/date_time.h"
@@ -47,7 +48,7 @@ class TXmlLoc;
 // The history charts a value goes to.
 enum class THistoryChart : std::uint8_t { Week, Month, Year };
 
-class TFrmStat final : public TPageFrame {
+class TFrmStat final : public TPageFrame, public TCommandOwner {
   Q_OBJECT
 
  public:
@@ -77,6 +78,9 @@ class TFrmStat final : public TPageFrame {
   void EndStatWrite() override;
   [[nodiscard]] TDataItemList* OwnItems() override;
   void SetRemoteOutputsVisible(bool on) override;
+  // The erase request's completion (the device's cleared values come with
+  // the next read).
+  void CommandDone(TCommandKind kind, std::int32_t result) override;
 
   // Usage of every week, month and year item (1: written with the next
   // configuration write).

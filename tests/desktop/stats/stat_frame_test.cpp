@@ -265,21 +265,23 @@ TEST_F(StatFrame, StoredDayStaysShownUntilTheDeviceDateComesAfterStartUp) {
   }
 }
 
-TEST_F(StatFrame, ResetWritesOnlyOnYes) {
+TEST_F(StatFrame, ResetWritesOnlyOnYesThroughTheGateway) {
   TMessageBoxes boxes;
-  TFakePageItem* reset = Host.Item("StatReset");
-  for (auto [answer, writes] : {std::pair{2, 0}, {1, 1}}) {
-    reset->Calls.clear();
+  for (auto [answer, writes] : {std::pair{2, 0u}, {1, 1u}}) {
     boxes.Answers.push_back(answer);
     Page->BUStatReset->setEnabled(true);
     Page->BUStatReset->click();
-    EXPECT_EQ(std::count(reset->Calls.begin(), reset->Calls.end(), "SetValueToWriteAsInt 1"),
-              writes)
-        << answer;
+    EXPECT_EQ(Host.Writes.size(), writes) << answer;
   }
+  ASSERT_EQ(Host.Writes.size(), 1u);
+  EXPECT_EQ(Host.Writes[0], (std::pair<std::string, std::int64_t>{"StatReset", 1}));
+  // Its completion is the page's own, not the window's.
+  EXPECT_EQ(Host.WriteOwners[0], dynamic_cast<TCommandOwner*>(Page.get()));
   ASSERT_EQ(boxes.Calls.size(), 2u);
   EXPECT_EQ(boxes.Calls.back().Text, Message(TMsg::QueryStatClear));
   EXPECT_EQ(boxes.Calls.back().Buttons, TMsgButtons::YesNo);
+  Page.reset();
+  EXPECT_EQ(Host.Forgotten.size(), 1u);
 }
 
 TEST_F(StatFrame, StatUsageTouchesExactlyTheHistoryItems) {
