@@ -610,7 +610,12 @@ void TFrmStat::LoadLanguage(TXmlLoc& document) {
 // ---- Layout ------------------------------------------------------------------------------
 
 void TFrmStat::TSChartResize() {
-  PNChartContainer->resize(TSChart->contentsRect().width(), PNChartContainer->height());
+  // The chart controls keep to the right edge; the charts take the rest.
+  const int width = TSChart->contentsRect().width();
+  PNChart->move(std::max(0, width - PNChart->width() - Scaled(this, 5)), PNChart->y());
+  PNChartContainer->resize(std::max(0, PNChart->x() - Scaled(this, 5)), PNChartContainer->height());
+  for (KChartView* chart : {CHPowers, CHTemperatures})
+    chart->resize(PNChartContainer->width(), chart->height());
 }
 
 void TFrmStat::TSWeekResize() {

@@ -26,6 +26,7 @@
 #include "desktop/shell/command_gateway.h"
 #include "desktop/shell/main_form.h"
 #include "desktop/shell/message_table.h"
+#include "desktop/stats/k_chart.h"
 #include "desktop/stats/small_frames.h"
 #include "desktop/stats/stat_window.h"
 #include "tests/desktop/pages/fake_page_items.h"
@@ -263,6 +264,25 @@ TEST_F(StatFrame, StoredDayStaysShownUntilTheDeviceDateComesAfterStartUp) {
     EXPECT_EQ(Page->FShownDay, shownDay) << running;
     EXPECT_EQ(prod->text().toStdString(), text) << running;
   }
+}
+
+TEST_F(StatFrame, ChartsTakeTheirTabsWidth) {
+  for (QWidget* tab : {Page->TSChart, Page->TSWeek, Page->TSMonth, Page->TSYear})
+    tab->resize(1200, 700);
+  Page->TSChartResize();
+  Page->TSWeekResize();
+  Page->TSMonthResize();
+  Page->TSYearResize();
+  EXPECT_EQ(Page->CHWeek->width(), 1200 - 2 * Page->CHWeek->x());
+  for (auto [prod, cons] : {std::pair{Page->CHMonthProd, Page->CHMonthCons},
+                            std::pair{Page->CHYearProd, Page->CHYearCons}}) {
+    EXPECT_EQ(prod->width(), 1200 - 2 * prod->x());
+    EXPECT_EQ(cons->width(), prod->width());
+  }
+  // The chart controls stay whole at the right edge.
+  EXPECT_LE(Page->PNChart->geometry().right(), 1200);
+  EXPECT_LE(Page->PNChartContainer->geometry().right(), Page->PNChart->x());
+  EXPECT_EQ(Page->CHPowers->width(), Page->PNChartContainer->width());
 }
 
 TEST_F(StatFrame, ResetWritesOnlyOnYesThroughTheGateway) {
