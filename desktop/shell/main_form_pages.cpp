@@ -61,9 +61,8 @@ TPageFactory TMainForm::PageFactory() {
     TFrmStat* statistics = FStat ? FStat->Page() : nullptr;
     if (TFrmOutDayStat* day =
             statistics != nullptr ? statistics->GetOutDayStat(outputPage->Index()) : nullptr) {
-      outputPage->NameEvent().Add({day, "OutputNameChanged"}, [day](const std::string& name) {
-        day->OutputNameChanged(name);
-      });
+      outputPage->NameEvent().Add({day, "OutputNameChanged"},
+                                  [day](const std::string& name) { day->OutputNameChanged(name); });
     }
     if (status != nullptr) {
       outputPage->NameEvent().Add({status, "OutputNameChanged"}, [status](const std::string& name) {
