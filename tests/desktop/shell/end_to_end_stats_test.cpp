@@ -83,10 +83,15 @@ TEST_F(EndToEndStats, DayAndHistoryFollowTheDeviceEraseAndWriteReachIt) {
     };
     ASSERT_TRUE(WaitIdle([&] { return sumProd->text() == runningText(); }, 5000))
         << sumProd->text().toStdString();
-    const QString first = sumProd->text();
+    // The device counts on each second; the day shown goes with it.
+    const std::int64_t first = page.FDayItems[3][seProd]->GetValueAsInt();
     EXPECT_TRUE(WaitIdle(
-        [&] { return sumProd->text() != first && sumProd->text() == runningText(); }, 20000))
-        << first.toStdString();
+        [&] {
+          return page.FDayItems[3][seProd]->GetValueAsInt() > first &&
+                 sumProd->text() == runningText();
+        },
+        10000))
+        << sumProd->text().toStdString();
     Shot(form, "stats_day");
 
     // Week, month and year show the device's history, newest first.
