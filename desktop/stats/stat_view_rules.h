@@ -70,6 +70,10 @@ inline constexpr double kMinProdAxis = 0.01;
 // (quarters), else 6 (fifths).
 [[nodiscard]] int NiceAxisTicks(double top) noexcept;
 
+// The dynamic property of a history chart's bar set that holds its
+// statistic kind (an int).
+inline constexpr const char* kBarSetKindProperty = "statKind";
+
 // The kinds of each history chart, in set order.
 inline constexpr std::array<int, 5> kWeekKinds = {kKindProduced, kKindSurplus, kKindSelfCons,
                                                   kKindConsHT, kKindConsLT};

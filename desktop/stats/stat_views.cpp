@@ -29,8 +29,6 @@ namespace surpio::desk {
 
 namespace {
 
-// The statistic kind a bar set shows.
-constexpr const char* kKindProperty = "statKind";
 // The category texts of a history chart before thinning.
 constexpr const char* kLabelsProperty = "fullLabels";
 // The label step the categories were thinned with.
@@ -101,7 +99,7 @@ bool SetKindValue(KChartView* chart, int kind, int index, double value) {
   QBarSeries* series = BarSeriesOf(chart);
   if (series == nullptr) return false;
   for (QBarSet* set : series->barSets()) {
-    if (set->property(kKindProperty).toInt() != kind) continue;
+    if (set->property(kBarSetKindProperty).toInt() != kind) continue;
     if (index < 0 || index >= set->count()) return false;
     if (set->at(index) != value) set->replace(index, value);
     return true;
@@ -409,7 +407,7 @@ void TFrmStat::CreateBarSeries(KChartView* chart, std::span<const int> kinds, in
   auto* series = new TKBarSeries();
   for (const int kind : kinds) {
     auto* set = new QBarSet(Q(Helpers::StatKindNames().at(kind)), series);
-    set->setProperty(kKindProperty, kind);
+    set->setProperty(kBarSetKindProperty, kind);
     set->setColor(Helpers::StatKindColors().at(kind));
     set->setBorderColor(Helpers::StatKindColors().at(kind));
     for (int i = 0; i < points; ++i) set->append(0.0);

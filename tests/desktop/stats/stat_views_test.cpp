@@ -185,7 +185,7 @@ QBarSet* KindSet(KChartView* chart, int kind) {
   for (QAbstractSeries* series : chart->Chart()->series()) {
     if (auto* bars = qobject_cast<QBarSeries*>(series)) {
       for (QBarSet* set : bars->barSets())
-        if (set->property("statKind").toInt() == kind) return set;
+        if (set->property(kBarSetKindProperty).toInt() == kind) return set;
     }
   }
   return nullptr;
@@ -367,7 +367,7 @@ TEST_F(StatViews, BarSetsStandInKindOrder) {
     ASSERT_EQ(bars->count(), static_cast<int>(c.Kinds.size()));
     for (std::size_t k = 0; k < c.Kinds.size(); ++k) {
       QBarSet* set = bars->barSets().at(static_cast<int>(k));
-      EXPECT_EQ(set->property("statKind").toInt(), c.Kinds[k]);
+      EXPECT_EQ(set->property(kBarSetKindProperty).toInt(), c.Kinds[k]);
       EXPECT_EQ(set->color(), Helpers::StatKindColors().at(c.Kinds[k]));
       EXPECT_EQ(set->label().toStdString(), Helpers::StatKindNames().at(c.Kinds[k]));
       EXPECT_EQ(set->count(), c.Points);
