@@ -9,10 +9,6 @@ namespace surpio::desk {
 
 namespace {
 
-// A zero-width space: hidden labels are runs of it, so they take no room
-// and stay distinct from each other.
-constexpr std::string_view kInvisible = "\xE2\x80\x8B";
-
 std::int64_t DayOf(double x) { return static_cast<std::int64_t>(std::floor(x)); }
 
 }  // namespace
@@ -74,6 +70,12 @@ double NiceAxisTop(double largest) noexcept {
   }
 }
 
+int NiceAxisTicks(double top) noexcept {
+  if (!(top > 0) || !std::isfinite(top)) return 6;
+  const double leading = top / std::pow(10.0, std::floor(std::log10(top)));
+  return std::abs(leading - 2) < 1e-9 ? 5 : 6;
+}
+
 std::string DateMarkText(double x) {
   std::int64_t year = 0;
   int month = 0;
@@ -121,22 +123,6 @@ int LabelStep(int count, double width, double minDistance) noexcept {
   const double perCategory = width / count;
   if (perCategory >= minDistance) return 1;
   return std::min(count, static_cast<int>(std::ceil(minDistance / perCategory)));
-}
-
-std::vector<std::string> ThinLabels(std::span<const std::string> labels, int step) {
-  step = std::max(step, 1);
-  std::vector<std::string> thinned;
-  thinned.reserve(labels.size());
-  for (std::size_t i = 0; i < labels.size(); ++i) {
-    if (i % static_cast<std::size_t>(step) == 0) {
-      thinned.push_back(labels[i]);
-    } else {
-      std::string hidden;
-      for (std::size_t n = 0; n <= i; ++n) hidden += kInvisible;
-      thinned.push_back(std::move(hidden));
-    }
-  }
-  return thinned;
 }
 
 }  // namespace surpio::desk

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "desktop/shell/edit_rules.h"
 #include "shared/base/date_time.h"
@@ -67,6 +66,13 @@ inline constexpr double kMinProdAxis = 0.01;
 // times a power of ten that holds the largest value; 1 for a chart without
 // positive values.
 [[nodiscard]] double NiceAxisTop(double largest) noexcept;
+// Ticks from 0 to such a top at round steps: 5 for a top of 2 x 10^k
+// (quarters), else 6 (fifths).
+[[nodiscard]] int NiceAxisTicks(double top) noexcept;
+
+// The dynamic property of a history chart's bar set that holds its
+// statistic kind (an int).
+inline constexpr const char* kBarSetKindProperty = "statKind";
 
 // The kinds of each history chart, in set order.
 inline constexpr std::array<int, 5> kWeekKinds = {kKindProduced, kKindSurplus, kKindSelfCons,
@@ -103,8 +109,5 @@ struct TStatDates {
 // count shows the first only (also for a width not yet laid out).
 [[nodiscard]] int LabelStep(int count, double width, double minDistance) noexcept;
 inline constexpr double kMinLabelDistance = 60;
-// The labels with every step-th kept from the first on; the others become
-// distinct invisible texts, as a category axis needs distinct categories.
-[[nodiscard]] std::vector<std::string> ThinLabels(std::span<const std::string> labels, int step);
 
 }  // namespace surpio::desk

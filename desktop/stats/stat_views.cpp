@@ -2,9 +2,9 @@
 // and history items reach the phase frames, the day charts and the bar
 // charts, and the date axes of the history charts.
 
-#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QComboBox>
 #include <QLabel>
@@ -29,8 +29,6 @@ namespace surpio::desk {
 
 namespace {
 
-// The statistic kind a bar set shows.
-constexpr const char* kKindProperty = "statKind";
 // The category texts of a history chart before thinning.
 constexpr const char* kLabelsProperty = "fullLabels";
 // The label step the categories were thinned with.
@@ -84,10 +82,10 @@ QBarSeries* BarSeriesOf(KChartView* chart) {
   return nullptr;
 }
 
-QBarCategoryAxis* CategoryAxisOf(KChartView* chart) {
+QCategoryAxis* DateAxisOf(KChartView* chart) {
   if (chart == nullptr) return nullptr;
   const auto axes = chart->Chart()->axes(Qt::Horizontal);
-  return axes.isEmpty() ? nullptr : qobject_cast<QBarCategoryAxis*>(axes.first());
+  return axes.isEmpty() ? nullptr : qobject_cast<QCategoryAxis*>(axes.first());
 }
 
 QValueAxis* ValueAxisOf(KChartView* chart) {
@@ -101,7 +99,7 @@ bool SetKindValue(KChartView* chart, int kind, int index, double value) {
   QBarSeries* series = BarSeriesOf(chart);
   if (series == nullptr) return false;
   for (QBarSet* set : series->barSets()) {
-    if (set->property(kKindProperty).toInt() != kind) continue;
+    if (set->property(kBarSetKindProperty).toInt() != kind) continue;
     if (index < 0 || index >= set->count()) return false;
     if (set->at(index) != value) set->replace(index, value);
     return true;
@@ -131,28 +129,31 @@ void FitValueAxis(KChartView* chart) {
     for (int i = 0; i < set->count(); ++i) largest = std::max(largest, set->at(i));
   }
   const double top = NiceAxisTop(largest);
-  if (axis->min() != 0 || axis->max() != top) axis->setRange(0, top);
+  if (axis->min() == 0 && axis->max() == top) return;
+  axis->setRange(0, top);
+  axis->setTickCount(NiceAxisTicks(top));
 }
 
-// Shows every label that stands far enough from the last shown one.
+// Shows every step-th label from the newest on, so that shown labels stand
+// far enough apart. A label stands under its bar group (group i at x = i);
+// the axis gives each shown label the room of its neighbours, where a bar
+// category axis would cut every label down to one group's width.
 void ThinCategoryLabels(KChartView* chart) {
-  QBarCategoryAxis* axis = CategoryAxisOf(chart);
+  QCategoryAxis* axis = DateAxisOf(chart);
   if (axis == nullptr) return;
   const QStringList full = axis->property(kLabelsProperty).toStringList();
-  std::vector<std::string> labels;
-  labels.reserve(static_cast<std::size_t>(full.size()));
-  for (const QString& label : full) labels.push_back(label.toStdString());
-  const int step = LabelStep(static_cast<int>(labels.size()), chart->Chart()->plotArea().width(),
+  const int step = LabelStep(static_cast<int>(full.size()), chart->Chart()->plotArea().width(),
                              kMinLabelDistance);
-  if (axis->property(kStepProperty).toInt() == step && axis->count() == full.size()) return;
+  if (axis->property(kStepProperty).toInt() == step) return;
   axis->setProperty(kStepProperty, step);
-  QStringList shown;
-  for (const std::string& label : ThinLabels(labels, step)) shown.append(Q(label));
-  axis->setCategories(shown);
+  for (const QString& label : axis->categoriesLabels()) axis->remove(label);
+  for (int i = 0; i < full.size(); i += step) axis->append(full.at(i), i);
+  axis->setStartValue(-0.5);
+  axis->setRange(-0.5, full.size() - 0.5);
 }
 
 void SetCategoryLabels(KChartView* chart, const std::vector<std::string>& labels) {
-  QBarCategoryAxis* axis = CategoryAxisOf(chart);
+  QCategoryAxis* axis = DateAxisOf(chart);
   if (axis == nullptr) return;
   QStringList full;
   for (const std::string& label : labels) full.append(Q(label));
@@ -406,7 +407,7 @@ void TFrmStat::CreateBarSeries(KChartView* chart, std::span<const int> kinds, in
   auto* series = new TKBarSeries();
   for (const int kind : kinds) {
     auto* set = new QBarSet(Q(Helpers::StatKindNames().at(kind)), series);
-    set->setProperty(kKindProperty, kind);
+    set->setProperty(kBarSetKindProperty, kind);
     set->setColor(Helpers::StatKindColors().at(kind));
     set->setBorderColor(Helpers::StatKindColors().at(kind));
     for (int i = 0; i < points; ++i) set->append(0.0);
@@ -416,14 +417,16 @@ void TFrmStat::CreateBarSeries(KChartView* chart, std::span<const int> kinds, in
   series->setLabelsVisible(false);
   QChart* view = chart->Chart();
   view->addSeries(series);
-  auto* categories = new QBarCategoryAxis(view);
-  QStringList blank;
-  for (int i = 0; i < points; ++i) blank.append(QString(i + 1, QChar(0x200B)));
-  categories->append(blank);
-  view->addAxis(categories, Qt::AlignBottom);
-  series->attachAxis(categories);
+  auto* dates = new QCategoryAxis(view);
+  dates->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+  dates->setGridLineVisible(false);
+  dates->setStartValue(-0.5);
+  dates->setRange(-0.5, points - 0.5);
+  view->addAxis(dates, Qt::AlignBottom);
+  series->attachAxis(dates);
   auto* values = new QValueAxis(view);
   values->setRange(0, NiceAxisTop(0));
+  values->setTickCount(NiceAxisTicks(NiceAxisTop(0)));
   values->setLabelFormat(QStringLiteral("%.2f"));
   view->addAxis(values, Qt::AlignLeft);
   series->attachAxis(values);
