@@ -60,11 +60,11 @@ TTeskStats::TTeskStats(const TSimFirmware& firmware) {
 }
 
 std::int64_t TTeskStats::SeedDay(int day, int group, int energy) noexcept {
+  if (group == 3)
+    return SeedDay(day, 0, energy) + SeedDay(day, 1, energy) + SeedDay(day, 2, energy);
   // Production above surplus, so self-consumption is never negative.
   static constexpr std::array<std::int64_t, kEnergies> kBase = {420, 610, 180, 900};
-  const std::int64_t phase =
-      kBase[energy] + 37 * ((day * 3 + group * 5 + energy) % 7) + 11 * (kDays - day);
-  return group == 3 ? phase * 3 : phase;
+  return kBase[energy] + 37 * ((day * 3 + group * 5 + energy) % 7) + 11 * (kDays - day);
 }
 
 std::int64_t TTeskStats::SeedMonthDay(int day, int energy) noexcept {
@@ -87,6 +87,12 @@ void TTeskStats::Seed(TSimMemory& memory) const {
     for (int k = 0; k < kEnergies; ++k) FMonthDays[m][k].Set(memory, SeedMonthDay(m, k));
   for (int m = 0; m < kMonths; ++m)
     for (int k = 0; k < kEnergies; ++k) FMonths[m][k].Set(memory, SeedMonth(m, k));
+  // The running day half gone, at about the pace of the day before.
+  for (int g = 0; g < kGroups; ++g)
+    for (int k = 0; k < kEnergies; ++k)
+      FRunning.Groups[g][k].Set(memory, SeedDay(0, g, k) * kRunningScale / 2);
+  for (int o = 0; o < kOutputs; ++o) FRunning.Outputs[o].Set(memory, 50 * (o + 1) * kRunningScale);
+  FRunning.Input.Set(memory, 120 * kRunningScale);
 }
 
 void TTeskStats::CopyDay(TSimMemory& memory, const TDay& from, const TDay& to,

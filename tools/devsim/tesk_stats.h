@@ -7,8 +7,8 @@
 // stored day 0, the stored days and the month's days shift, and a new month
 // shifts the year. The PC's erase
 // request empties everything; its store request is taken as done. The
-// history holds made-up values from the start, so there is something to
-// show.
+// history and the running day hold made-up values from the start, so there
+// is something to show.
 
 #include <array>
 #include <cstdint>

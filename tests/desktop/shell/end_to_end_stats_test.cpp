@@ -5,20 +5,29 @@
 // SURPIO_SCREENSHOT_DIR is set.
 #include <gtest/gtest.h>
 
+#include <QAbstractBarSeries>
 #include <QAction>
+#include <QBarSet>
 #include <QComboBox>
+#include <QDate>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPieSeries>
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "desktop/shell/main_actions.h"
 #include "desktop/shell/main_form.h"
 #include "desktop/shell/message_table.h"
 #include "desktop/shell/splash_form.h"
+#include "desktop/stats/day_chart_frame.h"
+#include "desktop/stats/k_chart.h"
+#include "desktop/stats/small_frames.h"
 #include "desktop/stats/stat_frame.h"
 #include "desktop/stats/stat_window.h"
 #include "tests/desktop/shell/end_to_end_fixture.h"
@@ -32,6 +41,13 @@ using test::WaitIdle;
 
 class EndToEndStats : public EndToEnd {};
 
+// Bar i of the set of a chart's series; NaN when there is none.
+double Bar(KChartView* chart, int set, int i) {
+  auto* series = qobject_cast<QAbstractBarSeries*>(chart->Chart()->series().value(0));
+  if (series == nullptr || set >= series->count()) return std::nan("");
+  return kchart::GetYValue(*series->barSets().at(set), i);
+}
+
 std::size_t FirstLine(const std::vector<std::string>& lines, const std::string& text,
                       std::size_t from = 0) {
   for (std::size_t i = from; i < lines.size(); ++i)
@@ -39,7 +55,7 @@ std::size_t FirstLine(const std::vector<std::string>& lines, const std::string& 
   return lines.size();
 }
 
-TEST_F(EndToEndStats, EraseAndStatisticsWriteReachTheDevice) {
+TEST_F(EndToEndStats, DayAndHistoryFollowTheDeviceEraseAndWriteReachIt) {
   QTemporaryDir folder;
   const std::string writeLog = folder.filePath(QStringLiteral("writes.log")).toStdString();
   QProcess device;
@@ -56,6 +72,57 @@ TEST_F(EndToEndStats, EraseAndStatisticsWriteReachTheDevice) {
     ASSERT_TRUE(ConnectAndRead(form));
     TFrmStat& page = *form.StatWindow()->Page();
     ASSERT_TRUE(WaitIdle([&] { return page.BUStatReset->isEnabled(); }, 5000));
+    auto* tabs = form.findChild<QTabWidget*>(QStringLiteral("PCConfig"));
+    tabs->setCurrentIndex(5);
+
+    // The Day tab shows the running day as it counts on.
+    QLineEdit* sumProd = page.FPhaseStats[3]->EDProd;
+    const auto runningText = [&] {
+      const std::int64_t value = page.FDayItems[3][seProd]->GetValueAsInt();
+      return QString::asprintf("%.2f kWh", static_cast<double>(value / 3600) / 100);
+    };
+    ASSERT_TRUE(WaitIdle([&] { return sumProd->text() == runningText(); }, 5000))
+        << sumProd->text().toStdString();
+    const QString first = sumProd->text();
+    EXPECT_TRUE(WaitIdle(
+        [&] { return sumProd->text() != first && sumProd->text() == runningText(); }, 20000))
+        << first.toStdString();
+    Shot(form, "stats_day");
+
+    // Week, month and year show the device's history, newest first.
+    const auto history = [&] {
+      return std::array{Bar(page.CHWeek, 0, 0), Bar(page.CHMonthProd, 0, 0),
+                        Bar(page.CHYearProd, 0, 0)};
+    };
+    ASSERT_TRUE(WaitIdle([&] { return history()[2] > 0; }, 5000));
+    EXPECT_DOUBLE_EQ(Bar(page.CHWeek, 0, 6),
+                     static_cast<double>(page.FWeekItems[6][3][seProd]->GetValueAsInt()) / 100);
+    EXPECT_GT(Bar(page.CHMonthProd, 0, 30), 0);
+    for (int tab : {2, 3, 4}) {
+      page.PCStat->setCurrentIndex(tab);
+      Shot(form, std::array{"", "", "stats_week", "stats_month", "stats_year"}[tab]);
+    }
+
+    // A new day on the device (its clock set to today's date): everything
+    // moves one place on.
+    const auto older = history();
+    ASSERT_TRUE(WaitIdle([&] { return form.Actions().ACTimeSync->isEnabled(); }, 5000));
+    form.Actions().ACTimeSync->trigger();
+    EXPECT_TRUE(WaitIdle(
+        [&] {
+          return Bar(page.CHWeek, 0, 1) == older[0] && Bar(page.CHMonthProd, 0, 1) == older[1] &&
+                 Bar(page.CHYearProd, 0, 1) == older[2];
+        },
+        10000))
+        << Bar(page.CHWeek, 0, 1) << " " << older[0];
+    EXPECT_TRUE(WaitIdle(
+        [&] {
+          const QDate today = QDate::currentDate();
+          return page.CoBStatDay->itemText(0) ==
+                 QString::asprintf("%d.%d.%d", today.day(), today.month(), today.year());
+        },
+        5000))
+        << page.CoBStatDay->itemText(0).toStdString();
 
     // Erase: No sends nothing, Yes one write of the request bit.
     boxes.Answers = {2, 1};
@@ -68,6 +135,18 @@ TEST_F(EndToEndStats, EraseAndStatisticsWriteReachTheDevice) {
       });
     };
     EXPECT_TRUE(WaitIdle([&] { return resets() == 1; }, 5000)) << resets();
+    // The device's empty statistics come back: an empty history, and a day
+    // that has consumed nothing yet draws grey full circles.
+    page.PCStat->setCurrentWidget(page.TSDay);
+    EXPECT_TRUE(WaitIdle(
+        [&] {
+          return Bar(page.CHWeek, 0, 0) == 0 && Bar(page.CHYearProd, 0, 11) == 0 &&
+                 page.FPhaseStats[3]->EDConsHT->text() == QStringLiteral("0.00 kWh") &&
+                 !page.FDayChartsPending;
+        },
+        10000));
+    for (TFrmDayChart* chart : page.FDayCharts) EXPECT_EQ(chart->ConsPie->count(), 1);
+    Shot(form, "stats_day_erased");
 
     // Imported statistics go with the next write, stored by their own request.
     page.SetStatUsage(1);
