@@ -1,5 +1,6 @@
 #include "desktop/pages/page_frames.h"
 
+#include <QBoxLayout>
 #include <QFrame>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -50,6 +51,43 @@ void TPageFrames::CreateInputFrames() {
     panel->setMinimumHeight(std::max(panel->minimumHeight(), page->height() + Scaled(page, 20)));
     panel->setMinimumWidth(page->geometry().right() + 1 + Scaled(page, 10));
   }
+}
+
+void TPageFrames::CreateInStatFrames() {
+  constexpr int kInput = 3;
+  if (FInputStats[0] != nullptr || FPlaces.InStatPanel == nullptr) return;
+  QWidget* panel = FPlaces.InStatPanel;
+  auto* page = new TFrmInStat(FHost, panel);
+  page->Init(kInput);
+  page->UpdateCaptions();
+  page->setObjectName(Name("FrmInStat", 0));
+  // The panel's caption names the input already.
+  page->LBInputName->hide();
+  if (auto* box = qobject_cast<QBoxLayout*>(panel->layout())) {
+    // Below the panel's caption, 6 in from its left.
+    auto* row = new QHBoxLayout();
+    row->setContentsMargins(Scaled(page, 6), 0, 0, 0);
+    row->addWidget(page);
+    row->addStretch();
+    box->insertLayout(std::min(1, box->count()), row);
+  } else {
+    page->move(Scaled(page, 6), Scaled(page, 2));
+  }
+  page->show();
+  FInputStats[0] = page;
+  FSlots.InputStat = page;
+}
+
+void TPageFrames::LinkInputStat() {
+  TFrmInput* input = FInputs[3];
+  TFrmInStat* status = FInputStats[0];
+  if (input == nullptr || status == nullptr) return;
+  input->FunctionEvent.Add({status, "InputFunctionChanged"}, [status](std::int32_t function) {
+    status->InputFunctionChanged(function);
+  });
+  input->NameEvent.Add({status, "InputNameChanged"},
+                       [status](const std::string& name) { status->InputNameChanged(name); });
+  input->NameEvent.Notify(std::string());
 }
 
 QFrame* TPageFrames::NewSeparator(QWidget* parent, int left) {

@@ -15,6 +15,7 @@
 #include "desktop/pages/out_stat_frame.h"
 #include "desktop/pages/page_frame.h"
 #include "desktop/shell/page_seam.h"
+#include "desktop/stats/in_stat_frame.h"
 
 class QFrame;
 class QScrollArea;
@@ -26,6 +27,7 @@ namespace surpio::desk {
 struct TPagePlaces {
   QWidget* InputPanel = nullptr;     // PNInputSettings: inputs 0 to 2
   QWidget* FBPanel = nullptr;        // PNANDISettings: input 3
+  QWidget* InStatPanel = nullptr;    // PNANDI: input 3's status
   QScrollArea* OutputBox = nullptr;  // SBOS
   QWidget* OutputContent = nullptr;
   QScrollArea* StatusBox = nullptr;  // SBOSt
@@ -56,6 +58,11 @@ class TPageFrames {
   TPageFrames(TPageHost& host, TPageSlots& pageSlots, TPagePlaces places, TPageFactory factory);
 
   void CreateInputFrames();
+  // The status frame of input 3 (the FB input), made once.
+  void CreateInStatFrames();
+  // Input 3's page tells its status frame its function and name (the name
+  // once, empty, now).
+  void LinkInputStat();
   // Each makes the missing frames of outputs 0 to 5, or 0 to 11 with
   // remote; after start-up (running) a new frame is initialised at once.
   void CreateOutputFrames(bool remote, bool running);
@@ -79,6 +86,8 @@ class TPageFrames {
   void LayoutTimeSchedules();
 
   [[nodiscard]] TFrmInput* Input(int index) const { return FInputs.at(index); }
+  // The input status frame of slot index (0: input 3).
+  [[nodiscard]] TFrmInStat* InputStat(int index) const { return FInputStats.at(index).data(); }
   [[nodiscard]] TFrmOutStat* OutStat(int slot) const { return FStatus.at(slot); }
   [[nodiscard]] TPageFrame* Output(int slot) const { return FOutputs.at(slot); }
   [[nodiscard]] TPageFrame* Schedule(int slot) const { return FSchedules.at(slot); }
@@ -92,6 +101,7 @@ class TPageFrames {
   TPagePlaces FPlaces;
   TPageFactory FFactory;
   std::array<TFrmInput*, TPageSlots::kInputs> FInputs{};
+  std::array<QPointer<TFrmInStat>, 1> FInputStats{};
   std::array<QPointer<TFrmOutStat>, kOutputs> FStatus{};
   std::array<QPointer<TPageFrame>, kOutputs> FOutputs{};
   std::array<QPointer<TPageFrame>, kOutputs> FSchedules{};

@@ -17,6 +17,7 @@
 #include "desktop/shell/main_form.h"
 #include "desktop/shell/other_settings_page.h"
 #include "desktop/shell/out_stats_panel.h"
+#include "desktop/shell/powers_panel.h"
 #include "desktop/shell/progress_form.h"
 #include "desktop/shell/scroll_box_page.h"
 #include "desktop/shell/splash_form.h"
@@ -83,6 +84,7 @@ void TMainForm::CreatePageFrames() {
   TPagePlaces places;
   places.InputPanel = FInputPage->PNInputSettings;
   places.FBPanel = FInputPage->PNANDISettings;
+  places.InStatPanel = FPowers->PNANDI;
   places.OutputBox = FOutputPage->Box;
   places.OutputContent = FOutputPage->Content;
   places.StatusBox = FOutStats->SBOSt;
@@ -99,12 +101,14 @@ void TMainForm::CreatePageFrames() {
   FSplash.Step();
   FFrames->CreateInputFrames();
   FSplash.Step();
-  FSplash.Step();  // the input statistics page (its own page)
+  FFrames->CreateInStatFrames();
+  FSplash.Step();
   FFrames->CreateTimSchGroupFrames(FRemoteOutputs, false);
   FFrames->SetRemoteOutputsVisible(FRemoteOutputs);
   FSplash.Step();
   FSplash.Step();
   FStat->InitStatItems(FRemoteOutputs);
+  FFrames->LinkInputStat();
   FFrames->LinkOutputs();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QBarCategoryAxis>
 #include <QBarSet>
+#include <QGraphicsLayout>
 #include <QLabel>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -27,11 +28,12 @@ void Place(QWidget* control, int left, int top, int width, int height) {
                        Scaled(control, height));
 }
 
-void PrepareChart(QChart& chart) {
+void PrepareChart(QChart& chart, int titlePoints) {
   chart.setMargins(QMargins(0, 0, 0, 0));
+  chart.layout()->setContentsMargins(0, 0, 0, 0);
   chart.setBackgroundRoundness(0);
   QFont font = chart.titleFont();
-  font.setPointSize(8);
+  font.setPointSize(titlePoints);
   font.setBold(true);
   chart.setTitleFont(font);
 }
@@ -59,7 +61,7 @@ TFrmDayChart::TFrmDayChart(QWidget* parent) : QFrame(parent) {
 
 void TFrmDayChart::SetupCharts() {
   QChart& cons = *CHCons->Chart();
-  PrepareChart(cons);
+  PrepareChart(cons, 8);
   ConsPie = new QPieSeries();
   ConsPie->setPieSize(0.9);
   cons.addSeries(ConsPie);
@@ -67,7 +69,8 @@ void TFrmDayChart::SetupCharts() {
   connect(CHCons, &KChartView::MouseLeft, this, &TFrmDayChart::CHConsMouseLeave);
 
   QChart& prod = *CHProd->Chart();
-  PrepareChart(prod);
+  // The narrow production chart's title in a smaller font.
+  PrepareChart(prod, 6);
   // One set per bar, each non-zero in its own category: two bars in two
   // colours.
   const auto& colours = Helpers::StatKindColors();
@@ -145,8 +148,9 @@ void TFrmDayChart::RedrawPie() {
   }
   while (ConsPie->count() > shown) ConsPie->remove(ConsPie->slices().back());
   while (ConsPie->count() < shown) {
+    // No outline: a full circle would show its seam.
     auto* slice = new QPieSlice(QString(), 0.0);
-    slice->setBorderColor(Qt::white);
+    slice->setPen(Qt::NoPen);
     ConsPie->append(slice);
   }
   int next = 0;

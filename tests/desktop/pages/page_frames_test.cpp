@@ -33,11 +33,11 @@ TEST_F(PageFramesInWindow, StartsWithSixOutputsAndTheirPages) {
   EXPECT_EQ(Names(Form->Pages()),
             (std::vector<std::string>{
                 "FrmInput0",       "FrmInput1",       "FrmInput2",       "FrmInput3",
-                "FrmOutStat0",     "FrmOutStat1",     "FrmOutStat2",     "FrmOutStat3",
-                "FrmOutStat4",     "FrmOutStat5",     "FrmOutput0",      "FrmOutput1",
-                "FrmOutput2",      "FrmOutput3",      "FrmOutput4",      "FrmOutput5",
-                "FrmTimSchGroup0", "FrmTimSchGroup1", "FrmTimSchGroup2", "FrmTimSchGroup3",
-                "FrmTimSchGroup4", "FrmTimSchGroup5"}));
+                "FrmInStat0",      "FrmOutStat0",     "FrmOutStat1",     "FrmOutStat2",
+                "FrmOutStat3",     "FrmOutStat4",     "FrmOutStat5",     "FrmOutput0",
+                "FrmOutput1",      "FrmOutput2",      "FrmOutput3",      "FrmOutput4",
+                "FrmOutput5",      "FrmTimSchGroup0", "FrmTimSchGroup1", "FrmTimSchGroup2",
+                "FrmTimSchGroup3", "FrmTimSchGroup4", "FrmTimSchGroup5"}));
   EXPECT_EQ(Form->Frames()->Input(3)->parentWidget()->objectName(), "PNANDISettings");
   EXPECT_EQ(Form->Frames()->Output(5)->parentWidget()->objectName(), "SBOSContent");
   // Side by side, one column apart.
@@ -67,6 +67,22 @@ TEST_F(PageFramesInWindow, RemoteOutputsComeAndGoOnceEach) {
   EXPECT_EQ(Form->MainItemList()->Count(), items);
   Form->HideRemoteOutputs();
   EXPECT_EQ(Form->MainItemList()->Count(), items);
+}
+
+TEST_F(PageFramesInWindow, FBInputStatusFollowsTheFBInputPage) {
+  TFrmInStat* status = Form->Frames()->InputStat(0);
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(Form->Pages().InputStat, status);
+  EXPECT_EQ(status->parentWidget()->objectName(), "PNANDI");
+  EXPECT_FALSE(status->LBInputName->isVisibleTo(status));
+  EXPECT_EQ(status->LBInputName->text().toStdString(), "FB");
+  EXPECT_EQ(status->PageItems().size(), 2u);
+
+  status->PrepareRead();
+  Form->Frames()->Input(3)->FunctionEvent.Notify(4);
+  EXPECT_EQ(status->Function(), 4);
+  Form->Frames()->Input(3)->NameEvent.Notify("Pump");
+  EXPECT_EQ(status->LBInputName->text().toStdString(), "FB\nPump");
 }
 
 TEST_F(PageFramesInWindow, ShowAndHideLeaveNothingBehind) {

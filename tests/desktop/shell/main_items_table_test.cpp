@@ -12,6 +12,7 @@
 #include "desktop/pages/out_stat_items.h"
 #include "desktop/pages/output_items.h"
 #include "desktop/pages/tim_sch_items.h"
+#include "desktop/stats/in_stat_items.h"
 #include "desktop/stats/stat_items.h"
 #include "tests/runtime/kernel/debug_info_harness.h"
 
@@ -121,21 +122,24 @@ TEST_P(MainItemsAgainstTheFirmware, EveryStatisticsSymbolResolvesToAFittingVaria
   }
 }
 
-// The pages' tables, each with its number of channels (and rows).
+// The pages' tables, each with its number of channels (and rows), and the
+// first channel a page is made for.
 struct TPageTableCase {
   const char* Name;
   const TPageItemTable& Table;
   int Channels;
   int Rows;
+  int First = 0;
 };
 
 TEST_P(MainItemsAgainstTheFirmware, EveryPageSymbolResolvesToAFittingVariable) {
   const std::vector<TPageTableCase> tables = {{"inputs", InputItems(), 4, 1},
                                               {"output status", OutStatItems(), 12, 1},
                                               {"outputs", OutputItems(), 12, 1},
-                                              {"time schedules", TimSchItems(), 12, 2}};
+                                              {"time schedules", TimSchItems(), 12, 2},
+                                              {"FB input status", InStatItems(), 4, 1, 3}};
   for (const TPageTableCase& c : tables) {
-    for (int channel = 0; channel < c.Channels; ++channel) {
+    for (int channel = c.First; channel < c.Channels; ++channel) {
       for (int row = 0; row < c.Rows; ++row) {
         for (const TPageItemDef& item : c.Table.Items) {
           const std::string symbol = PageItemSymbol(c.Table, item, channel, row);
@@ -161,6 +165,8 @@ TEST_P(MainItemsAgainstTheFirmware, EveryPageSymbolResolvesToAFittingVariable) {
   found.DataType = kMainItemDataType;
   EXPECT_FALSE(H.Wrapper.ResolveSymbol(PageItemSymbol(InputItems(), InputItems().Items.front(), 4),
                                        found, nullptr));
+  EXPECT_FALSE(H.Wrapper.ResolveSymbol(
+      PageItemSymbol(InStatItems(), InStatItems().Items.front(), 4), found, nullptr));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, MainItemsAgainstTheFirmware,
