@@ -206,7 +206,7 @@ void TRealtimeChart::Relayout() {
   FControls.CHPowers->setGeometry(0, layout.PowersTop, width, layout.PowersHeight);
   FControls.CHTemperatures->setGeometry(0, layout.TemperaturesTop, width,
                                         layout.TemperaturesHeight);
-  FControls.PNChart->move(FControls.PNChart->x(), layout.PanelTop);
+  FControls.PNChart->setGeometry(0, layout.PanelTop, width, panelHeight);
   UpdateTickCounts();
 }
 
@@ -266,6 +266,7 @@ void TRealtimeChart::RangeAxes(const std::array<TKFastLineSeries*, kChartSlots>&
   // A flat line sits in the middle of a unit band; others get a margin.
   const double margin = maxY > minY ? (maxY - minY) * 0.05 : 0.5;
   axes.Values->setRange(minY - margin, maxY + margin);
+  axes.Values->applyNiceNumbers();
 }
 
 void TRealtimeChart::UpdateTickCounts() {

@@ -21,6 +21,8 @@ namespace surpio::desk {
 namespace {
 
 constexpr char kPartName[] = "RealtimeChartPart";
+// Width of one label and combo pair of the control panel, design pixels.
+constexpr int kColumn = 200;
 
 // The chart objects as one child of the page; the tab's resizes lay the
 // charts out again.
@@ -112,8 +114,8 @@ class TRealtimeChartPart final : public QObject {
     FPage.PNChart->setParent(container);
     const auto scaled = [this](int value) { return Scaled(&FPage, value); };
     const auto place = [&](QWidget* widget, int column, int row, int height, int top) {
-      widget->setGeometry(scaled(5 + column * 160), scaled(4 + row * 46 + top), scaled(150),
-                          scaled(height));
+      widget->setGeometry(scaled(5 + column * kColumn), scaled(4 + row * 46 + top),
+                          scaled(kColumn - 10), scaled(height));
     };
     place(FPage.LBChartTimeBase, 0, 0, 18, 0);
     place(FPage.CoBChartTimeBase, 0, 0, 22, 18);
@@ -122,10 +124,12 @@ class TRealtimeChartPart final : public QObject {
       place(FPage.LBChartSeries[static_cast<std::size_t>(s)], cell % 4, cell / 4, 18, 0);
       place(FPage.CoBChartSeries[static_cast<std::size_t>(s)], cell % 4, cell / 4, 22, 18);
     }
-    FPage.BUExportChart->setGeometry(scaled(5 + 4 * 160), scaled(4 + 18), scaled(100), scaled(25));
+    FPage.BUExportChart->setGeometry(scaled(5 + 4 * kColumn), scaled(4 + 18), scaled(100),
+                                     scaled(25));
     FPending = new QLabel(FPage.PNChart);
     FPending->setObjectName(QStringLiteral("LBChartPending"));
-    FPending->setGeometry(scaled(5 + 4 * 160), scaled(4 + 46 + 18), scaled(400), scaled(22));
+    FPending->setWordWrap(true);
+    FPending->setGeometry(scaled(5 + 4 * kColumn), scaled(4 + 46), scaled(kColumn), scaled(44));
     FPending->setStyleSheet(QStringLiteral("color: #c00000;"));
     FPage.PNChart->resize(container->width(), scaled(4 + 2 * 46 + 4));
     // The time base lists the period table.
