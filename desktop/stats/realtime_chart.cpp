@@ -273,7 +273,8 @@ void TRealtimeChart::UpdateTickCounts() {
   for (KChartView* view : {FControls.CHPowers, FControls.CHTemperatures}) {
     const int ticks = std::max(2, static_cast<int>(view->Chart()->plotArea().width()) / 60);
     auto& axes = view == FControls.CHPowers ? FPowerAxes : FTemperatureAxes;
-    axes.Time->setTickCount(ticks);
+    // An unchanged count would lay the axis out again for nothing.
+    if (axes.Time->tickCount() != ticks) axes.Time->setTickCount(ticks);
   }
 }
 
