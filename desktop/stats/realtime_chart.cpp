@@ -45,6 +45,28 @@ shared::TDateTime NowDateTime() {
          now.time().msecsSinceStartOfDay() / 86400000.0;
 }
 
+// The range widened to whole steps of 1, 2 or 5 times a power of ten, and
+// the tick count that puts a tick on every step: ticks on round values.
+struct TNiceRange {
+  double Low, High;
+  int Ticks;
+};
+TNiceRange NiceRange(double low, double high) {
+  constexpr int kMostSteps = 5;
+  const double raw = (high - low) / kMostSteps;
+  const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+  double step = magnitude * 10;
+  for (const double factor : {1.0, 2.0, 5.0}) {
+    if (magnitude * factor >= raw) {
+      step = magnitude * factor;
+      break;
+    }
+  }
+  const double niceLow = std::floor(low / step) * step;
+  const double niceHigh = std::ceil(high / step) * step;
+  return {niceLow, niceHigh, static_cast<int>(std::lround((niceHigh - niceLow) / step)) + 1};
+}
+
 }  // namespace
 
 std::int32_t ChartSeriesSource(const QObject& series) {
@@ -261,12 +283,16 @@ void TRealtimeChart::RangeAxes(const std::array<TKFastLineSeries*, kChartSlots>&
     }
   }
   if (!std::isfinite(minX)) return;
-  axes.Time->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(minX)),
-                      QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(maxX)));
+  // Each range change lays the chart out again: only real changes are set.
+  const QDateTime from = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(minX));
+  const QDateTime to = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(maxX));
+  if (axes.Time->min() != from || axes.Time->max() != to) axes.Time->setRange(from, to);
   // A flat line sits in the middle of a unit band; others get a margin.
   const double margin = maxY > minY ? (maxY - minY) * 0.05 : 0.5;
-  axes.Values->setRange(minY - margin, maxY + margin);
-  axes.Values->applyNiceNumbers();
+  const TNiceRange nice = NiceRange(minY - margin, maxY + margin);
+  if (axes.Values->min() != nice.Low || axes.Values->max() != nice.High)
+    axes.Values->setRange(nice.Low, nice.High);
+  if (axes.Values->tickCount() != nice.Ticks) axes.Values->setTickCount(nice.Ticks);
 }
 
 void TRealtimeChart::UpdateTickCounts() {
