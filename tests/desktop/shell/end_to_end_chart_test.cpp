@@ -96,6 +96,8 @@ TEST_F(EndToEndChart, TheChartTabShowsTheDevicesRingsMoving) {
       page.ReloadChart();
       QTest::qWait(100);
     };
+    showSources({1, 2, 4, 3, 5, 6, 7});
+    Shot(form, "chart_seven_slots");
     showSources({0, 0, 0, 0, 0, 6, 7});
     EXPECT_TRUE(page.CHPowers->isHidden());
     Shot(form, "chart_temperatures_only");
