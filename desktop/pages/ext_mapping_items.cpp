@@ -12,7 +12,7 @@ const TPageItemTable& MapEntryItems() {
       {"bDest", "WeavioMap%dDest", 1},
       {"acSrcName", "WeavioMap%dName", 1, 1, 4, 1, 6},
   }};
-  static const TPageItemTable kTable{"../src/weavio.c@sExt.asMap[%d].", kItems};
+  static const TPageItemTable kTable{"../src/weavio.c@asMap[%d].", kItems};
   return kTable;
 }
 
@@ -22,7 +22,7 @@ const TPageItemTable& StationMapItems() {
       {"eDeviceType", "WeavioMaps%dType", 0},
       {"acName", "WeavioMaps%dName", 0, 1, 4, 1, 6},
   }};
-  static const TPageItemTable kTable{"../src/weavio.c@sExt.asStationMap[%d].", kItems};
+  static const TPageItemTable kTable{"../src/weavio.c@asStationMap[%d].", kItems};
   return kTable;
 }
 

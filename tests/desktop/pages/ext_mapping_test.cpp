@@ -203,14 +203,14 @@ TEST_F(ExtMapping, RegistersEntriesStationMapsAndRemoteOutputsInOrder) {
   ASSERT_EQ(items.size(), 30U + 144U + 24U);
   const auto item = [&](std::size_t i) { return static_cast<TFakePageItem*>(items.at(i)); };
   EXPECT_EQ(item(0)->Title, "WeavioMap1Sta");
-  EXPECT_EQ(item(0)->Symbol, "../src/weavio.c@sExt.asMap[0].bStation");
+  EXPECT_EQ(item(0)->Symbol, "../src/weavio.c@asMap[0].bStation");
   EXPECT_EQ(item(29)->Title, "WeavioMap6Name");
-  EXPECT_EQ(item(29)->Symbol, "../src/weavio.c@sExt.asMap[5].acSrcName");
+  EXPECT_EQ(item(29)->Symbol, "../src/weavio.c@asMap[5].acSrcName");
   EXPECT_EQ(item(29)->Format, 4);
   EXPECT_EQ(item(29)->Usage, 1);
   EXPECT_EQ(item(30)->Title, "WeavioMaps1Sta");
   EXPECT_EQ(item(173)->Title, "WeavioMaps48Name");
-  EXPECT_EQ(item(173)->Symbol, "../src/weavio.c@sExt.asStationMap[47].acName");
+  EXPECT_EQ(item(173)->Symbol, "../src/weavio.c@asStationMap[47].acName");
   EXPECT_EQ(item(173)->Usage, 0);
   EXPECT_EQ(item(174)->Title, "WeavioOut6Label");
   EXPECT_EQ(item(174)->Symbol, "../src/weavio.c@asExtOut[6].acDesc");
