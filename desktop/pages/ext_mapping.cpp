@@ -1,6 +1,9 @@
 #include "desktop/pages/ext_mapping.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
+#include <QIcon>
+#include <QPainter>
 #include <QComboBox>
 #include <QEvent>
 #include <QHeaderView>
@@ -211,6 +214,26 @@ class TExtMappingDelegate final : public QStyledItemDelegate {
       default:
         return nullptr;
     }
+  }
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    if (index.column() != colClear) {
+      QStyledItemDelegate::paint(painter, option, index);
+      return;
+    }
+    // The clear button's picture alone, centred in its narrow column.
+    QStyleOptionViewItem panel = option;
+    initStyleOption(&panel, index);
+    panel.icon = QIcon();
+    panel.features &= ~QStyleOptionViewItem::HasDecoration;
+    const QWidget* widget = option.widget;
+    QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &panel, painter, widget);
+    const QPixmap shown = index.data(Qt::DecorationRole).value<QPixmap>();
+    if (shown.isNull()) return;
+    QRect target(QPoint(), shown.deviceIndependentSize().toSize());
+    target.moveCenter(option.rect.center());
+    painter->drawPixmap(target, shown);
   }
   void setEditorData(QWidget* editor, const QModelIndex& index) const override {
     if (auto* combo = qobject_cast<QComboBox*>(editor))
