@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTest>
 #include <array>
 #include <memory>
 #include <string>
@@ -335,7 +336,14 @@ TEST_F(ExtMapping, ClearedEntryKeepsItsRowWithPlaceholdersUntilTheNextRead) {
   SetEntry(1, 1, 2, 1, 2);
   Table().TimerStep();
   ASSERT_EQ(Model().rowCount(), 2);
-  Table().ClearEntry(1);
+  // One click on the clear button of an empty entry does nothing, on a
+  // used one clears it.
+  QTableView& grid = *Table().SGMappings;
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                    grid.visualRect(Model().index(0, 8)).center());
+  EXPECT_EQ(Page->EndEditingRequests, 0);
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                    grid.visualRect(Model().index(1, 8)).center());
   EXPECT_EQ(Page->EndEditingRequests, 1);
   for (const char* title : {"WeavioMap2Sta", "WeavioMap2Type", "WeavioMap2Src", "WeavioMap2Dest"})
     EXPECT_EQ(Host.Item(title)->GetValueAsInt(), 0) << title;
