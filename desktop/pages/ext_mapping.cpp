@@ -93,18 +93,16 @@ class TExtMappingModel final : public QAbstractTableModel {
     if (entry < 0 || entry >= rowCount({})) return;
     emit dataChanged(index(entry, column), index(entry, column));
   }
-  void ColumnsChanged(std::initializer_list<int> columns) {
+  void CellsChanged() {
     const int rows = rowCount({});
-    if (rows <= 0) return;
-    for (const int column : columns) emit dataChanged(index(0, column), index(rows - 1, column));
+    if (rows > 0) emit dataChanged(index(0, 0), index(rows - 1, TExtMapping::kColumns - 1));
   }
   void EntryChanged(int entry) {
     if (entry < 0 || entry >= rowCount({})) return;
     emit dataChanged(index(entry, 0), index(entry, TExtMapping::kColumns - 1));
   }
   void AllChanged() {
-    const int rows = rowCount({});
-    if (rows > 0) emit dataChanged(index(0, 0), index(rows - 1, TExtMapping::kColumns - 1));
+    CellsChanged();
     emit headerDataChanged(Qt::Horizontal, 0, TExtMapping::kColumns - 1);
   }
   // Grid rows, header included.
@@ -403,7 +401,9 @@ void TExtMapping::TimerStep() {
   for (std::size_t e = 0; e < FEntries.size(); ++e)
     inUse[e] = FCleared[e] || ValueOf(FEntries[e].Station) > 0 || ValueOf(FEntries[e].Type) > 0;
   FModel->SetRows(std::min(MappingRowCount(FAddedRows, inUse), kMaxRows));
-  FModel->ColumnsChanged({colDir, colLabel, colValue, colPing});
+  // Every column: besides the live values, the names come from station
+  // maps and station labels, whose updates reach no entry.
+  FModel->CellsChanged();
   BUAddEntry->setEnabled(FRowCount < kMaxRows);
 }
 

@@ -7,9 +7,11 @@
 
 #include <QComboBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -389,6 +391,28 @@ TEST_F(ExtMapping, UpdatesTakenOnlyForEntryChoices) {
     EXPECT_TRUE(Host.Update(title, 1)) << title;
   for (const char* title : {"WeavioMap3Name", "WeavioMaps5Sta", "WeavioOut9Ping"})
     EXPECT_FALSE(Host.Update(title, 1)) << title;
+}
+
+TEST_F(ExtMapping, TimerRedrawsNamesThatComeFromStationMapsAndLabels) {
+  SetEntry(0, 1, 2, 1, 0);
+  Table().TimerStep();
+  // The station's device list and label arrive later and reach no entry.
+  SetText("WeavioMaps1Name", "Boiler");
+  Host.Update("WeavioMaps1Sta", 1);
+  Host.Update("WeavioMaps1Type", 2);
+  Page->Labels[0] = "Barn";
+  const QSignalSpy spy(&Model(), &QAbstractItemModel::dataChanged);
+  Table().TimerStep();
+  for (const int column : {0, 2, 3, 7}) {
+    const bool redrawn = std::any_of(spy.begin(), spy.end(), [&](const QList<QVariant>& args) {
+      const auto first = args.at(0).value<QModelIndex>();
+      const auto last = args.at(1).value<QModelIndex>();
+      return first.row() <= 0 && last.row() >= 0 && first.column() <= column &&
+             last.column() >= column;
+    });
+    EXPECT_TRUE(redrawn) << column;
+  }
+  EXPECT_EQ(Text(0, 2), "Boiler");
 }
 
 TEST_F(ExtMapping, StoresSourceNamesAndClearsOnDefaults) {
