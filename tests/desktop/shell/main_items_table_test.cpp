@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <set>
 
+#include "desktop/pages/ext_items.h"
 #include "desktop/pages/input_items.h"
 #include "desktop/pages/out_stat_items.h"
 #include "desktop/pages/output_items.h"
@@ -114,7 +115,11 @@ TEST_P(MainItemsAgainstTheFirmware, EveryPageSymbolResolvesToAFittingVariable) {
   const std::vector<TPageTableCase> tables = {{"inputs", InputItems(), 4, 1},
                                               {"output status", OutStatItems(), 12, 1},
                                               {"outputs", OutputItems(), 12, 1},
-                                              {"time schedules", TimSchItems(), 12, 2}};
+                                              {"time schedules", TimSchItems(), 12, 2},
+                                              {"network", ExtGlobalItems(), 1, 1},
+                                              {"stations", ExtStationItems(), 6, 1},
+                                              {"new station", ExtNewStationItems(), 1, 1},
+                                              {"network store", ExtStoreItems(), 1, 1}};
   for (const TPageTableCase& c : tables) {
     for (int channel = 0; channel < c.Channels; ++channel) {
       for (int row = 0; row < c.Rows; ++row) {
@@ -125,9 +130,11 @@ TEST_P(MainItemsAgainstTheFirmware, EveryPageSymbolResolvesToAFittingVariable) {
           found.DataType = kMainItemDataType;
           ASSERT_TRUE(H.Wrapper.ResolveSymbol(symbol, found, nullptr));
           EXPECT_EQ(found.ElementCount, static_cast<std::uint32_t>(item.Count));
-          if (item.Format == 4) {
+          if (symbol.ends_with(":1")) {
+            EXPECT_EQ(found.DataType, shared::idtBitField);
+          } else if (item.Format == 4) {
             EXPECT_EQ(found.DataType, shared::idtI8);
-          } else {
+          } else if (found.DataType != shared::idtEnumeration) {
             EXPECT_LE(found.DataType, shared::idtU64);
           }
           if (item.Multiplier != 1) {
