@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <algorithm>
 
 #include "desktop/binding/xml_loc.h"
 #include "desktop/pages/ext_add_station_form.h"
@@ -74,8 +75,9 @@ TFrmExt::TFrmExt(TPageHost& host, THooks hooks, QWidget* parent)
   LBStationIncompatible = NewLabel(this, "LBStationIncompatible", QString());
   LBStationIncompatible->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
   LBStationIncompatible->hide();
-  LBMappingTable = NewTitle(this, "LBMappingTable", Q(FTexts.MappingTable));
-  BUAddEntry = NewButton(this, "BUAddEntry", Q(FTexts.AddEntry));
+  FMapping = new TExtMapping(*this, this);
+  LBMappingTable = FMapping->LBMappingTable;
+  BUAddEntry = FMapping->BUAddEntry;
 
   const int tableHeight = kRowHeight * (kMaxStationsShown + 1) + 4;
   Place(LBMode, 8, 12, 150, 18);
@@ -87,14 +89,20 @@ TFrmExt::TFrmExt(TPageHost& host, THooks hooks, QWidget* parent)
   Place(LBMappingTable, 8, 96 + tableHeight, 300, 18);
   // The mapping table sits below its title, "Add entry" below the table.
   const int mappingTop = 116 + tableHeight;
-  const int addEntryTop = mappingTop + tableHeight + 8;
-  Place(BUAddEntry, 8, addEntryTop, 110, 26);
-  setMinimumSize(Scaled(this, tableWidth + 16), Scaled(this, addEntryTop + 34));
+  // The mapping grid keeps its own size (rows tall enough for the arrows).
+  QTableView* mappings = FMapping->SGMappings;
+  mappings->move(Scaled(this, 8), Scaled(this, mappingTop));
+  BUAddEntry->setGeometry(Scaled(this, 8), mappings->geometry().bottom() + Scaled(this, 9),
+                          Scaled(this, 110), Scaled(this, 26));
+  setMinimumSize(std::max(Scaled(this, tableWidth + 16), mappings->width() + Scaled(this, 16)),
+                 BUAddEntry->geometry().bottom() + Scaled(this, 9));
 
   FHint = new TExtCellHint(this);
   FHint->Watch(SGStations, [this](int row, int column) {
     return FInitialized ? FStationModel->Hint(row, column) : QString();
   });
+  FHint->Watch(FMapping->SGMappings,
+               [this](int row, int column) { return FMapping->HintText(row, column); });
 
   FDialog = new TExtAddStationForm(this);
 
@@ -129,6 +137,11 @@ void TFrmExt::Init(std::int32_t /*index*/) {
   }
 
   // The device mapping table's items follow the stations.
+  FMapping->Init([this](const std::string& title, const std::string& symbol, std::int32_t usage,
+                        std::int32_t digits, std::int32_t format, double multiplier,
+                        std::int32_t count, std::int32_t dataType) {
+    return AddItem(title, symbol, usage, digits, format, multiplier, count, dataType);
+  });
 
   const std::vector<TPageItem*> announced = AddItems(ExtNewStationItems(), 0);
   std::copy(announced.begin(), announced.end(), FNew.begin());
@@ -180,7 +193,7 @@ bool TFrmExt::ItemUpdated(const void* handle) {
     FStationModel->RowChanged(s);
   }
   // The device mapping table's entries.
-  return false;
+  return FMapping->ItemUpdated(handle);
 }
 
 void TFrmExt::ShowIncompatible() {
@@ -218,6 +231,7 @@ void TFrmExt::TIExtTimer() {
                                       : 1);
   ShowIncompatible();
   // The device mapping table's rows and live columns.
+  FMapping->TimerStep();
   // The alive state moves the ping lights.
   for (int s = 0; s < kExtStations; ++s) {
     FStationModel->CellChanged(s, TExtStationModel::kPingColumn);
@@ -233,6 +247,7 @@ void TFrmExt::EndEditing() {
   // Moving the current cell away commits and closes an open editor.
   SGStations->setCurrentIndex(QModelIndex());
   // The device mapping table leaves editing too.
+  FMapping->EndEditing();
 }
 
 void TFrmExt::ClearStation(int s) {
@@ -241,6 +256,10 @@ void TFrmExt::ClearStation(int s) {
   FStationModel->RowChanged(s);
   FEndEditing = true;
 }
+
+std::string TFrmExt::StationLabel(int index) const { return FStations.Label(index); }
+
+bool TFrmExt::StationAlive(int index) const { return FStations.Alive(index); }
 
 std::string TFrmExt::StationCaption(int s) const {
   return shared::PascalFormat("%s %d (%s)", FTexts.MapStation, s + 1, FStations.Label(s));
@@ -256,6 +275,7 @@ void TFrmExt::StoreToItems() {
     reset->SetValueAsInt(CBIgnoredReset->isChecked() ? 1 : 0);
   }
   // The device mapping table stores its source names.
+  FMapping->StoreToItems();
   EndEditing();
   // A write sends the dialog's answer; from now on the device keeps it.
   if (Host().StoringForWrite()) FAnswer.reset();
@@ -269,6 +289,7 @@ void TFrmExt::SetDefaults() {
   }
   if (TPageItem* reset = Item(TExtNewItem::bIgnoredStationReset)) reset->SetValueAsInt(0);
   // The device mapping table's entries and station maps are cleared.
+  FMapping->SetDefaults();
   if (TPageItem* response = Item(TExtNewItem::eNewStationResponse)) response->SetValueAsInt(0);
   FAnswer.reset();
   FStationModel->AllChanged();
@@ -276,6 +297,7 @@ void TFrmExt::SetDefaults() {
 
 void TFrmExt::ResetOnRead() {
   // The device mapping table's added rows and cleared flags go.
+  FMapping->ResetOnRead();
   for (int s = 0; s < kExtStations; ++s) FStations.SetCleared(s, false);
   EndEditing();
   FStationModel->AllChanged();
@@ -446,6 +468,7 @@ void TFrmExt::LoadLanguage(TXmlLoc& document) {
   read("weavio_station_add", FTexts.StationAdd);
   read("weavio_station_ignore", FTexts.StationIgnore);
   Relabel();
+  FMapping->LoadLanguage(document);
 }
 
 void TFrmExt::Relabel() {

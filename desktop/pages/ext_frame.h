@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "desktop/pages/ext_items.h"
+#include "desktop/pages/ext_mapping.h"
 #include "desktop/pages/ext_stations.h"
 #include "desktop/pages/page_frame.h"
 
@@ -29,7 +30,7 @@ namespace surpio::desk {
 
 class TExtAddStationForm;
 
-class TFrmExt final : public TPageFrame {
+class TFrmExt final : public TPageFrame, private TExtMappingHost {
   Q_OBJECT
 
  public:
@@ -80,7 +81,8 @@ class TFrmExt final : public TPageFrame {
   // The clear button of station s's row.
   void ClearStation(int s);
   // The next timer tick ends editing in both grids.
-  void RequestEndEditing() noexcept { FEndEditing = true; }
+  void RequestEndEditing() noexcept override { FEndEditing = true; }
+  [[nodiscard]] TExtMapping& Mapping() noexcept { return *FMapping; }
   // Both grids leave editing mode.
   void EndEditing();
 
@@ -109,12 +111,15 @@ class TFrmExt final : public TPageFrame {
   void ApplyAnswer(const TAnswer& answer);
   [[nodiscard]] std::array<std::int64_t, 8> NewStationMac() const;
   void Relabel();
+  [[nodiscard]] std::string StationLabel(int index) const override;
+  [[nodiscard]] bool StationAlive(int index) const override;
 
   THooks FHooks;
   TExtTexts FTexts;
   TExtStations FStations;
   TExtStationModel* FStationModel = nullptr;
   TExtCellHint* FHint = nullptr;
+  TExtMapping* FMapping = nullptr;
   TExtAddStationForm* FDialog = nullptr;
   std::array<TPageItem*, static_cast<int>(TExtGlobalItem::kCount)> FGlobal{};
   std::array<TPageItem*, static_cast<int>(TExtNewItem::kCount)> FNew{};

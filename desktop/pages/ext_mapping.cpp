@@ -2,17 +2,16 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
-#include <QIcon>
-#include <QPainter>
 #include <QComboBox>
 #include <QEvent>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
-#include <QVBoxLayout>
 #include <algorithm>
 
 #include "desktop/binding/xml_loc.h"
@@ -20,12 +19,16 @@
 #include "desktop/shell/data_module_images.h"
 #include "desktop/shell/form_controls.h"
 #include "desktop/shell/message_table.h"
+#include "desktop/shell/s_label.h"
 
 namespace surpio::desk {
 namespace {
 
 constexpr std::array<int, TExtMapping::kColumns> kColumnWidths = {149, 105, 99, 40, 98,
                                                                   132, 97,  69, 30};
+constexpr std::int64_t kStations = 6;
+constexpr int kRowHeight = 30;
+constexpr int kHeaderHeight = 24;
 enum TColumn {
   colStation,
   colType,
@@ -263,15 +266,11 @@ class TExtMappingDelegate final : public QStyledItemDelegate {
   TExtMapping& FTable;
 };
 
-TExtMapping::TExtMapping(TExtMappingHost& host, QWidget* parent)
-    : QObject(parent), FHost(host), FWidget(new QWidget(parent)) {
-  FWidget->setObjectName(QStringLiteral("PNMappings"));
-  LBMappingTable = new QLabel(Q(FTexts.MappingTable), FWidget);
-  LBMappingTable->setObjectName(QStringLiteral("LBMappingTable"));
-  SGMappings = new QTableView(FWidget);
+TExtMapping::TExtMapping(TExtMappingHost& host, QWidget* page) : QObject(page), FHost(host) {
+  LBMappingTable = NewTitle(page, "LBMappingTable", Q(FTexts.MappingTable));
+  SGMappings = new QTableView(page);
   SGMappings->setObjectName(QStringLiteral("SGMappings"));
-  BUAddEntry = new QPushButton(Q(FTexts.AddEntry), FWidget);
-  BUAddEntry->setObjectName(QStringLiteral("BUAddEntry"));
+  BUAddEntry = NewButton(page, "BUAddEntry", Q(FTexts.AddEntry));
 
   FModel = new TExtMappingModel(*this);
   SGMappings->setModel(FModel);
@@ -281,8 +280,6 @@ TExtMapping::TExtMapping(TExtMappingHost& host, QWidget* parent)
   SGMappings->setEditTriggers(QAbstractItemView::CurrentChanged |
                               QAbstractItemView::SelectedClicked |
                               QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
-  SGMappings->setMouseTracking(true);
-  SGMappings->viewport()->installEventFilter(this);
   SGMappings->verticalHeader()->hide();
   SGMappings->horizontalHeader()->setHighlightSections(false);
   SGMappings->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -294,19 +291,13 @@ TExtMapping::TExtMapping(TExtMappingHost& host, QWidget* parent)
     width += scaled;
   }
   // Rows tall enough for the arrows; the grid keeps the height of all rows.
-  const int rowHeight = Scaled(SGMappings, 30);
+  const int rowHeight = Scaled(SGMappings, kRowHeight);
   SGMappings->verticalHeader()->setDefaultSectionSize(rowHeight);
   SGMappings->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  SGMappings->horizontalHeader()->setMinimumHeight(Scaled(SGMappings, 24));
+  SGMappings->horizontalHeader()->setFixedHeight(Scaled(SGMappings, kHeaderHeight));
   const int frame = 2 * SGMappings->frameWidth();
-  SGMappings->setFixedSize(width + frame, SGMappings->horizontalHeader()->sizeHint().height() +
-                                              kMapEntries * rowHeight + frame);
-
-  auto* layout = new QVBoxLayout(FWidget);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(LBMappingTable);
-  layout->addWidget(SGMappings);
-  layout->addWidget(BUAddEntry, 0, Qt::AlignLeft);
+  SGMappings->setFixedSize(width + frame,
+                           Scaled(SGMappings, kHeaderHeight) + kMapEntries * rowHeight + frame);
   connect(BUAddEntry, &QPushButton::clicked, this, [this] { BUAddEntryClick(); });
 }
 
@@ -488,7 +479,7 @@ bool TExtMapping::EntryEmpty(std::int32_t entry) const {
 std::string TExtMapping::StationName(std::int64_t station) const {
   if (station <= 0) return FTexts.Unused;
   const std::string label =
-      station <= kMapEntries ? FHost.StationLabel(static_cast<std::int32_t>(station - 1)) : "?";
+      station <= kStations ? FHost.StationLabel(static_cast<std::int32_t>(station - 1)) : "?";
   return StationText(FTexts.Station, static_cast<std::int32_t>(station), label);
 }
 
@@ -566,7 +557,7 @@ bool TExtMapping::PingGreen(std::int32_t entry) const {
   const std::int32_t slot = ResolvedOutputSlot(resolved);
   if (slot < 0) return false;
   const std::int64_t station = ValueOf(e.Station);
-  if (station < 1 || station > kMapEntries) return false;
+  if (station < 1 || station > kStations) return false;
   return ValueOf(FOutputs[static_cast<std::size_t>(slot - kExtOutFirst)].Fail) == 0 &&
          FHost.StationAlive(static_cast<std::int32_t>(station - 1));
 }
@@ -581,7 +572,7 @@ void TExtMapping::EditorDataFromGrid(QComboBox& combo, std::int32_t entry, int c
   switch (column) {
     case colStation:
       combo.addItem(Q(FTexts.Unused));
-      for (std::int32_t s = 1; s <= kMapEntries; ++s) combo.addItem(Q(StationName(s)));
+      for (std::int64_t s = 1; s <= kStations; ++s) combo.addItem(Q(StationName(s)));
       selected = station;
       break;
     case colType:
@@ -644,33 +635,6 @@ void TExtMapping::EditorDataToGrid(const QComboBox& combo, std::int32_t entry, i
   }
   item->SetValueAsInt(index);
   FModel->EntryChanged(entry);
-}
-
-bool TExtMapping::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == SGMappings->viewport()) {
-    if (event->type() == QEvent::MouseMove) {
-      const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
-      MouseCellHint(SGMappings->indexAt(pos));
-    } else if (event->type() == QEvent::Leave) {
-      MouseCellHint(QModelIndex());
-    }
-  }
-  return QObject::eventFilter(watched, event);
-}
-
-void TExtMapping::MouseCellHint(const QModelIndex& index) {
-  if (!FInitialized) return;
-  const QString text = HintText(index.isValid() ? index.row() : -1, index.column());
-  if (text.isEmpty()) {
-    FHintCell = {-1, -1};
-    FHost.HideCellHint();
-    return;
-  }
-  const QPoint cell(index.row(), index.column());
-  if (cell == FHintCell) return;
-  FHintCell = cell;
-  const QRect rect = SGMappings->visualRect(index);
-  FHost.ShowCellHint(text, SGMappings->viewport()->mapToGlobal(rect.topLeft() + QPoint(10, 20)));
 }
 
 QString TExtMapping::HintText(std::int32_t entry, int column) const {

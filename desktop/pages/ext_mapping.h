@@ -3,12 +3,11 @@
 // to six entries, each joining a device of a station (its source) with a
 // point of the controller (its destination), shown and edited in the grid
 // SGMappings, with "Add entry" for further rows. The page holds it, places
-// its widget, registers its items through it in Init, and passes it item
+// its controls, registers its items through it in Init, and passes it item
 // updates, the timer tick and the configuration steps. Every cell is
 // computed from the items when drawn. GUI thread only.
 
 #include <QObject>
-#include <QPoint>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -21,7 +20,6 @@
 
 class QComboBox;
 class QLabel;
-class QModelIndex;
 class QPushButton;
 class QTableView;
 class QWidget;
@@ -34,19 +32,16 @@ class TExtMappingModel;
 struct TMapCell;
 
 // What the table needs of its page: the stations' labels and alive state,
-// the shared hint window and the page's end-editing flag.
+// and the page's end-editing flag.
 class TExtMappingHost {
  public:
   // The label of station index 0 to 5.
-  [[nodiscard]] virtual std::string StationLabel(std::int32_t index) = 0;
+  [[nodiscard]] virtual std::string StationLabel(int index) const = 0;
   // Station index 0 to 5 is alive; false for any other index.
-  [[nodiscard]] virtual bool StationAlive(std::int32_t index) = 0;
+  [[nodiscard]] virtual bool StationAlive(int index) const = 0;
   // A clear button was pressed: the page's next timer tick ends editing in
   // both grids.
-  virtual void RequestEndEditing() = 0;
-  // The page's hint window, at a point in screen coordinates.
-  virtual void ShowCellHint(const QString& text, const QPoint& screenPoint) = 0;
-  virtual void HideCellHint() = 0;
+  virtual void RequestEndEditing() noexcept = 0;
 
  protected:
   ~TExtMappingHost() = default;
@@ -106,13 +101,10 @@ class TExtMapping final : public QObject {
   // Grid rows: the header and the six entries.
   static constexpr std::int32_t kMaxRows = kMapEntries + 1;
 
-  // host must outlive the table; the widget is made as a child of parent.
-  TExtMapping(TExtMappingHost& host, QWidget* parent);
+  // host must outlive the table; the controls are made as children of
+  // page, which places them.
+  TExtMapping(TExtMappingHost& host, QWidget* page);
   ~TExtMapping() override;
-
-  // The label, the grid and the button in one widget, for the page to
-  // place.
-  [[nodiscard]] QWidget* Widget() const noexcept { return FWidget; }
 
   // Registers the entries, the station maps and the external outputs, in
   // that order, then draws, hints and ticks.
@@ -137,7 +129,8 @@ class TExtMapping final : public QObject {
   [[nodiscard]] std::int32_t RowCount() const noexcept { return FRowCount; }
   [[nodiscard]] bool Initialized() const noexcept { return FInitialized; }
   [[nodiscard]] const TExtMappingTexts& Texts() const noexcept { return FTexts; }
-  // The hint over entry e's cell in column; empty for none.
+  // The hint over entry e's cell in column (the page's hint window shows
+  // it); empty for none.
   [[nodiscard]] QString HintText(std::int32_t entry, int column) const;
 
   QLabel* LBMappingTable = nullptr;
@@ -148,8 +141,6 @@ class TExtMapping final : public QObject {
   friend class TExtMappingModel;
   friend class TExtMappingDelegate;
 
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  void MouseCellHint(const QModelIndex& index);
   [[nodiscard]] TMapCell Cell(std::int32_t entry, int column) const;
   void EditorDataFromGrid(QComboBox& combo, std::int32_t entry, int column) const;
   void EditorDataToGrid(const QComboBox& combo, std::int32_t entry, int column);
@@ -162,7 +153,6 @@ class TExtMapping final : public QObject {
   static void ClearEntryItems(const TMapEntryItems& entry);
 
   TExtMappingHost& FHost;
-  QWidget* FWidget = nullptr;
   TExtMappingModel* FModel = nullptr;
   TExtMappingTexts FTexts;
   std::array<TMapEntryItems, kMapEntries> FEntries{};
@@ -172,7 +162,6 @@ class TExtMapping final : public QObject {
   std::int32_t FAddedRows = 0;
   std::int32_t FRowCount = 2;
   bool FInitialized = false;
-  QPoint FHintCell{-1, -1};  // (entry, column) of the hint shown
 };
 
 }  // namespace surpio::desk

@@ -131,22 +131,15 @@ class TMappingPage final : public TPageFrame, public TExtMappingHost {
   }
   bool ItemUpdated(const void* handle) override { return Mapping.ItemUpdated(handle); }
 
-  std::string StationLabel(std::int32_t index) override {
+  std::string StationLabel(int index) const override {
     return Labels.at(static_cast<std::size_t>(index));
   }
-  bool StationAlive(std::int32_t index) override {
-    return Alive.at(static_cast<std::size_t>(index));
-  }
-  void RequestEndEditing() override { ++EndEditingRequests; }
-  void ShowCellHint(const QString& text, const QPoint& /*screenPoint*/) override {
-    Hint = text.toStdString();
-  }
-  void HideCellHint() override { Hint.clear(); }
+  bool StationAlive(int index) const override { return Alive.at(static_cast<std::size_t>(index)); }
+  void RequestEndEditing() noexcept override { ++EndEditingRequests; }
 
   std::array<std::string, 6> Labels = {"Garage", "Shed", "Attic", "", "", ""};
   std::array<bool, 6> Alive = {true, true, false, false, false, false};
   int EndEditingRequests = 0;
-  std::string Hint;
   TExtMapping Mapping;
 };
 
