@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "desktop/binding/xml_loc.h"
+#include "desktop/pages/ext_frame.h"
 #include "desktop/pages/page_frame.h"
 #include "desktop/shell/message_table.h"
 #include "shared/xml/xml.h"
@@ -445,6 +446,30 @@ TEST_F(ExtMapping, LanguageReplacesTheTableTexts) {
   EXPECT_EQ(Model().headerData(0, Qt::Horizontal).toString().toStdString(), "Stanice");
   EXPECT_EQ(Model().headerData(1, Qt::Horizontal).toString().toStdString(), "Dev. type");
   EXPECT_EQ(Table().BUAddEntry->text().toStdString(), "Pridat");
+}
+
+TEST(ExtMappingOnThePage, ItemsFollowTheStationsAndTheTableTicksWithThePage) {
+  TFakePageHost host;
+  TFrmExt page(host, {}, nullptr);
+  page.Init();
+  const std::vector<TPageItem*>& items = page.PageItems();
+  ASSERT_EQ(items.size(), 278U);
+  const auto title = [&](std::size_t i) { return static_cast<TFakePageItem*>(items.at(i))->Title; };
+  EXPECT_EQ(title(68), "WeavioSta6Timeout");
+  EXPECT_EQ(title(69), "WeavioMap1Sta");
+  EXPECT_EQ(title(99), "WeavioMaps1Sta");
+  EXPECT_EQ(title(243), "WeavioOut6Label");
+  EXPECT_EQ(title(267), "WeavioNewType");
+  EXPECT_EQ(title(277), "WeavioEEWrite");
+
+  SetItemText(*host.Item("WeavioSta2Name"), "Shed");
+  EXPECT_TRUE(host.Update("WeavioMap3Sta", 2));
+  EXPECT_FALSE(host.Update("WeavioMaps3Sta", 2));
+  page.TIExtTimer();
+  const QAbstractItemModel& model = *page.Mapping().SGMappings->model();
+  ASSERT_EQ(model.rowCount(), 3);
+  EXPECT_EQ(model.data(model.index(2, 0)).toString().toStdString(), "Station 2 (Shed)");
+  EXPECT_EQ(page.LBMappingTable, page.Mapping().LBMappingTable);
 }
 
 TEST(ExtMappingBeforeInit, DrawsAndTicksNothing) {
