@@ -9,6 +9,7 @@
 #include <set>
 
 #include "desktop/pages/ext_items.h"
+#include "desktop/pages/ext_mapping_items.h"
 #include "desktop/pages/input_items.h"
 #include "desktop/pages/out_stat_items.h"
 #include "desktop/pages/output_items.h"
@@ -119,7 +120,10 @@ TEST_P(MainItemsAgainstTheFirmware, EveryPageSymbolResolvesToAFittingVariable) {
                                               {"network", ExtGlobalItems(), 1, 1},
                                               {"stations", ExtStationItems(), 6, 1},
                                               {"new station", ExtNewStationItems(), 1, 1},
-                                              {"network store", ExtStoreItems(), 1, 1}};
+                                              {"network store", ExtStoreItems(), 1, 1},
+                                              {"mapping entries", MapEntryItems(), 6, 1},
+                                              {"station maps", StationMapItems(), 48, 1},
+                                              {"external outputs", ExtOutItems(), 12, 1}};
   for (const TPageTableCase& c : tables) {
     for (int channel = 0; channel < c.Channels; ++channel) {
       for (int row = 0; row < c.Rows; ++row) {
