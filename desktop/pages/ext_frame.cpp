@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <algorithm>
 
 #include "desktop/binding/xml_loc.h"
 #include "desktop/pages/ext_add_station_form.h"
@@ -217,6 +218,7 @@ void TFrmExt::TIExtTimer() {
                                       ? kMaxStationsShown
                                       : 1);
   ShowIncompatible();
+  FitStationColumns();
   // The device mapping table's rows and live columns.
   // The alive state moves the ping lights.
   for (int s = 0; s < kExtStations; ++s) {
@@ -227,6 +229,21 @@ void TFrmExt::TIExtTimer() {
     FEndEditing = false;
     EndEditing();
   }
+}
+
+void TFrmExt::FitStationColumns() {
+  // The design widths are a minimum: a header or a value in bold that needs
+  // more widens its column (and the table), so nothing is cut off.
+  auto* view = static_cast<QAbstractItemView*>(SGStations);
+  int total = 2 * SGStations->frameWidth();
+  for (int column = 0; column < TExtStationModel::kColumns; ++column) {
+    const int wanted = std::max({Scaled(this, kStationWidths[At(column)]),
+                                 SGStations->horizontalHeader()->sectionSizeHint(column),
+                                 view->sizeHintForColumn(column)});
+    if (wanted > SGStations->columnWidth(column)) SGStations->setColumnWidth(column, wanted);
+    total += SGStations->columnWidth(column);
+  }
+  if (total != SGStations->width()) SGStations->resize(total, SGStations->height());
 }
 
 void TFrmExt::EndEditing() {
@@ -458,6 +475,7 @@ void TFrmExt::Relabel() {
   LBMappingTable->setText(Q(FTexts.MappingTable));
   BUAddEntry->setText(Q(FTexts.AddEntry));
   emit FStationModel->headerDataChanged(Qt::Horizontal, 0, TExtStationModel::kColumns - 1);
+  FitStationColumns();
   FStationModel->AllChanged();
 
   FDialog->setWindowTitle(Q(Message(TMsg::Weavio) + " - " + FTexts.NewStation));

@@ -109,6 +109,7 @@ class TFrmExt final : public TPageFrame {
   void ApplyAnswer(const TAnswer& answer);
   [[nodiscard]] std::array<std::int64_t, 8> NewStationMac() const;
   void Relabel();
+  void FitStationColumns();
 
   THooks FHooks;
   TExtTexts FTexts;
