@@ -230,6 +230,7 @@ void TFrmExt::TIExtTimer() {
                                       ? kMaxStationsShown
                                       : 1);
   ShowIncompatible();
+  FitStationColumns();
   // The device mapping table's rows and live columns.
   FMapping->TimerStep();
   // The alive state moves the ping lights.
@@ -241,6 +242,21 @@ void TFrmExt::TIExtTimer() {
     FEndEditing = false;
     EndEditing();
   }
+}
+
+void TFrmExt::FitStationColumns() {
+  // The design widths are a minimum: a header or a value in bold that needs
+  // more widens its column (and the table), so nothing is cut off.
+  auto* view = static_cast<QAbstractItemView*>(SGStations);
+  int total = 2 * SGStations->frameWidth();
+  for (int column = 0; column < TExtStationModel::kColumns; ++column) {
+    const int wanted = std::max({Scaled(this, kStationWidths[At(column)]),
+                                 SGStations->horizontalHeader()->sectionSizeHint(column),
+                                 view->sizeHintForColumn(column)});
+    if (wanted > SGStations->columnWidth(column)) SGStations->setColumnWidth(column, wanted);
+    total += SGStations->columnWidth(column);
+  }
+  if (total != SGStations->width()) SGStations->resize(total, SGStations->height());
 }
 
 void TFrmExt::EndEditing() {
@@ -481,6 +497,7 @@ void TFrmExt::Relabel() {
   LBMappingTable->setText(Q(FTexts.MappingTable));
   BUAddEntry->setText(Q(FTexts.AddEntry));
   emit FStationModel->headerDataChanged(Qt::Horizontal, 0, TExtStationModel::kColumns - 1);
+  FitStationColumns();
   FStationModel->AllChanged();
 
   FDialog->setWindowTitle(Q(Message(TMsg::Weavio) + " - " + FTexts.NewStation));

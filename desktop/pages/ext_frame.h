@@ -111,6 +111,7 @@ class TFrmExt final : public TPageFrame, private TExtMappingHost {
   void ApplyAnswer(const TAnswer& answer);
   [[nodiscard]] std::array<std::int64_t, 8> NewStationMac() const;
   void Relabel();
+  void FitStationColumns();
   [[nodiscard]] std::string StationLabel(int index) const override;
   [[nodiscard]] bool StationAlive(int index) const override;
 

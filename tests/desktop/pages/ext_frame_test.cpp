@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 #include "desktop/binding/xml_loc.h"
 #include "desktop/pages/ext_add_station_form.h"
 #include "desktop/shell/command_gateway.h"
+#include "desktop/shell/form_controls.h"
 #include "desktop/shell/message_table.h"
 #include "tests/desktop/pages/fake_page_items.h"
 #include "tests/desktop/shell/shell_fixture.h"
@@ -157,6 +159,16 @@ TEST_F(ExtFrame, AliveAboveNineLightsThePingAndNamesTheHint) {
     EXPECT_EQ(Page->Stations().Alive(0), picture);
     EXPECT_EQ(Page->StationModel().Hint(0, 8).toStdString(), Message(hint));
   }
+  // The hint sits 10 right of and 20 below the cell's corner.
+  auto* hint = Page->findChild<TExtCellHint*>();
+  ASSERT_NE(hint, nullptr);
+  hint->ShowAt(Page->SGStations, 0, 8, Page->StationModel().Hint(0, 8));
+  const QRect cell = Page->SGStations->visualRect(Page->StationModel().index(0, 8));
+  EXPECT_EQ(hint->pos(),
+            Page->SGStations->viewport()->mapToGlobal(cell.topLeft() + QPoint(10, 20)));
+  EXPECT_EQ(hint->text().toStdString(), Message(TMsg::HintSa));
+  hint->ShowAt(Page->SGStations, 0, 3, Page->StationModel().Hint(0, 3));
+  EXPECT_FALSE(hint->isVisible());
   EXPECT_FALSE(Page->Stations().Alive(6));
   EXPECT_FALSE(Page->Stations().Alive(-1));
   EXPECT_EQ(Page->StationModel().Hint(0, 9).toStdString(), "Clear entry");
@@ -254,6 +266,7 @@ TEST_F(ExtFrame, DialogFieldsAndRowsShowDeviceTextsLiterally) {
   EXPECT_EQ(dialog.EDIP->text().toStdString(), "10.0.0.9");
   EXPECT_EQ(dialog.EDVersion->text().toStdString(), "1.2");
   EXPECT_EQ(dialog.EDName->maxLength(), 16);
+  EXPECT_EQ(dialog.size(), QSize(Scaled(&dialog, 360), Scaled(&dialog, 286)));
   EXPECT_EQ(dialog.CoBRS->count(), 6);
   EXPECT_EQ(dialog.CoBRS->itemText(0).toStdString(), "Station 1 (%1 %s)");
   EXPECT_EQ(dialog.CoBRS->itemText(1).toStdString(), "Station 2 ()");
@@ -409,7 +422,7 @@ TEST_F(ExtWindow, AModeUpdateShowsOrHidesTheRemoteOutputsAtTheNextIdleStep) {
   EXPECT_NE(Form->Pages().Outputs[11], nullptr);
   // Flipping back and forth frees and makes the pages cleanly each time.
   for (int i = 0; i < 100; ++i) {
-    Mode(i % 2 == 0 ? 0 : 2);
+    Mode(i % 2 == 0 ? 0 : 1);
     Form->AEMainIdle();
     EXPECT_EQ(Form->RemoteOutputs(), i % 2 != 0) << i;
     EXPECT_EQ(Form->Pages().Outputs[6] != nullptr, i % 2 != 0) << i;
