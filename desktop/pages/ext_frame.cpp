@@ -52,9 +52,10 @@ TFrmExt::TFrmExt(TPageHost& host, THooks hooks, QWidget* parent)
   SGStations = new QTableView(this);
   SGStations->setObjectName(QStringLiteral("SGStations"));
   SGStations->setModel(FStationModel);
-  SGStations->setItemDelegate(new TExtGridDelegate(
+  FStationDelegate = new TExtGridDelegate(
       TExtStationModel::kLabelColumn, TExtStationModel::kClearColumn,
-      [this](int row) { ClearStation(row); }, SGStations));
+      [this](int row) { ClearStation(row); }, SGStations);
+  SGStations->setItemDelegate(FStationDelegate);
   SGStations->setSelectionBehavior(QAbstractItemView::SelectRows);
   SGStations->setSelectionMode(QAbstractItemView::SingleSelection);
   SGStations->setEditTriggers(QAbstractItemView::DoubleClicked |
@@ -260,8 +261,8 @@ void TFrmExt::FitStationColumns() {
 }
 
 void TFrmExt::EndEditing() {
-  // Moving the current cell away commits and closes an open editor.
-  SGStations->setCurrentIndex(QModelIndex());
+  // An open label editor gives its text to the station first.
+  FStationDelegate->FinishEditing();
   // The device mapping table leaves editing too.
   FMapping->EndEditing();
 }

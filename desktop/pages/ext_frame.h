@@ -119,6 +119,7 @@ class TFrmExt final : public TPageFrame, private TExtMappingHost {
   TExtTexts FTexts;
   TExtStations FStations;
   TExtStationModel* FStationModel = nullptr;
+  TExtGridDelegate* FStationDelegate = nullptr;
   TExtCellHint* FHint = nullptr;
   TExtMapping* FMapping = nullptr;
   TExtAddStationForm* FDialog = nullptr;

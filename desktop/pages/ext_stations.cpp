@@ -272,14 +272,26 @@ TExtGridDelegate::TExtGridDelegate(int labelColumn, int clearColumn,
       FClearColumn(clearColumn),
       FClear(std::move(clear)) {}
 
+void TExtGridDelegate::FinishEditing() {
+  const std::vector<QPointer<QWidget>> editors = std::move(FEditors);
+  FEditors.clear();
+  for (const QPointer<QWidget>& editor : editors) {
+    if (editor.isNull()) continue;
+    emit commitData(editor);
+    if (!editor.isNull()) emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+  }
+}
+
 QWidget* TExtGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                         const QModelIndex& index) const {
+  std::erase_if(FEditors, [](const QPointer<QWidget>& editor) { return editor.isNull(); });
   if (index.column() == FClearColumn) {
     auto* button = new TClearButton(parent);
     const int row = index.row();
     connect(button, &QPushButton::clicked, this, [this, row] {
       if (FClear) FClear(row);
     });
+    FEditors.emplace_back(button);
     return button;
   }
   if (index.column() == FLabelColumn) {
@@ -288,6 +300,7 @@ QWidget* TExtGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
     edit->setMaxLength(16);
     KeepAsciiInput(*edit);
     edit->setFont(CellFont());
+    FEditors.emplace_back(edit);
     return edit;
   }
   return QStyledItemDelegate::createEditor(parent, option, index);

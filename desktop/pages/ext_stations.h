@@ -8,12 +8,14 @@
 
 #include <QAbstractTableModel>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "desktop/pages/ext_items.h"
 
@@ -160,8 +162,11 @@ class TExtGridDelegate final : public QStyledItemDelegate {
              const QModelIndex& index) const override;
   bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override;
+  // Every open editor gives its text to the model and closes.
+  void FinishEditing();
 
  private:
+  mutable std::vector<QPointer<QWidget>> FEditors;
   int FLabelColumn;
   int FClearColumn;
   std::function<void(int)> FClear;

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -149,6 +150,37 @@ TEST_F(ExtFrame, StationCellsShowTheItemsAndAClearedRowItsPlaceholders) {
   for (const char* title : {"WeavioSta2Type", "WeavioSta2MAC", "WeavioSta2Name"}) {
     EXPECT_EQ(Item(title).Calls.back(), "TriggerRead") << title;
   }
+}
+
+TEST_F(ExtFrame, OneClickClearsAUsedStationAndTheLabelEditsAsText) {
+  UseStation(2, "Garage");
+  Host.Update("WeavioMode", 1);
+  Page->TIExtTimer();
+  Page->resize(1000, 700);
+  QTableView& grid = *Page->SGStations;
+  const auto click = [&](int s) {
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                      grid.visualRect(Page->StationModel().index(s, 9)).center());
+  };
+  click(0);  // empty: nothing to clear
+  EXPECT_FALSE(Page->Stations().Cleared(0));
+  click(1);
+  EXPECT_TRUE(Page->Stations().Cleared(1));
+  EXPECT_EQ(Item("WeavioSta2Type").GetValueAsInt(), 0);
+  EXPECT_EQ(GetItemText(Item("WeavioSta2Name")), "");
+  EXPECT_FALSE(Page->StationModel().flags(Page->StationModel().index(1, 2)) & Qt::ItemIsEditable)
+      << "a cleared row's label is not edited";
+
+  UseStation(3, "Old");
+  const QModelIndex label = Page->StationModel().index(2, 2);
+  grid.edit(label);
+  auto* editor = grid.findChild<QLineEdit*>(QStringLiteral("EDStationLabel"));
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->text(), QStringLiteral("Old"));
+  EXPECT_EQ(editor->maxLength(), 16);
+  editor->setText(QStringLiteral("Cellar"));
+  Page->EndEditing();
+  EXPECT_EQ(GetItemText(Item("WeavioSta3Name")), "Cellar");
 }
 
 TEST_F(ExtFrame, AliveAboveNineLightsThePingAndNamesTheHint) {
