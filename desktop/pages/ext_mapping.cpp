@@ -367,6 +367,7 @@ void TExtMapping::LoadLanguage(TXmlLoc& document) {
   LBMappingTable->setText(Q(t.MappingTable));
   BUAddEntry->setText(Q(t.AddEntry));
   FModel->AllChanged();
+  if (FInitialized) FitColumns();
 }
 
 bool TExtMapping::ItemUpdated(const void* handle) {
@@ -395,7 +396,23 @@ void TExtMapping::TimerStep() {
   // Every column: besides the live values, the names come from station
   // maps and station labels, whose updates reach no entry.
   FModel->CellsChanged();
+  FitColumns();
   BUAddEntry->setEnabled(FRowCount < kMaxRows);
+}
+
+void TExtMapping::FitColumns() {
+  // The design widths are a minimum: a station's label or a header that
+  // needs more widens its column (and the grid), so nothing is cut off.
+  auto* view = static_cast<QAbstractItemView*>(SGMappings);
+  int width = 2 * SGMappings->frameWidth();
+  for (int column = 0; column < kColumns; ++column) {
+    const int wanted = std::max(
+        {Scaled(SGMappings, kColumnWidths[static_cast<std::size_t>(column)]),
+         SGMappings->horizontalHeader()->sectionSizeHint(column), view->sizeHintForColumn(column)});
+    if (wanted > SGMappings->columnWidth(column)) SGMappings->setColumnWidth(column, wanted);
+    width += SGMappings->columnWidth(column);
+  }
+  if (width != SGMappings->width()) SGMappings->setFixedWidth(width);
 }
 
 void TExtMapping::StoreToItems() {
