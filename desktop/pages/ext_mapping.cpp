@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTimer>
 #include <algorithm>
 
 #include "desktop/binding/xml_loc.h"
@@ -210,6 +211,9 @@ class TExtMappingDelegate final : public QStyledItemDelegate {
         auto* self = const_cast<TExtMappingDelegate*>(this);
         connect(combo, &QComboBox::activated, self,
                 [self, combo] { emit self->commitData(combo); });
+        // The click that selected the cell opens the list as well.
+        if (QApplication::mouseButtons() & Qt::LeftButton)
+          QTimer::singleShot(0, combo, [combo] { combo->showPopup(); });
         return combo;
       }
       default:

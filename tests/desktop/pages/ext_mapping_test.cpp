@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -390,6 +391,24 @@ TEST_F(ExtMapping, RowsFollowEntriesInUseAndAddEntry) {
   Table().TimerStep();
   EXPECT_EQ(Model().rowCount(), 4);
   EXPECT_TRUE(Table().BUAddEntry->isEnabled());
+}
+
+TEST_F(ExtMapping, OneClickOnAChoiceCellOpensItsList) {
+  Page->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Page.get()));
+  QTableView& grid = *Table().SGMappings;
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                    grid.visualRect(Model().index(0, 1)).center());
+  const auto popupShown = [&] {
+    for (QComboBox* combo : grid.viewport()->findChildren<QComboBox*>()) {
+      if (combo->view()->isVisible()) {
+        combo->hidePopup();
+        return true;
+      }
+    }
+    return false;
+  };
+  EXPECT_TRUE(QTest::qWaitFor(popupShown, 1000));
 }
 
 TEST_F(ExtMapping, UpdatesTakenOnlyForEntryChoices) {
