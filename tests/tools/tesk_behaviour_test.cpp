@@ -295,11 +295,20 @@ TEST_F(TeskBehaviour, TheNetworkMovesItsStationsAndTakesTheModeWhenStored) {
     lastPing[0] = ping;
     const std::int64_t lqi = Get("weavio.c@asStation[0].bLQIPercent");
     EXPECT_TRUE(lqi >= 55 && lqi <= 100) << lqi;
-    const std::int64_t value = Get("weavio.c@asExtOut[7].lValueToSend");
+    const std::int64_t value = Get("weavio.c@asExtOut[8].lValueToSend");
     EXPECT_TRUE(value >= 0 && value <= 1000 && value != lastValue) << value;
     lastValue = value;
   }
   EXPECT_EQ(Get("weavio.c@asStation[3].bLQIPercent"), 100);  // ethernet
+  EXPECT_EQ(Get("weavio.c@asExtOut[7].lValueToSend"), 755) << "output 8 holds its value";
+  // Stations in use report their devices; a station taken out of use, none.
+  EXPECT_EQ(Get("weavio.c@asStationMap[24].bStation"), 4);
+  EXPECT_EQ(Get("weavio.c@asStationMap[25].eDeviceType"), 4);
+  EXPECT_EQ(Get("weavio.c@asStationMap[24].acName", 3), '4');
+  Set("weavio.c@asStation[3].eType", 0);
+  Device->Advance(1);
+  EXPECT_EQ(Get("weavio.c@asStationMap[24].bStation"), 0);
+  EXPECT_EQ(Get("weavio.c@asStationMap[24].acName", 0), 0);
 
   Set("weavio.c@sExt.eNewMode", 1);
   Device->Advance(1);

@@ -180,6 +180,10 @@ TTeskBehaviour::TTeskBehaviour(const TSimFirmware& firmware) {
     const std::string out = "../src/weavio.c@asExtOut[" + std::to_string(s + 6) + "].";
     FExtOutputs[s] = {find(out + "lValueToSend"), find(out + "lPing")};
   }
+  for (int m = 0; m < 48; ++m) {
+    const std::string map = "../src/weavio.c@asStationMap[" + std::to_string(m) + "].";
+    FStationMaps[m] = {find(map + "bStation"), find(map + "eDeviceType"), find(map + "acName")};
+  }
   const std::string ext = "../src/weavio.c@sExt.";
   FNetMode = find(ext + "eMode");
   FNetNewMode = find(ext + "eNewMode");
@@ -290,7 +294,24 @@ void TTeskBehaviour::MoveNetwork(TSimMemory& memory, std::uint64_t ticks) const 
     const std::int64_t type = f.Type.Get(memory);
     if (type == 0) {
       for (const TSimVariable* v : {&f.Alive, &f.Ping, &f.LQI}) v->Set(memory, 0);
+      for (std::size_t d = 0; d < 8; ++d) {
+        const TStationMapFields& map = FStationMaps[static_cast<std::size_t>(s) * 8 + d];
+        map.Station.Set(memory, 0);
+        map.Type.Set(memory, 0);
+        for (std::uint32_t i = 0; i < map.Name.Count; ++i) map.Name.Set(memory, 0, i);
+      }
       continue;
+    }
+    // Each station reports a relay output, a temperature and a memory point.
+    constexpr std::array<std::pair<int, std::string_view>, 3> kDevices = {
+        {{2, "Rel"}, {4, "Temp"}, {1, "Mem"}}};
+    for (std::size_t d = 0; d < kDevices.size(); ++d) {
+      const TStationMapFields& map = FStationMaps[static_cast<std::size_t>(s) * 8 + d];
+      const std::string name = std::string(kDevices[d].second) + std::to_string(s + 1);
+      map.Station.Set(memory, s + 1);
+      map.Type.Set(memory, kDevices[d].first);
+      for (std::uint32_t i = 0; i < map.Name.Count; ++i)
+        map.Name.Set(memory, i < name.size() ? static_cast<unsigned char>(name[i]) : 0, i);
     }
     const auto wave =
         static_cast<std::int64_t>((FTick * 7 + static_cast<std::uint64_t>(s) * 5) % 30);
@@ -302,7 +323,7 @@ void TTeskBehaviour::MoveNetwork(TSimMemory& memory, std::uint64_t ticks) const 
   }
   for (int k = 0; k < 6; ++k) {
     const std::uint64_t step = FTick * 37 + static_cast<std::uint64_t>(k) * 151;
-    FExtOutputs[k].Value.Set(memory, static_cast<std::int64_t>(step % 1001));
+    FExtOutputs[k].Value.Set(memory, k == 1 ? 755 : static_cast<std::int64_t>(step % 1001));
     FExtOutputs[k].Ping.Set(memory, static_cast<std::int64_t>(3 + (FTick * 5 + k) % 25));
   }
 }

@@ -81,9 +81,10 @@ class TTeskBehaviour : public TSimBehaviour {
     std::array<TSimVariable, 5> Indicators;  // yActive, yDX, yEnforced, yRestricted, yExternal
   };
   std::array<TOutputFields, kOutputs> FOutputs;
-  // The Weavio network: stations in use answer (all but station 4), their
-  // pings, link quality and message counts move, and so do the values sent
-  // to outputs 7 to 12; the store request takes the requested mode.
+  // The Weavio network: stations in use answer (all but station 4) and
+  // report three devices each; their pings, link quality and message counts
+  // move, and so do the values sent to outputs 7 to 12 but output 8's,
+  // which stays at 755 per mille; the store request takes the requested mode.
   void MoveNetwork(TSimMemory& memory, std::uint64_t ticks) const;
   void StoreNetwork(TSimMemory& memory) const;
   struct TStationFields {
@@ -94,6 +95,10 @@ class TTeskBehaviour : public TSimBehaviour {
     TSimVariable Value, Ping;
   };
   std::array<TExtOutFields, 6> FExtOutputs;  // outputs 7 to 12
+  struct TStationMapFields {
+    TSimVariable Station, Type, Name;
+  };
+  std::array<TStationMapFields, 48> FStationMaps;
   TSimVariable FNetMode, FNetNewMode, FNetStore, FIgnoredCount, FIgnoredReset;
   TSimVariable FNewType, FNewMac, FNewName, FNewConfigName, FNewSN, FNewVersion, FNewIP,
       FNewResponse;

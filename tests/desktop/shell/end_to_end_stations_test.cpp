@@ -5,6 +5,7 @@
 // SURPIO_SCREENSHOT_DIR is set.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -16,11 +17,13 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <array>
 
 #include "desktop/binding/data_item_list.h"
 #include "desktop/binding/qv_data_item.h"
 #include "desktop/pages/ext_add_station_form.h"
 #include "desktop/pages/ext_frame.h"
+#include "desktop/pages/ext_mapping.h"
 #include "desktop/pages/page_item.h"
 #include "desktop/shell/main_actions.h"
 #include "desktop/shell/main_form.h"
@@ -136,6 +139,20 @@ TEST_F(EndToEndStations, ModeStationsDialogAndNetworkStore) {
         stations.Item(s, TExtStationItem::abMAC)->SetValuesAsInt(i, i == 7 ? 10 + s : i);
       SetItemText(*stations.Item(s, TExtStationItem::acLabel), "Room " + std::to_string(s + 1));
     }
+    // Mappings: station 1's relay driven by RO2 (output 8), station 2's
+    // temperature read into temperature 1, station 3's memory point on
+    // memory 3 (output 9).
+    struct TEntry {
+      int Station, Type, Source, Destination;
+    };
+    const std::array<TEntry, 3> entries = {{{1, 2, 1, 2}, {2, 4, 1, 1}, {3, 1, 1, 3}}};
+    for (std::size_t e = 0; e < entries.size(); ++e) {
+      const std::string prefix = "WeavioMap" + std::to_string(e + 1);
+      MainItem(form, prefix + "Sta")->SetValueAsInt(entries[e].Station);
+      MainItem(form, prefix + "Type")->SetValueAsInt(entries[e].Type);
+      MainItem(form, prefix + "Src")->SetValueAsInt(entries[e].Source);
+      MainItem(form, prefix + "Dest")->SetValueAsInt(entries[e].Destination);
+    }
     ASSERT_TRUE(WriteAndReadBack(form, boxes));
     ASSERT_TRUE(WaitIdle([&] { return stations.Label(0) == "Boiler 1"; }, 5000))
         << stations.Label(0);
@@ -156,6 +173,21 @@ TEST_F(EndToEndStations, ModeStationsDialogAndNetworkStore) {
         << ping.toStdString();
     EXPECT_TRUE(stations.Alive(0));
     EXPECT_FALSE(stations.Alive(3));
+    const auto mapped = [&](int entry, int column) {
+      QAbstractItemModel* model = page->Mapping().SGMappings->model();
+      return model->index(entry, column).data().toString().toStdString();
+    };
+    ASSERT_TRUE(WaitIdle([&] { return mapped(0, 6) == "75 %"; }, 3000)) << mapped(0, 6);
+    EXPECT_EQ(mapped(0, 2), "Rel1");
+    EXPECT_EQ(mapped(0, 3), "\u2190");
+    EXPECT_EQ(mapped(0, 5), "Remote 8");
+    EXPECT_EQ(mapped(1, 3), "\u2192");
+    EXPECT_EQ(mapped(1, 6), "");
+    EXPECT_EQ(mapped(2, 5), "Remote 9");
+    const std::string value = mapped(2, 6);
+    const std::string mappedPing = mapped(2, 7);
+    EXPECT_TRUE(WaitIdle([&] { return mapped(2, 6) != value && mapped(2, 7) != mappedPing; }, 2000))
+        << value << " " << mappedPing;
 
     // The warning and a cleared row, for the picture.
     page->Item(TExtGlobalItem::bIncompatibleStation)->SetValueToWriteAsInt(3);
