@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTimer>
 #include <algorithm>
 
 #include "desktop/binding/xml_loc.h"
@@ -210,6 +211,9 @@ class TExtMappingDelegate final : public QStyledItemDelegate {
         auto* self = const_cast<TExtMappingDelegate*>(this);
         connect(combo, &QComboBox::activated, self,
                 [self, combo] { emit self->commitData(combo); });
+        // The click that selected the cell opens the list as well.
+        if (QApplication::mouseButtons() & Qt::LeftButton)
+          QTimer::singleShot(0, combo, [combo] { combo->showPopup(); });
         return combo;
       }
       default:
@@ -367,6 +371,7 @@ void TExtMapping::LoadLanguage(TXmlLoc& document) {
   LBMappingTable->setText(Q(t.MappingTable));
   BUAddEntry->setText(Q(t.AddEntry));
   FModel->AllChanged();
+  if (FInitialized) FitColumns();
 }
 
 bool TExtMapping::ItemUpdated(const void* handle) {
@@ -395,7 +400,23 @@ void TExtMapping::TimerStep() {
   // Every column: besides the live values, the names come from station
   // maps and station labels, whose updates reach no entry.
   FModel->CellsChanged();
+  FitColumns();
   BUAddEntry->setEnabled(FRowCount < kMaxRows);
+}
+
+void TExtMapping::FitColumns() {
+  // The design widths are a minimum: a station's label or a header that
+  // needs more widens its column (and the grid), so nothing is cut off.
+  auto* view = static_cast<QAbstractItemView*>(SGMappings);
+  int width = 2 * SGMappings->frameWidth();
+  for (int column = 0; column < kColumns; ++column) {
+    const int wanted = std::max(
+        {Scaled(SGMappings, kColumnWidths[static_cast<std::size_t>(column)]),
+         SGMappings->horizontalHeader()->sectionSizeHint(column), view->sizeHintForColumn(column)});
+    if (wanted > SGMappings->columnWidth(column)) SGMappings->setColumnWidth(column, wanted);
+    width += SGMappings->columnWidth(column);
+  }
+  if (width != SGMappings->width()) SGMappings->setFixedWidth(width);
 }
 
 void TExtMapping::StoreToItems() {

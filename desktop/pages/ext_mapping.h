@@ -142,6 +142,7 @@ class TExtMapping final : public QObject {
   friend class TExtMappingDelegate;
 
   [[nodiscard]] TMapCell Cell(std::int32_t entry, int column) const;
+  void FitColumns();
   void EditorDataFromGrid(QComboBox& combo, std::int32_t entry, int column) const;
   void EditorDataToGrid(const QComboBox& combo, std::int32_t entry, int column);
   // The ping light is green: the entry drives a remote output that works,

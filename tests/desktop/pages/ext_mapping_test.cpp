@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -281,6 +282,18 @@ TEST_F(ExtMapping, DeviceTextsAndStrayStationNumbersShowAsTheyAre) {
   ASSERT_TRUE(combo);
   EXPECT_EQ(combo->currentIndex(), -1);
   EXPECT_EQ(combo->count(), 7);
+  // A long label widens its column and the grid rather than being cut off.
+  Page->Labels[1] = "ABCDEFGHIJKLMNOP";
+  SetEntry(1, 2, 2, 0, 0);
+  QTableView& grid = *Table().SGMappings;
+  const int before = grid.columnWidth(0);
+  Table().TimerStep();
+  EXPECT_GT(grid.columnWidth(0), before);
+  EXPECT_GE(grid.columnWidth(0),
+            grid.fontMetrics().horizontalAdvance(QString::fromStdString(Text(1, 0))));
+  int width = 2 * grid.frameWidth();
+  for (int column = 0; column < 9; ++column) width += grid.columnWidth(column);
+  EXPECT_EQ(grid.width(), width);
 }
 
 TEST_F(ExtMapping, EditorsOfferTheEntrysChoicesAndWriteOnlyChanges) {
@@ -378,6 +391,24 @@ TEST_F(ExtMapping, RowsFollowEntriesInUseAndAddEntry) {
   Table().TimerStep();
   EXPECT_EQ(Model().rowCount(), 4);
   EXPECT_TRUE(Table().BUAddEntry->isEnabled());
+}
+
+TEST_F(ExtMapping, OneClickOnAChoiceCellOpensItsList) {
+  Page->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Page.get()));
+  QTableView& grid = *Table().SGMappings;
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                    grid.visualRect(Model().index(0, 1)).center());
+  const auto popupShown = [&] {
+    for (QComboBox* combo : grid.viewport()->findChildren<QComboBox*>()) {
+      if (combo->view()->isVisible()) {
+        combo->hidePopup();
+        return true;
+      }
+    }
+    return false;
+  };
+  EXPECT_TRUE(QTest::qWaitFor(popupShown, 1000));
 }
 
 TEST_F(ExtMapping, UpdatesTakenOnlyForEntryChoices) {
