@@ -300,7 +300,7 @@ TEST_F(TeskBehaviour, TheNetworkMovesItsStationsAndTakesTheModeWhenStored) {
     lastValue = value;
   }
   EXPECT_EQ(Get("weavio.c@asStation[3].bLQIPercent"), 100);  // ethernet
-  EXPECT_EQ(Get("weavio.c@asExtOut[7].lValueToSend"), 755) << "output 8 holds its value";
+  EXPECT_EQ(Get("weavio.c@asExtOut[11].lValueToSend"), 755) << "output 12 holds its value";
   // Stations in use report their devices; a station taken out of use, none.
   EXPECT_EQ(Get("weavio.c@asStationMap[24].bStation"), 4);
   EXPECT_EQ(Get("weavio.c@asStationMap[25].eDeviceType"), 4);

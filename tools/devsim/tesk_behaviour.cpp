@@ -323,7 +323,7 @@ void TTeskBehaviour::MoveNetwork(TSimMemory& memory, std::uint64_t ticks) const 
   }
   for (int k = 0; k < 6; ++k) {
     const std::uint64_t step = FTick * 37 + static_cast<std::uint64_t>(k) * 151;
-    FExtOutputs[k].Value.Set(memory, k == 1 ? 755 : static_cast<std::int64_t>(step % 1001));
+    FExtOutputs[k].Value.Set(memory, k == 5 ? 755 : static_cast<std::int64_t>(step % 1001));
     FExtOutputs[k].Ping.Set(memory, static_cast<std::int64_t>(3 + (FTick * 5 + k) % 25));
   }
 }

@@ -83,7 +83,7 @@ class TTeskBehaviour : public TSimBehaviour {
   std::array<TOutputFields, kOutputs> FOutputs;
   // The Weavio network: stations in use answer (all but station 4) and
   // report three devices each; their pings, link quality and message counts
-  // move, and so do the values sent to outputs 7 to 12 but output 8's,
+  // move, and so do the values sent to outputs 7 to 12 but output 12's,
   // which stays at 755 per mille; the store request takes the requested mode.
   void MoveNetwork(TSimMemory& memory, std::uint64_t ticks) const;
   void StoreNetwork(TSimMemory& memory) const;

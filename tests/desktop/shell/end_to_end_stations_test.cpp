@@ -139,13 +139,13 @@ TEST_F(EndToEndStations, ModeStationsDialogAndNetworkStore) {
         stations.Item(s, TExtStationItem::abMAC)->SetValuesAsInt(i, i == 7 ? 10 + s : i);
       SetItemText(*stations.Item(s, TExtStationItem::acLabel), "Room " + std::to_string(s + 1));
     }
-    // Mappings: station 1's relay driven by RO2 (output 8), station 2's
+    // Mappings: station 1's relay driven by RO6 (output 12), station 2's
     // temperature read into temperature 1, station 3's memory point on
     // memory 3 (output 9).
     struct TEntry {
       int Station, Type, Source, Destination;
     };
-    const std::array<TEntry, 3> entries = {{{1, 2, 1, 2}, {2, 4, 1, 1}, {3, 1, 1, 3}}};
+    const std::array<TEntry, 3> entries = {{{1, 2, 1, 6}, {2, 4, 1, 1}, {3, 1, 1, 3}}};
     for (std::size_t e = 0; e < entries.size(); ++e) {
       const std::string prefix = "WeavioMap" + std::to_string(e + 1);
       MainItem(form, prefix + "Sta")->SetValueAsInt(entries[e].Station);
@@ -180,7 +180,8 @@ TEST_F(EndToEndStations, ModeStationsDialogAndNetworkStore) {
     ASSERT_TRUE(WaitIdle([&] { return mapped(0, 6) == "75 %"; }, 3000)) << mapped(0, 6);
     EXPECT_EQ(mapped(0, 2), "Rel1");
     EXPECT_EQ(mapped(0, 3), "\u2190");
-    EXPECT_EQ(mapped(0, 5), "Remote 8");
+    EXPECT_EQ(mapped(0, 4), "RO6");
+    EXPECT_EQ(mapped(0, 5), "Remote 12");
     EXPECT_EQ(mapped(1, 3), "\u2192");
     EXPECT_EQ(mapped(1, 6), "");
     EXPECT_EQ(mapped(2, 5), "Remote 9");
