@@ -125,7 +125,7 @@ void TConfigSequences::WriteStep() {
 
 void TConfigSequences::AfterStatStore() {
   TPageSeam* stations = FHost.Pages().Stations;
-  if (stations == nullptr) {
+  if (stations == nullptr || !stations->NetStoreAvailable()) {
     WriteEEPROMStep();
     return;
   }

@@ -291,6 +291,7 @@ void TMainForm::FormCreate() {
        [this] { EndReadProgress(); }, [this](const std::string& path) { StartDownload(path); },
        [this] { return FProject != nullptr; }, [this] { return FSettings.FirmwareServer; },
        [] { return Helpers::ConfigDir(); }});
+  CreateExtFrame();
 
   const std::string runtimePath = FLibraryFolder + "lib" + "qv_runtime" + ".so";
   if (!LoadRuntimeLibrary(runtimePath)) {
@@ -1102,6 +1103,7 @@ void TMainForm::FormDestroy() {
     events.OnError = keep;
   }
   // The pages give their items back while the item list is still there.
+  FExtPage = nullptr;
   std::vector<QPointer<TPageFrame>> pages;
   for (TPageFrame* page : findChildren<TPageFrame*>()) pages.emplace_back(page);
   for (const QPointer<TPageFrame>& page : pages) {

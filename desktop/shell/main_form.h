@@ -38,6 +38,7 @@ class TControlStore;
 class TDataItemList;
 class TErrorLogModel;
 class TErrorsPanel;
+class TFrmExt;
 class TFormSequenceHost;
 class TFileDialogShell;
 class TFirmwareUpdate;
@@ -174,6 +175,8 @@ class TMainForm : public QMainWindow, public TPageHost {
   void LayoutTimeSchedules();
   // Null until the first idle run made the frames.
   [[nodiscard]] TPageFrames* Frames() const noexcept { return FFrames.get(); }
+  // The Weavio tab's page, made with the window.
+  [[nodiscard]] TFrmExt* ExtPage() const noexcept { return FExtPage; }
 
   // Sizes the window to its content within available, the screen's free
   // area (the first idle run gives the window's screen).
@@ -226,6 +229,10 @@ class TMainForm : public QMainWindow, public TPageHost {
   void FirstIdle();
   // The first idle run's page steps, one splash step each.
   void CreatePageFrames();
+  // The Weavio tab's page (at creation), and the remote outputs its mode
+  // asks for (at an idle step, never inside an item update).
+  void CreateExtFrame();
+  void FollowNetworkMode();
   // The idle run's page refreshes and output layout.
   void RefreshPages();
   // How the output and schedule pages are made and linked.
@@ -268,6 +275,7 @@ class TMainForm : public QMainWindow, public TPageHost {
   TScrollBoxPage* FSchedulePage = nullptr;
   TOtherSettingsPage* FOtherPage = nullptr;
   QWidget* TSWeavio = nullptr;
+  TFrmExt* FExtPage = nullptr;  // owned by TSWeavio
   QWidget* TSStat = nullptr;
   TLogPage* FLogPage = nullptr;
   TErrorLogModel* FErrorLogModel = nullptr;

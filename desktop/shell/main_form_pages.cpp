@@ -3,21 +3,28 @@
 // The frames themselves are TPageFrames'.
 
 #include <QComboBox>
+#include <QLabel>
 #include <QScrollArea>
+#include <QVBoxLayout>
 #include <cassert>
 
 #include "desktop/binding/data_item_list.h"
+#include "desktop/binding/qv_data_item.h"
 #include "desktop/binding/qv_project.h"
+#include "desktop/pages/ext_frame.h"
 #include "desktop/pages/output_frame.h"
 #include "desktop/pages/page_frames.h"
+#include "desktop/pages/page_item_map.h"
 #include "desktop/pages/tim_sch_group_frame.h"
 #include "desktop/shell/data_module_images.h"
 #include "desktop/shell/input_settings_page.h"
+#include "desktop/shell/k_log.h"
 #include "desktop/shell/legacy.h"
 #include "desktop/shell/main_form.h"
 #include "desktop/shell/other_settings_page.h"
 #include "desktop/shell/out_stats_panel.h"
 #include "desktop/shell/powers_panel.h"
+#include "desktop/shell/page_tabs.h"
 #include "desktop/shell/progress_form.h"
 #include "desktop/shell/scroll_box_page.h"
 #include "desktop/shell/splash_form.h"
@@ -93,7 +100,9 @@ void TMainForm::CreatePageFrames() {
   places.ScheduleContent = FSchedulePage->Content;
   FFrames = std::make_unique<TPageFrames>(*this, FPages, places, PageFactory());
 
-  FSplash.Step();  // the external-station page's items (its own page)
+  FSplash.Step();
+  // The external stations page registers its items before the channel pages.
+  if (FExtPage != nullptr) FExtPage->Init();
   FFrames->CreateOutputFrames(FRemoteOutputs, false);
   FFrames->SetRemoteOutputsVisible(FRemoteOutputs);
   FSplash.Step();
@@ -110,6 +119,42 @@ void TMainForm::CreatePageFrames() {
   FStat->InitStatItems(FRemoteOutputs);
   FFrames->LinkInputStat();
   FFrames->LinkOutputs();
+}
+
+void TMainForm::CreateExtFrame() {
+  TFrmExt::THooks hooks;
+  hooks.EndReadProgress = [this] { EndReadProgress(); };
+  hooks.ShowTab = [this] { PCConfig->setCurrentIndex(PageIndex(PCConfig, TSWeavio)); };
+  hooks.Log = [this](std::int32_t level, const std::string& text) { Log(level, text); };
+  hooks.Resolved = [this](TPageItem& item) {
+    TQVDataItem* wrapped = FPageItems ? FPageItems->Wrapped(&item) : nullptr;
+    try {
+      return wrapped != nullptr && wrapped->GetAddressValue() != 0;
+    } catch (const std::exception& e) {
+      Log(TKLog::kError, e.what());
+      return false;
+    }
+  };
+  hooks.FirmwareCaption = [this] {
+    const auto* label = findChild<QLabel*>(QStringLiteral("LBFWVersion"));
+    return label != nullptr ? label->text().toStdString() : std::string();
+  };
+  FExtPage = new TFrmExt(*this, std::move(hooks), TSWeavio);
+  auto* layout = new QVBoxLayout(TSWeavio);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(FExtPage);
+  FPages.Stations = FExtPage;
+}
+
+void TMainForm::FollowNetworkMode() {
+  if (FExtPage == nullptr) return;
+  const std::optional<bool> wanted = FExtPage->RemoteOutputsWanted();
+  if (!wanted || *wanted == FRemoteOutputs) return;
+  if (*wanted) {
+    ShowRemoteOutputs();
+  } else {
+    HideRemoteOutputs();
+  }
 }
 
 void TMainForm::ShowRemoteOutputs() {
@@ -142,6 +187,7 @@ void TMainForm::HideRemoteOutputs() {
 
 void TMainForm::RefreshPages() {
   if (!FFrames) return;
+  FollowNetworkMode();
   if (FPages.InputStat != nullptr) FPages.InputStat->Refresh();
   FFrames->LayoutOutputs();
   FFrames->Refresh(FOtherPage->CoBRegMode->currentIndex() > 0);

@@ -43,6 +43,9 @@ class TPageSeam {
   virtual bool RequestEEPROMWrite(TCommandGateway& /*gateway*/, TCommandOwner& /*owner*/) {
     return false;
   }
+  // The firmware has the external network's store request (a firmware
+  // without the network has nothing to store).
+  [[nodiscard]] virtual bool NetStoreAvailable() const { return false; }
   // Schedule row i of a schedule page; null elsewhere.
   virtual TTimSch* GetTimSch(std::int32_t /*i*/) { return nullptr; }
 

@@ -280,6 +280,63 @@ TEST_F(TeskBehaviour, ASettingLivesOnOverAResetAsLastStored) {
   EXPECT_EQ(Get("errlog.c@abErrCodes", 0), 0);
 }
 
+TEST_F(TeskBehaviour, TheNetworkMovesItsStationsAndTakesTheModeWhenStored) {
+  Set("weavio.c@asStation[0].eType", 2);
+  Set("weavio.c@asStation[3].eType", 1);
+  std::array<std::int64_t, 2> lastPing{};
+  std::int64_t lastValue = -1;
+  for (int tick = 1; tick <= 5; ++tick) {
+    Device->Advance(1);
+    EXPECT_GT(Get("weavio.c@asStation[0].lAliveTimer"), 9) << tick;
+    EXPECT_LE(Get("weavio.c@asStation[3].lAliveTimer"), 9) << "station 4 is away";
+    EXPECT_EQ(Get("weavio.c@asStation[1].lAliveTimer"), 0) << "unused";
+    EXPECT_EQ(Get("weavio.c@asStation[0].lStatSentCount"), tick);
+    const std::int64_t ping = Get("weavio.c@asStation[0].lPing");
+    EXPECT_NE(ping, lastPing[0]) << tick;
+    lastPing[0] = ping;
+    const std::int64_t lqi = Get("weavio.c@asStation[0].bLQIPercent");
+    EXPECT_TRUE(lqi >= 55 && lqi <= 100) << lqi;
+    const std::int64_t value = Get("weavio.c@asExtOut[8].lValueToSend");
+    EXPECT_TRUE(value >= 0 && value <= 1000 && value != lastValue) << value;
+    lastValue = value;
+  }
+  EXPECT_EQ(Get("weavio.c@asStation[3].bLQIPercent"), 100);  // ethernet
+  EXPECT_EQ(Get("weavio.c@asExtOut[11].lValueToSend"), 755) << "output 12 holds its value";
+  // Stations in use report their devices; a station taken out of use, none.
+  EXPECT_EQ(Get("weavio.c@asStationMap[24].bStation"), 4);
+  EXPECT_EQ(Get("weavio.c@asStationMap[25].eDeviceType"), 4);
+  EXPECT_EQ(Get("weavio.c@asStationMap[24].acName", 3), '4');
+  Set("weavio.c@asStation[3].eType", 0);
+  Device->Advance(1);
+  EXPECT_EQ(Get("weavio.c@asStationMap[24].bStation"), 0);
+  EXPECT_EQ(Get("weavio.c@asStationMap[24].acName", 0), 0);
+
+  Set("weavio.c@sExt.eNewMode", 1);
+  Device->Advance(1);
+  EXPECT_EQ(Get("weavio.c@sExt.eMode"), 0) << "taken only when stored";
+  HostWrite("weavio.c@sExtCtrl.bEEWrite:1", 1);
+  EXPECT_EQ(Get("weavio.c@sExt.eMode"), 1);
+  EXPECT_EQ(Get("weavio.c@sExtCtrl.bEEWrite:1"), 0);
+}
+
+TEST_F(TeskBehaviour, AnnouncedStationWaitsForTheAnswerAndIgnoringCountsIt) {
+  EXPECT_EQ(Get("weavio.c@sExt.eNewStationType"), 0);
+  Device->WithMemory([&](TSimMemory& m) { TTeskBehaviour(Firmware).AnnounceStation(m); });
+  EXPECT_EQ(Get("weavio.c@sExt.eNewStationType"), 2);
+  EXPECT_EQ(Get("weavio.c@sExt.abNewStationMAC", 7), 7);
+  EXPECT_EQ(Get("weavio.c@sExt.acNewStationName", 0), 'B');
+  EXPECT_EQ(Get("weavio.c@sExt.uNewStationIP.abByte", 3), 77);
+  EXPECT_EQ(Get("weavio.c@sExt.eNewStationResponse"), 0);
+  Set("weavio.c@sExt.eNewStationResponse", 2);
+  HostWrite("weavio.c@sExtCtrl.bEEWrite:1", 1);
+  EXPECT_EQ(Get("weavio.c@sExt.bIgnoredStationCount"), 1);
+  Set("weavio.c@sExt.bIgnoredStationReset", 1);
+  Set("weavio.c@sExt.eNewStationType", 0);
+  HostWrite("weavio.c@sExtCtrl.bEEWrite:1", 1);
+  EXPECT_EQ(Get("weavio.c@sExt.bIgnoredStationCount"), 0);
+  EXPECT_EQ(Get("weavio.c@sExt.bIgnoredStationReset"), 0);
+}
+
 // Every parameter the PC program writes is a kept setting or a request.
 TEST_F(TeskBehaviour, KeepsEveryParameterThePCProgramWrites) {
   const std::vector<std::string> requests = {

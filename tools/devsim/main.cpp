@@ -96,7 +96,12 @@ int main(int argc, char** argv) {
     std::ofstream writeLog;
     TSimServer server(options.Config);
     for (const auto& [number, fault] : options.Faults) server.Device().ScheduleFault(number, fault);
-    if (options.Tesk) server.Device().AddBehaviour(std::make_unique<TTeskBehaviour>(*firmware));
+    TTeskBehaviour* tesk = nullptr;
+    if (options.Tesk) {
+      auto behaviour = std::make_unique<TTeskBehaviour>(*firmware);
+      tesk = behaviour.get();
+      server.Device().AddBehaviour(std::move(behaviour));
+    }
     if (!options.LiveValues.empty()) {
       auto live = std::make_unique<TSimLiveValues>();
       for (const auto& [symbol, step] : options.LiveValues)
@@ -117,12 +122,21 @@ int main(int argc, char** argv) {
     std::optional<TPortLink> link;
     if (!options.LinkPath.empty()) link.emplace(options.LinkPath, server.SlavePath());
     std::cout << server.SlavePath() << std::endl;
+    std::string request;
     while (gStop == 0) {
       pollfd pfd{STDIN_FILENO, POLLIN, 0};
       const int rc = ::poll(&pfd, options.StopOnStdinEof ? 1 : 0, 200);
       if (rc > 0) {
         char c;
         if (::read(STDIN_FILENO, &c, 1) <= 0) break;
+        if (c != '\n') {
+          if (request.size() < 64) request += c;
+          continue;
+        }
+        // A request line of the test that drives the device.
+        if (request == "announce" && tesk != nullptr)
+          server.Device().WithMemory([&](TSimMemory& memory) { tesk->AnnounceStation(memory); });
+        request.clear();
       }
     }
     server.Stop();

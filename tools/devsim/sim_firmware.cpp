@@ -76,7 +76,8 @@ struct TSymbolWalk {
     } else if (kind == shared::kDebugTypeBitField) {
       if (const auto field = View.BitField(index))
         Add(path + ":" + std::to_string(field->BitWidth), false);
-    } else if (kind >= shared::kDebugTypeI8 && kind <= shared::kDebugTypeU64) {
+    } else if ((kind >= shared::kDebugTypeI8 && kind <= shared::kDebugTypeU64) ||
+               kind == shared::kDebugTypeEnum) {
       Add(path, false);
     }
   }
@@ -152,6 +153,14 @@ TSimVariable TSimFirmware::Variable(std::string_view symbol) const {
     type = found.StorageType;
     variable.BitPosition = shared::BitPosOf(found.Address);
     variable.BitWidth = shared::BitWidthOf(found.Address);
+  }
+  if (type == shared::idtEnumeration && found.EnumIndex) {
+    // An enumeration is stored as an unsigned number of its own size.
+    if (const auto e = view.Enum(*found.EnumIndex); e && e->ByteSize >= 1 && e->ByteSize <= 8) {
+      variable.ElementSize = e->ByteSize;
+      variable.Signed = false;
+      return variable;
+    }
   }
   if (!IntegerLayout(type, variable.ElementSize, variable.Signed)) {
     throw shared::InvalidArgument(FPath + ": " + std::string(symbol) + " is no integer variable");

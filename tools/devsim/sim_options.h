@@ -77,7 +77,9 @@ inline constexpr std::string_view kUsage =
     "  --link PATH           make PATH a symbolic link to the terminal (a link already\n"
     "                        there is replaced, anything else refused) and remove it at\n"
     "                        exit: a port name that stays the same across restarts\n"
-    "  --stop-on-stdin-eof   also stop when standard input closes\n"
+    "  --stop-on-stdin-eof   also stop when standard input closes; each line read\n"
+    "                        there is a request: \"announce\" makes the Tesk announce\n"
+    "                        a new Weavio station\n"
     "  --help\n";
 
 // The Surpio Tesk's identity and log-in rule, which --tesk makes the defaults.

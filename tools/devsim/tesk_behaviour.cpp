@@ -173,6 +173,31 @@ TTeskBehaviour::TTeskBehaviour(const TSimFirmware& firmware) : FChart(firmware),
     f.Indicators = {find(state + "yActive"), find(state + "yDX"), find(state + "yEnforced"),
                     find(state + "yRestricted"), find(state + "yExternal")};
   }
+  for (int s = 0; s < 6; ++s) {
+    const std::string station = "../src/weavio.c@asStation[" + std::to_string(s) + "].";
+    FStations[s] = {find(station + "eType"), find(station + "lAliveTimer"), find(station + "lPing"),
+                    find(station + "bLQIPercent"), find(station + "lStatSentCount")};
+    const std::string out = "../src/weavio.c@asExtOut[" + std::to_string(s + 6) + "].";
+    FExtOutputs[s] = {find(out + "lValueToSend"), find(out + "lPing")};
+  }
+  for (int m = 0; m < 48; ++m) {
+    const std::string map = "../src/weavio.c@asStationMap[" + std::to_string(m) + "].";
+    FStationMaps[m] = {find(map + "bStation"), find(map + "eDeviceType"), find(map + "acName")};
+  }
+  const std::string ext = "../src/weavio.c@sExt.";
+  FNetMode = find(ext + "eMode");
+  FNetNewMode = find(ext + "eNewMode");
+  FNetStore = find("../src/weavio.c@sExtCtrl.bEEWrite:1");
+  FIgnoredCount = find(ext + "bIgnoredStationCount");
+  FIgnoredReset = find(ext + "bIgnoredStationReset");
+  FNewType = find(ext + "eNewStationType");
+  FNewMac = find(ext + "abNewStationMAC");
+  FNewName = find(ext + "acNewStationName");
+  FNewConfigName = find(ext + "acNewStationConfigName");
+  FNewSN = find(ext + "lNewStationSN");
+  FNewVersion = find(ext + "acNewStationVersion");
+  FNewIP = find(ext + "uNewStationIP.abByte");
+  FNewResponse = find(ext + "eNewStationResponse");
 }
 
 std::span<const std::string_view> TTeskBehaviour::KeptSettings() noexcept {
@@ -263,6 +288,77 @@ void TTeskBehaviour::StartOrStopTest(TSimMemory& memory, int output) const {
   }
 }
 
+void TTeskBehaviour::MoveNetwork(TSimMemory& memory, std::uint64_t ticks) const {
+  for (int s = 0; s < 6; ++s) {
+    const TStationFields& f = FStations[s];
+    const std::int64_t type = f.Type.Get(memory);
+    if (type == 0) {
+      for (const TSimVariable* v : {&f.Alive, &f.Ping, &f.LQI}) v->Set(memory, 0);
+      for (std::size_t d = 0; d < 8; ++d) {
+        const TStationMapFields& map = FStationMaps[static_cast<std::size_t>(s) * 8 + d];
+        map.Station.Set(memory, 0);
+        map.Type.Set(memory, 0);
+        for (std::uint32_t i = 0; i < map.Name.Count; ++i) map.Name.Set(memory, 0, i);
+      }
+      continue;
+    }
+    // Each station reports a relay output, a temperature and a memory point.
+    constexpr std::array<std::pair<int, std::string_view>, 3> kDevices = {
+        {{2, "Rel"}, {4, "Temp"}, {1, "Mem"}}};
+    for (std::size_t d = 0; d < kDevices.size(); ++d) {
+      const TStationMapFields& map = FStationMaps[static_cast<std::size_t>(s) * 8 + d];
+      const std::string name = std::string(kDevices[d].second) + std::to_string(s + 1);
+      map.Station.Set(memory, s + 1);
+      map.Type.Set(memory, kDevices[d].first);
+      for (std::uint32_t i = 0; i < map.Name.Count; ++i)
+        map.Name.Set(memory, i < name.size() ? static_cast<unsigned char>(name[i]) : 0, i);
+    }
+    const auto wave =
+        static_cast<std::int64_t>((FTick * 7 + static_cast<std::uint64_t>(s) * 5) % 30);
+    // Station 4 has dropped out: its timer stays below the alive mark.
+    f.Alive.Set(memory, s == 3 ? 2 : 10 + wave % 20);
+    f.Ping.Set(memory, 4 + wave);
+    f.LQI.Set(memory, type == 2 ? 55 + (wave * 3) % 45 : 100);
+    f.Sent.Set(memory, f.Sent.Get(memory) + static_cast<std::int64_t>(ticks));
+  }
+  for (int k = 0; k < 6; ++k) {
+    const std::uint64_t step = FTick * 37 + static_cast<std::uint64_t>(k) * 151;
+    FExtOutputs[k].Value.Set(memory, k == 5 ? 755 : static_cast<std::int64_t>(step % 1001));
+    FExtOutputs[k].Ping.Set(memory, static_cast<std::int64_t>(3 + (FTick * 5 + k) % 25));
+  }
+}
+
+void TTeskBehaviour::StoreNetwork(TSimMemory& memory) const {
+  FNetMode.Set(memory, FNetNewMode.Get(memory));
+  if (FNewResponse.Get(memory) == 2 && FNewType.Get(memory) != 0) {
+    FIgnoredCount.Set(memory, FIgnoredCount.Get(memory) + 1);
+  }
+  if (FIgnoredReset.Get(memory) != 0) {
+    FIgnoredCount.Set(memory, 0);
+    FIgnoredReset.Set(memory, 0);
+  }
+  FNetStore.Set(memory, 0);
+}
+
+void TTeskBehaviour::AnnounceStation(TSimMemory& memory) const {
+  const auto text = [&](const TSimVariable& v, std::string_view value) {
+    for (std::uint32_t i = 0; i < v.Count; ++i)
+      v.Set(memory, i < value.size() ? static_cast<unsigned char>(value[i]) : 0, i);
+  };
+  const auto bytes = [&](const TSimVariable& v, std::initializer_list<int> values) {
+    std::uint32_t i = 0;
+    for (const int value : values) v.Set(memory, value, i++);
+  };
+  FNewType.Set(memory, 2);
+  bytes(FNewMac, {0, 21, 141, 0, 0, 0, 2, 7});
+  text(FNewName, "Boiler");
+  text(FNewConfigName, "tesk-ext");
+  FNewSN.Set(memory, 0x5A17C0DE);
+  text(FNewVersion, "2.1.4");
+  bytes(FNewIP, {192, 168, 1, 77});
+  FNewResponse.Set(memory, 0);
+}
+
 void TTeskBehaviour::StoreSettings(const TSimMemory& memory) {
   FStored.clear();
   for (const TSimVariable& v : FSettings)
@@ -303,6 +399,7 @@ void TTeskBehaviour::Advance(TSimMemory& memory, std::uint64_t ticks) {
   MoveOutputs(memory, ticks);
   FStats.Advance(memory, ticks, powers);
   MoveChart(memory, ticks);
+  MoveNetwork(memory, ticks);
 
   // Input-check samples: a sine around mid-scale per input, moving on each tick.
   for (int i = 0; i < kInputs; ++i) {
@@ -381,6 +478,7 @@ void TTeskBehaviour::Written(TSimMemory& memory, std::uint32_t address, std::siz
   for (int o = 0; o < kOutputs; ++o)
     if (touched(FOutputs[o].Test)) StartOrStopTest(memory, o);
   FStats.Written(memory, address, length);
+  if (touched(FNetStore) && FNetStore.Get(memory) != 0) StoreNetwork(memory);
   if (touched(FWriteConfig) && FWriteConfig.Get(memory) != 0) {
     // Settings stored: regulation resumes; a requested reset is done.
     StoreSettings(memory);

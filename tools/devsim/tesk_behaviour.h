@@ -50,6 +50,10 @@ class TTeskBehaviour : public TSimBehaviour {
   // 1 Duomix, 2 enforced, 3 restricted, 4 external.
   [[nodiscard]] static bool IndicatorOn(int output, int indicator, std::uint64_t tick) noexcept;
 
+  // The Weavio network: a station asks to join and waits for the PC's
+  // answer (the MAC 0.21.141.0.0.0.2.7, named "Boiler").
+  void AnnounceStation(TSimMemory& memory) const;
+
  private:
   struct TClockFields {
     TSimVariable Year, Month, Day, Hour, Min, Sec, DayOfWeek;
@@ -85,6 +89,27 @@ class TTeskBehaviour : public TSimBehaviour {
   };
   std::array<TOutputFields, kOutputs> FOutputs;
   TTeskChart FChart;
+  // The Weavio network: stations in use answer (all but station 4) and
+  // report three devices each; their pings, link quality and message counts
+  // move, and so do the values sent to outputs 7 to 12 but output 12's,
+  // which stays at 755 per mille; the store request takes the requested mode.
+  void MoveNetwork(TSimMemory& memory, std::uint64_t ticks) const;
+  void StoreNetwork(TSimMemory& memory) const;
+  struct TStationFields {
+    TSimVariable Type, Alive, Ping, LQI, Sent;
+  };
+  std::array<TStationFields, 6> FStations;
+  struct TExtOutFields {
+    TSimVariable Value, Ping;
+  };
+  std::array<TExtOutFields, 6> FExtOutputs;  // outputs 7 to 12
+  struct TStationMapFields {
+    TSimVariable Station, Type, Name;
+  };
+  std::array<TStationMapFields, 48> FStationMaps;
+  TSimVariable FNetMode, FNetNewMode, FNetStore, FIgnoredCount, FIgnoredReset;
+  TSimVariable FNewType, FNewMac, FNewName, FNewConfigName, FNewSN, FNewVersion, FNewIP,
+      FNewResponse;
   std::vector<TSimVariable> FSettings;
   // The settings' bytes as last stored, one block per entry of FSettings;
   // empty until the behaviour is attached.

@@ -51,6 +51,7 @@ class TFakePage final : public TPageSeam {
   std::int32_t Priority = 0;
   std::int32_t Phase = 0;
   bool StatPending = false;
+  bool NetStore = true;
 
   void PrepareRead() override { FLog.push_back(FName + " prepare"); }
   void ResetOnRead() override { FLog.push_back(FName + " reset"); }
@@ -62,6 +63,7 @@ class TFakePage final : public TPageSeam {
     return gateway.Write(*NoItem(), 3, owner);
   }
   void EndStatWrite() override { FLog.push_back(FName + " stat end"); }
+  bool NetStoreAvailable() const override { return NetStore; }
   bool RequestEEPROMWrite(TCommandGateway& gateway, TCommandOwner& owner) override {
     FLog.push_back(FName + " net store");
     return gateway.Write(*NoItem(), 5, owner);
@@ -209,6 +211,17 @@ TEST_F(ConfigSequences, AWholeWriteStoresThenShowsTheNoticeOnceAndReadsBack) {
   EXPECT_TRUE(Sequences.Reading());
   EXPECT_EQ(std::count(Host.Events.begin(), Host.Events.end(), "main read"), 1);
   EXPECT_EQ(Host.Events.front(), "store controls");
+}
+
+TEST_F(ConfigSequences, AFirmwareWithoutTheNetworkSkipsItsStore) {
+  AllSteps();
+  Stations.NetStore = false;
+  Sequences.Write();
+  Gateway.Completed(TCommandKind::Write, 0);
+  Gateway.Completed(TCommandKind::WriteAllParams, 0);
+  Gateway.Completed(TCommandKind::Write, 0);
+  EXPECT_EQ(Port.Calls, (std::vector<std::string>{"write 1", "all", "write 3", "wait 1 100"}));
+  EXPECT_EQ(ErrorBoxes(), 0);
 }
 
 TEST_F(ConfigSequences, CompletionsOfOthersDoNotMoveTheChain) {

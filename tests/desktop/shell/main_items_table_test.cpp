@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <set>
 
+#include "desktop/pages/ext_items.h"
+#include "desktop/pages/ext_mapping_items.h"
 #include "desktop/pages/input_items.h"
 #include "desktop/pages/out_stat_items.h"
 #include "desktop/pages/output_items.h"
@@ -137,7 +139,14 @@ TEST_P(MainItemsAgainstTheFirmware, EveryPageSymbolResolvesToAFittingVariable) {
                                               {"output status", OutStatItems(), 12, 1},
                                               {"outputs", OutputItems(), 12, 1},
                                               {"time schedules", TimSchItems(), 12, 2},
-                                              {"FB input status", InStatItems(), 4, 1, 3}};
+                                              {"FB input status", InStatItems(), 4, 1, 3},
+                                              {"network", ExtGlobalItems(), 1, 1},
+                                              {"stations", ExtStationItems(), 6, 1},
+                                              {"new station", ExtNewStationItems(), 1, 1},
+                                              {"network store", ExtStoreItems(), 1, 1},
+                                              {"mapping entries", MapEntryItems(), 6, 1},
+                                              {"station maps", StationMapItems(), 48, 1},
+                                              {"external outputs", ExtOutItems(), 12, 1}};
   for (const TPageTableCase& c : tables) {
     for (int channel = c.First; channel < c.Channels; ++channel) {
       for (int row = 0; row < c.Rows; ++row) {
@@ -148,9 +157,11 @@ TEST_P(MainItemsAgainstTheFirmware, EveryPageSymbolResolvesToAFittingVariable) {
           found.DataType = kMainItemDataType;
           ASSERT_TRUE(H.Wrapper.ResolveSymbol(symbol, found, nullptr));
           EXPECT_EQ(found.ElementCount, static_cast<std::uint32_t>(item.Count));
-          if (item.Format == 4) {
+          if (symbol.ends_with(":1")) {
+            EXPECT_EQ(found.DataType, shared::idtBitField);
+          } else if (item.Format == 4) {
             EXPECT_EQ(found.DataType, shared::idtI8);
-          } else {
+          } else if (found.DataType != shared::idtEnumeration) {
             EXPECT_LE(found.DataType, shared::idtU64);
           }
           if (item.Multiplier != 1) {

@@ -178,6 +178,105 @@ extern uint8 yStatChartModified; /* the PC changed the chart's configuration */
 /* ---- weavio.c: external network ---- */
 extern uint8 bNetPresent; /* 0 none, 1 gateway, 2 router */
 
+#define EXT_STATIONS 6
+#define EXT_MAPS 6
+#define EXT_STATION_MAPS 48
+#define EXT_OUTPUTS 12 /* one per output; slots 6 .. 11 are outputs 7 to 12 */
+
+/* The device stores its enumerations in one byte. */
+enum __attribute__((packed)) EExtMode { EXT_MODE_OFF, EXT_MODE_AP, EXT_MODE_STA };
+enum __attribute__((packed)) EStationType {
+  STATION_UNUSED,
+  STATION_ETHERNET,
+  STATION_WIRELESS,
+  STATION_AP
+};
+enum __attribute__((packed)) EDeviceType {
+  DEVICE_NONE,
+  DEVICE_MEMORY,
+  DEVICE_OUTPUT,
+  DEVICE_INPUT,
+  DEVICE_TEMPERATURE,
+  DEVICE_POWER
+};
+enum __attribute__((packed)) ENewStationResponse {
+  NEW_STATION_WAITING,
+  NEW_STATION_ADDED,
+  NEW_STATION_IGNORED
+};
+
+union UIpAddr {
+  uint32 lAddr;
+  uint8 abByte[4];
+};
+
+struct TExt {
+  enum EExtMode eMode;        /* as running */
+  enum EExtMode eNewMode;     /* as requested; taken at the next store */
+  uint8 bIncompatibleStation; /* 0 or the station number 1 .. 6 */
+  /* A station asking to join, until the PC answers. */
+  enum EStationType eNewStationType;
+  uint8 abNewStationMAC[8];
+  char acNewStationName[16];
+  char acNewStationConfigName[16];
+  uint32 lNewStationSN;
+  char acNewStationVersion[16];
+  union UIpAddr uNewStationIP;
+  enum ENewStationResponse eNewStationResponse;
+  uint8 bIgnoredStationCount;
+  uint8 bIgnoredStationReset; /* forget the ignored stations when not 0 */
+};
+
+struct TStation {
+  enum EStationType eType;
+  uint8 abMAC[8];
+  char acLabel[16];
+  char acConfigName[16];
+  uint32 lSN;
+  union UIpAddr uIp;
+  uint8 bLQIPercent;
+  int32 lStatSentCount;
+  int32 lPing;              /* ms */
+  int32 lAliveTimer;        /* above 9 while the station answers */
+  int32 lParamsChangeTimer; /* above 0 after the station changed its settings */
+};
+
+/* One mapping: a station's device to a point of the controller. */
+struct TMap {
+  uint8 bStation; /* 1 .. 6, 0 none */
+  enum EDeviceType eDeviceType;
+  uint8 bSrc;  /* n-th device of that type on the station, 0 none */
+  uint8 bDest; /* destination number, 0 none */
+  char acSrcName[6];
+};
+
+/* A device a station reports. */
+struct TStationMap {
+  uint8 bStation;
+  enum EDeviceType eDeviceType;
+  char acName[6];
+};
+
+/* A remote output as sent to its station. */
+struct TExtOut {
+  char acDesc[16];
+  int32 lValueToSend; /* per mille */
+  uint8 yFail;        /* 0 while the external device works */
+  int32 lPing;        /* ms */
+};
+
+struct TExtCtrl {
+  uint32 bEEWrite : 1; /* store the network settings when set */
+  uint32 bReserved : 31;
+};
+
+extern struct TExt sExt;
+extern struct TStation asStation[EXT_STATIONS];
+extern struct TMap asMap[EXT_MAPS];
+extern struct TStationMap asStationMap[EXT_STATION_MAPS];
+extern struct TExtOut asExtOut[EXT_OUTPUTS];
+extern struct TExtCtrl sExtCtrl;
+
 /* ---- inputs.c: measuring input settings ---- */
 struct TInputCfg {
   uint8 yPhase;      /* 0 L1, 1 L2, 2 L3 */
