@@ -25,6 +25,7 @@
 #include "desktop/shell/value_display.h"
 #include "desktop/stats/day_chart_frame.h"
 #include "desktop/stats/k_chart.h"
+#include "desktop/stats/realtime_chart_rules.h"
 #include "desktop/stats/small_frames.h"
 #include "desktop/widgets/chart_styles.h"
 #include "shared/base/date_time.h"
@@ -72,9 +73,6 @@ constexpr std::array<const char*, TFrmStat::kTabs> kTabNames = {"TSChart", "TSDa
                                                                 "TSMonth", "TSYear", "TSAllTime"};
 constexpr std::array<const char*, TFrmStat::kTabs> kTabCaptions = {
     "Realtime Chart", "Day", "Week", "Month", "Year", "All Time"};
-
-// Seconds of the real-time chart's periods, as its time base offers them.
-constexpr std::array<int, 9> kChartPeriods = {1, 2, 5, 10, 20, 30, 60, 300, 600};
 
 // Design sizes of the Day tab's parts.
 constexpr int kPhaseStep = 114;
@@ -169,7 +167,7 @@ void TFrmStat::BuildForm() {
   }
   BUExportChart = NewButton(PNChart, "BUExportChart", QStringLiteral("Export..."));
   Place(BUExportChart, 5, 55 + 48 * kStatChartSeries, 150, 25);
-  for (int seconds : kChartPeriods) {
+  for (const std::int32_t seconds : kChartPeriods) {
     CoBChartTimeBase->addItem(Q(shared::PascalFormat("%d %s", seconds, Message(TMsg::Second))));
   }
 
