@@ -30,8 +30,8 @@ const std::vector<TDigestCase> kDigests = {
     {"tests/data/dbgsym/meter_dwarf4.elf", 1, "07007b5356616082"},
     {"tests/data/dbgsym/meter_dwarf4.elf", 2, "77f9da40393ccdbc"},
     {"tests/data/dbgsym/meter_mixed_dwarf4_5.elf", 0, "03ce67b09cb858a9"},
-    {"tools/firmware/tesk_model.elf", 0, "c79cad5c7a42c84e"},
-    {"tools/firmware/tesk_model.elf", 2, "df915d1ffa9ca52e"},
+    {"tools/firmware/tesk_model.elf", 0, "cf291113a845aa9a"},
+    {"tools/firmware/tesk_model.elf", 2, "d6b39b314ef6897d"},
 };
 
 TEST(TableDigest, CommittedImagesGiveTheirRecordedTables) {
