@@ -88,6 +88,7 @@
 #include "desktop/shell/value_display.h"
 #include "desktop/shell/window_frame.h"
 #include "desktop/shell/window_title.h"
+#include "desktop/stats/stat_window.h"
 #include "desktop/widgets/chart_styles.h"
 #include "desktop/widgets/control_helpers.h"
 #include "shared/base/error.h"
@@ -281,6 +282,8 @@ void TMainForm::FormCreate() {
   Hide(this, "CBDiagProtocolEnabled");
   Hide(this, "BUDiagTerminalSendInfo");
   FProgress = new TProgressForm(this);
+  FStat = std::make_unique<TStatWindow>(*this, PCConfig, TSStat);
+  FStat->CreateStatFrame();
   FFirmware = new TFirmwareUpdate(
       this, *FProgress,
       {[this](std::int32_t level, const std::string& text) { Log(level, text); },
@@ -541,14 +544,11 @@ void TMainForm::FirstIdle() {
   QComboBox* tabs = FOtherPage->CoBDefaultTab;
   tabs->clear();
   for (int i = 0; i < PCConfig->count(); ++i) tabs->addItem(PCConfig->tabText(i));
-  FOtherPage->CoBDefaultStatTab->clear();
   const int last = PCConfig->count() - 1;
   PCConfig->setCurrentIndex(std::clamp(Helpers::MainTabIndex(FSettings.DefaultTab), 0, last));
   tabs->setCurrentIndex(
       tabs->count() == 0 ? -1 : std::clamp(FSettings.DefaultTab, 0, tabs->count() - 1));
-  QComboBox* statTabs = FOtherPage->CoBDefaultStatTab;
-  statTabs->setCurrentIndex(
-      statTabs->count() == 0 ? -1 : std::clamp(FSettings.DefaultStatTab, 0, statTabs->count() - 1));
+  FStat->SetUpDefaultTab(FOtherPage->CoBDefaultStatTab, FSettings.DefaultStatTab);
 
   // A first argument naming no existing file is ignored without a word.
   if (FArguments.size() > 1 && QFileInfo(FArguments.at(1)).isFile()) {
@@ -560,6 +560,7 @@ void TMainForm::FirstIdle() {
   }
 
   FMainItems->RuntimeList().ForceUpdate();
+  FStat->ForceUpdate();
   FSplash.Step();
   SizeToContent();
   // Until a device answers, what the window shows is not the device's.

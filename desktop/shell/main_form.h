@@ -63,6 +63,7 @@ class TQVProjectGroup;
 class TQVTargetSystem;
 class TScrollBoxPage;
 class TStaleValueShade;
+class TStatWindow;
 class TSplashForm;
 class TWindowFrame;
 class TsPanel;
@@ -201,6 +202,8 @@ class TMainForm : public QMainWindow, public TPageHost {
   [[nodiscard]] TPageSlots& Pages() noexcept { return FPages; }
   // Null until the runtime's project exists.
   [[nodiscard]] TCommandGateway* Gateway() const noexcept { return FGateway.get(); }
+  // The statistics page's steps (its page made at creation).
+  [[nodiscard]] TStatWindow* StatWindow() const noexcept { return FStat.get(); }
 
  signals:
   // The window closed (the program ends).
@@ -293,6 +296,7 @@ class TMainForm : public QMainWindow, public TPageHost {
   std::unique_ptr<TDataItemList> FMainItems;
   std::unique_ptr<TPageItemMap> FPageItems;
   std::unique_ptr<TPageFrames> FFrames;
+  std::unique_ptr<TStatWindow> FStat;
   // The read and write, and the gateway's owner of what nobody recorded;
   // made first, they outlive the gateway.
   std::unique_ptr<TFormSequenceHost> FSequenceHost;

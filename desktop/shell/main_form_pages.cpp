@@ -20,6 +20,7 @@
 #include "desktop/shell/progress_form.h"
 #include "desktop/shell/scroll_box_page.h"
 #include "desktop/shell/splash_form.h"
+#include "desktop/stats/stat_window.h"
 #include "desktop/widgets/control_helpers.h"
 
 namespace surpio::desk {
@@ -97,6 +98,7 @@ void TMainForm::CreatePageFrames() {
   FFrames->SetRemoteOutputsVisible(FRemoteOutputs);
   FSplash.Step();
   FSplash.Step();
+  FStat->InitStatItems(FRemoteOutputs);
   FFrames->LinkOutputs();
 }
 
@@ -106,6 +108,7 @@ void TMainForm::ShowRemoteOutputs() {
   FFrames->CreateOutStatFrames(true, FRunning);
   FFrames->CreateTimSchGroupFrames(true, FRunning);
   FFrames->SetRemoteOutputsVisible(true);
+  FStat->ShowStatOutputs(true);
   FFrames->LinkOutputs();
   if (Reading() && FMainItems) FProgress->SetMax("read", FMainItems->Count() / 10);
   PCConfig->hide();
@@ -122,6 +125,7 @@ void TMainForm::HideRemoteOutputs() {
   if (!FRemoteOutputs || !FFrames) return;
   FFrames->FreeRemoteFrames();
   FFrames->SetRemoteOutputsVisible(false);
+  FStat->ShowStatOutputs(false);
   if (FProject) FProject->BuildCollections();
   FRemoteOutputs = false;
 }

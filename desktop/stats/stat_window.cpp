@@ -1,0 +1,88 @@
+#include "desktop/stats/stat_window.h"
+
+#include <QComboBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "desktop/binding/data_item_list.h"
+#include "desktop/binding/program_texts.h"
+#include "desktop/binding/qv_data_item_list.h"
+#include "desktop/binding/qv_project.h"
+#include "desktop/shell/main_form.h"
+#include "desktop/shell/page_tabs.h"
+#include "desktop/stats/stat_own_list.h"
+#include "shared/qv_api/qv_codes.h"
+
+namespace surpio::desk {
+
+TStatWindow::TStatWindow(TMainForm& window, QTabWidget* tabs, QWidget* sheet)
+    : FWindow(window), FTabs(tabs), FSheet(sheet) {}
+
+TFrmStat* TStatWindow::CreateStatFrame() {
+  if (FPage) return FPage.data();
+  FPage = new TFrmStat(FWindow, *this, FSheet);
+  auto* layout = new QVBoxLayout(FSheet);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(FPage.data());
+  FWindow.Pages().Statistics = FPage.data();
+  return FPage.data();
+}
+
+void TStatWindow::InitStatItems(bool remote) {
+  if (!FPage) return;
+  FPage->Init(0);
+  ShowStatOutputs(remote);
+}
+
+void TStatWindow::ShowStatOutputs(bool on) {
+  if (FPage) FPage->SetRemoteOutputsVisible(on);
+}
+
+void TStatWindow::SetUpDefaultTab(QComboBox* combo, std::int32_t stored) {
+  combo->clear();
+  if (!FPage) return;
+  const int tabs = FPage->PCStat->count() - 1;
+  for (int i = 0; i < tabs; ++i) combo->addItem(FPage->PCStat->tabText(i));
+  FPage->PCStat->setCurrentIndex(std::clamp(Helpers::StatTabIndex(stored), 0, tabs - 1));
+  combo->setCurrentIndex(combo->count() == 0 ? -1 : std::clamp(stored, 0, combo->count() - 1));
+}
+
+void TStatWindow::ForceUpdate() {
+  if (FPage) FPage->ForceUpdate();
+}
+
+std::unique_ptr<TStatOwnList> TStatWindow::NewOwnList() {
+  TQVProject* project = FWindow.Project();
+  if (project == nullptr) return nullptr;
+  return std::make_unique<TQVStatOwnList>(*project);
+}
+
+bool TStatWindow::HasMainList() const { return FWindow.MainItemList() != nullptr; }
+
+bool TStatWindow::Connected() const {
+  TQVProject* project = FWindow.Project();
+  return project != nullptr && project->GetConnectionStatus() == shared::qv::kStatusConnected;
+}
+
+bool TStatWindow::DownloadRunning() const {
+  TQVProject* project = FWindow.Project();
+  return project != nullptr && project->GetIsDownloadInProgress() == 1;
+}
+
+bool TStatWindow::MainDataReceived() const {
+  TDataItemList* list = FWindow.MainItemList();
+  return list != nullptr && list->RuntimeList().GetDataReceived() == 1;
+}
+
+bool TStatWindow::ReadAllowed() const { return FWindow.FirmwareChecks().FReadAllowed; }
+
+bool TStatWindow::WriteAllowed() const { return FWindow.FirmwareChecks().FWriteAllowed; }
+
+bool TStatWindow::StatTabShown() const {
+  return FTabs != nullptr && FTabs->currentIndex() == PageIndex(FTabs, FSheet);
+}
+
+bool TStatWindow::Running() const { return FWindow.Running(); }
+
+}  // namespace surpio::desk

@@ -1,0 +1,329 @@
+// The statistics page over in-memory items: its item table, the routing of
+// updates, the ring's read cycle, the reset and the statistics write.
+
+#include "desktop/stats/stat_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "desktop/binding/xml_loc.h"
+#include "desktop/shell/command_gateway.h"
+#include "desktop/shell/message_table.h"
+#include "tests/desktop/pages/fake_page_items.h"
+#include "tests/desktop/shell/shell_fixture.h"
+
+namespace surpio::desk::test {
+namespace {
+
+// The page's own list in memory: its items and the list calls.
+class TFakeOwnList final : public TStatOwnList {
+ public:
+  explicit TFakeOwnList(TFakePageHost& host) : FHost(host) {}
+  TPageItem* AddItem(const std::string& title, const std::string& symbol, std::int32_t usage,
+                     std::int32_t digits, std::int32_t format, double multiplier,
+                     std::int32_t count, std::int32_t /*dataType*/) override {
+    Made.push_back(std::make_unique<TFakePageItem>(FHost, title, symbol, usage, digits, format,
+                                                   multiplier, count));
+    return Made.back().get();
+  }
+  bool DataReceived() override { return Received; }
+  void ResetDataReceived() override {
+    Received = false;
+    Calls.emplace_back("ResetDataReceived");
+  }
+  void TriggerRead() override { Calls.emplace_back("TriggerRead"); }
+  void TriggerWrite() override { Calls.emplace_back("TriggerWrite"); }
+  void ForceUpdate() override { Calls.emplace_back("ForceUpdate"); }
+  TDataItemList* Items() override { return nullptr; }
+
+  std::vector<std::unique_ptr<TFakePageItem>> Made;
+  std::vector<std::string> Calls;
+  bool Received = false;
+
+ private:
+  TFakePageHost& FHost;
+};
+
+class TFakeStatHost final : public TStatHost {
+ public:
+  explicit TFakeStatHost(TFakePageHost& host) : FHost(host) {}
+  std::unique_ptr<TStatOwnList> NewOwnList() override {
+    auto list = std::make_unique<TFakeOwnList>(FHost);
+    List = list.get();
+    return list;
+  }
+  bool HasMainList() const override { return true; }
+  bool Connected() const override { return IsConnected; }
+  bool DownloadRunning() const override { return Downloading; }
+  bool MainDataReceived() const override { return MainReceived; }
+  bool ReadAllowed() const override { return MayRead; }
+  bool WriteAllowed() const override { return MayWrite; }
+  bool StatTabShown() const override { return TabShown; }
+  bool Running() const override { return IsRunning; }
+
+  TFakeOwnList* List = nullptr;
+  bool IsConnected = true;
+  bool Downloading = false;
+  bool MainReceived = true;
+  bool MayRead = true;
+  bool MayWrite = true;
+  bool TabShown = true;
+  bool IsRunning = true;
+
+ private:
+  TFakePageHost& FHost;
+};
+
+class StatFrame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Page = std::make_unique<TFrmStat>(Host, Stat, nullptr);
+    Page->Init(0);
+  }
+  [[nodiscard]] std::size_t ListReads() const {
+    return static_cast<std::size_t>(
+        std::count(Stat.List->Calls.begin(), Stat.List->Calls.end(), "TriggerRead"));
+  }
+
+  TFakePageHost Host;
+  TFakeStatHost Stat{Host};
+  std::unique_ptr<TFrmStat> Page;
+};
+
+TEST(StatItems, DefinitionOrderTitlesAndSymbols) {
+  const std::vector<TStatItemDef>& items = StatItems();
+  ASSERT_EQ(items.size(), kStatMainItems + kStatOwnItems);
+  std::set<std::string> titles;
+  for (const TStatItemDef& item : items) titles.insert(item.Title);
+  EXPECT_EQ(titles.size(), items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    EXPECT_EQ(items[i].List, i < kStatMainItems ? TStatList::Main : TStatList::Own) << i;
+  }
+
+  struct TCase {
+    std::size_t Index;
+    const char* Title;
+    const char* Symbol;
+    std::int32_t Usage;
+    double Multiplier;
+  };
+  constexpr const char* P = "../src/stat.c@sStat.";
+  const std::string p(P);
+  for (const TCase& c : {
+           TCase{0, "StatDaySurplus0", "sDay.asPhases[0].lSurplus", 0, 0.01},
+           TCase{15, "StatDayProd3", "sDay.sTotal.lProd", 0, 0.01},
+           TCase{27, "StatDayOutput11", "sDay.alOutEnergy[11]", 0, 0.01},
+           TCase{28, "StatDayInput0", "sDay.alInEnergy[0]", 0, 0.01},
+           TCase{29, "StatWeekSurplus0_0", "asDay[0].asPhases[0].lSurplus", 0, 0.01},
+           TCase{29 + 6 * 29 + 14, "StatWeekConsLT6_3", "asDay[6].sTotal.lConsLT", 0, 0.01},
+           TCase{29 + 2 * 29 + 27, "StatWeekOutput2_11", "asDay[2].alOutEnergy[11]", 0, 0.01},
+           TCase{29 + 7 * 29 - 1, "StatWeekInput6_0", "asDay[6].alInEnergy[0]", 0, 0.01},
+           TCase{232, "StatMonthSurplus0", "asMDay[0].lSurplus", 0, 0.01},
+           TCase{355, "StatMonthProd30", "asMDay[30].lProd", 0, 0.01},
+           TCase{403, "StatYearProd11", "asMonth[11].lProd", 0, 0.01},
+           TCase{404, "StatDateStamp", "sDayDateStamp", 0, 1},
+           TCase{408, "StatChartPeriod", "lChartPeriod", 1, 1},
+           TCase{409, "StatChartIndex0", "asChartConfig[0].yIndex", 1, 1},
+           TCase{422, "StatChartDivisor6", "asChartConfig[6].yDivisor", 0, 1},
+           TCase{423, "StatChartStamp", "sChartTimeStamp", 0, 1},
+           TCase{424, "StatChartDataPtr", "wChartDataPtrCopy", 0, 1},
+           TCase{431, "StatChartValues6", "asChartData[6].awVal", 0, 1},
+       }) {
+    const TStatItemDef& item = items.at(c.Index);
+    EXPECT_EQ(item.Title, c.Title) << c.Index;
+    EXPECT_EQ(item.Symbol, p + c.Symbol) << c.Title;
+    EXPECT_EQ(item.Usage, c.Usage) << c.Title;
+    EXPECT_EQ(item.Multiplier, c.Multiplier) << c.Title;
+    EXPECT_EQ(item.Digits, c.Multiplier == 1 ? 1 : 2) << c.Title;
+  }
+  // The control bits stand outside the statistics record.
+  EXPECT_EQ(items.at(405).Symbol, "../src/stat.c@sStatCtrl.bReset:1");
+  EXPECT_EQ(items.at(406).Symbol, "../src/stat.c@yStatChartModified");
+  EXPECT_EQ(items.at(406).Usage, 1);
+  EXPECT_EQ(items.at(407).Symbol, "../src/stat.c@sStatCtrl.bWrite:1");
+  EXPECT_EQ(items.at(425).Count, kStatChartValues);
+}
+
+TEST_F(StatFrame, ClaimsEveryItemItRegisteredAndNoOther) {
+  EXPECT_EQ(Host.Count(), kStatMainItems);
+  ASSERT_NE(Stat.List, nullptr);
+  EXPECT_EQ(Stat.List->Made.size(), kStatOwnItems);
+  for (const char* title : {"StatDayProd3", "StatWeekOutput2_11", "StatWeekSurplus3_1",
+                            "StatChartDivisor6", "StatReset", "StatWrite", "StatChartModified"}) {
+    EXPECT_TRUE(Host.Update(title, 1)) << title;
+  }
+  TFakePageHost other;
+  TFakePageItem foreign(other, "X", "x", 0, 1, 0, 1, 1);
+  EXPECT_FALSE(Page->ItemUpdated(foreign.Handle()));
+  EXPECT_FALSE(Page->ItemUpdated(Stat.List->Made.front()->Handle()));
+}
+
+TEST_F(StatFrame, ChartPeriodAndSeriesSelectionsStayWithinTheirCombos) {
+  const int last = Page->CoBChartTimeBase->count() - 1;
+  ASSERT_EQ(last, 8);
+  EXPECT_EQ(Page->CoBChartTimeBase->itemText(0).toStdString(), "1 s");
+  EXPECT_EQ(Page->CoBChartTimeBase->itemText(last).toStdString(), "600 s");
+  for (auto [value, shown] : {std::pair{3, 3}, {-4, 0}, {99, last}, {0, 0}}) {
+    Host.Update("StatChartPeriod", value);
+    EXPECT_EQ(Page->CoBChartTimeBase->currentIndex(), shown) << value;
+  }
+}
+
+TEST_F(StatFrame, RingIsReadOnlyWhenTheChartTabMayReadIt) {
+  struct TCase {
+    const char* Name;
+    bool TFakeStatHost::*Flag;
+    bool Value;
+  };
+  Page->PCStat->setCurrentIndex(TFrmStat::kChartTab);
+  Page->ResetOnRead();
+  for (const TCase& c : {TCase{"not allowed to read", &TFakeStatHost::MayRead, false},
+                         TCase{"not allowed to write", &TFakeStatHost::MayWrite, false},
+                         TCase{"not connected", &TFakeStatHost::IsConnected, false},
+                         TCase{"downloading", &TFakeStatHost::Downloading, true},
+                         TCase{"main list not received", &TFakeStatHost::MainReceived, false},
+                         TCase{"statistics tab hidden", &TFakeStatHost::TabShown, false}}) {
+    Stat.*c.Flag = c.Value;
+    Page->TIMainTimer();
+    EXPECT_EQ(ListReads(), 0u) << c.Name;
+    Stat.*c.Flag = !c.Value;
+  }
+  Page->PCStat->setCurrentIndex(TFrmStat::kDayTab);
+  Page->TIMainTimer();
+  EXPECT_EQ(ListReads(), 0u) << "day tab";
+
+  Page->PCStat->setCurrentIndex(TFrmStat::kChartTab);
+  Page->TIMainTimer();
+  EXPECT_EQ(ListReads(), 1u);
+  EXPECT_EQ(Stat.List->Calls.front(), "ResetDataReceived");
+}
+
+TEST_F(StatFrame, RingReadAgainWhenDeliveredOrAfterFiveTicks) {
+  int draws = 0;
+  Page->ChartHooks.Draw = [&] { ++draws; };
+  Page->PCStat->setCurrentIndex(TFrmStat::kChartTab);
+  Page->ResetOnRead();
+  Page->TIMainTimer();
+  ASSERT_EQ(ListReads(), 1u);
+  // Never delivered: four quiet ticks, the fifth queues it again.
+  for (int tick = 1; tick <= 4; ++tick) {
+    Page->TIMainTimer();
+    EXPECT_EQ(ListReads(), 1u) << tick;
+  }
+  Page->TIMainTimer();
+  EXPECT_EQ(ListReads(), 2u);
+  EXPECT_EQ(draws, 0);
+  // Delivered: drawn and read again at the next tick.
+  Stat.List->Received = true;
+  Page->TIMainTimer();
+  EXPECT_EQ(draws, 1);
+  EXPECT_EQ(ListReads(), 3u);
+  // Delivered while the tab is hidden: drawn, not read.
+  Stat.List->Received = true;
+  Stat.TabShown = false;
+  Page->TIMainTimer();
+  EXPECT_EQ(draws, 2);
+  EXPECT_EQ(ListReads(), 3u);
+}
+
+TEST_F(StatFrame, ResetWritesOnlyOnYes) {
+  TMessageBoxes boxes;
+  TFakePageItem* reset = Host.Item("StatReset");
+  for (auto [answer, writes] : {std::pair{2, 0}, {1, 1}}) {
+    reset->Calls.clear();
+    boxes.Answers.push_back(answer);
+    Page->BUStatReset->setEnabled(true);
+    Page->BUStatReset->click();
+    EXPECT_EQ(std::count(reset->Calls.begin(), reset->Calls.end(), "SetValueToWriteAsInt 1"),
+              writes)
+        << answer;
+  }
+  ASSERT_EQ(boxes.Calls.size(), 2u);
+  EXPECT_EQ(boxes.Calls.back().Text, Message(TMsg::QueryStatClear));
+  EXPECT_EQ(boxes.Calls.back().Buttons, TMsgButtons::YesNo);
+}
+
+TEST_F(StatFrame, StatUsageTouchesExactlyTheHistoryItems) {
+  Page->SetStatUsage(1);
+  std::size_t touched = 0;
+  for (std::size_t i = 0; i < kStatMainItems; ++i) {
+    const TStatItemDef& def = StatItems().at(i);
+    const TFakePageItem* item = Host.Item(def.Title);
+    const bool history = def.Title.starts_with("StatWeek") || def.Title.starts_with("StatMonth") ||
+                         def.Title.starts_with("StatYear");
+    const bool set = !item->Calls.empty() && item->Calls.back() == "SetUsage 1";
+    EXPECT_EQ(set, history) << def.Title;
+    touched += set ? 1 : 0;
+  }
+  EXPECT_EQ(touched, 7u * 29 + 31 * 4 + 12 * 4);
+}
+
+TEST_F(StatFrame, StatisticsWriteRunsOnlyAfterAnImport) {
+  EXPECT_FALSE(Page->StatWritePending());
+  Page->SetStatUsage(1);
+  Page->SetStatImported();
+  ASSERT_TRUE(Page->StatWritePending());
+  Page->TriggerWrite();
+  EXPECT_EQ(Stat.List->Calls.back(), "TriggerWrite");
+
+  struct TOwner final : TCommandOwner {
+    void CommandDone(TCommandKind, std::int32_t) override {}
+  } owner;
+  TCommandGateway gateway(nullptr, owner);
+  EXPECT_TRUE(Page->RequestStatWrite(gateway, owner));
+  ASSERT_EQ(Host.Writes.size(), 1u);
+  EXPECT_EQ(Host.Writes[0], (std::pair<std::string, std::int64_t>{"StatWrite", 1}));
+  EXPECT_EQ(Host.WriteOwners[0], &owner);
+
+  Page->EndStatWrite();
+  EXPECT_FALSE(Page->StatWritePending());
+  EXPECT_EQ(Host.Item("StatYearProd11")->Calls.back(), "SetUsage 0");
+  EXPECT_EQ(Host.Item("StatWeekInput6_0")->Calls.back(), "SetUsage 0");
+}
+
+TEST_F(StatFrame, ResetAndImportNeedEveryPermission) {
+  const auto enabled = [&] {
+    Page->Refresh();
+    return std::array{Page->BUStatReset->isEnabled(), Page->BUImportMonth->isEnabled(),
+                      Page->BUImportYear->isEnabled()};
+  };
+  EXPECT_EQ(enabled(), (std::array{true, true, true}));
+  for (bool TFakeStatHost::*flag : {&TFakeStatHost::MayRead, &TFakeStatHost::MayWrite,
+                                    &TFakeStatHost::IsConnected, &TFakeStatHost::MainReceived}) {
+    Stat.*flag = false;
+    EXPECT_EQ(enabled(), (std::array{false, false, false}));
+    Stat.*flag = true;
+  }
+  Stat.Downloading = true;
+  EXPECT_EQ(enabled(), (std::array{false, false, false}));
+  EXPECT_TRUE(Page->BUExportMonth->isEnabled());
+}
+
+TEST_F(StatFrame, LanguageCaptionsTabsAndDerivedTexts) {
+  TXmlLoc document;
+  document.SetText(
+      "<language><stat_week>Woche</stat_week><stat_export>Exportieren...</stat_export>"
+      "<stat_clear>Löschen...</stat_clear><stat_inputs>Täglich %s:</stat_inputs>"
+      "<stat_series>Reihe</stat_series></language>");
+  document.Section = document.Nodes().NodeByName("language");
+  Page->LoadLanguage(document);
+  EXPECT_EQ(Page->PCStat->tabText(2).toStdString(), "Woche");
+  EXPECT_EQ(Page->BUStatReset->text().toStdString(), "Löschen...");
+  EXPECT_EQ(Page->LBInStats->text().toStdString(), "Täglich FB:");
+  for (QPushButton* button :
+       {Page->BUExportMonth, Page->BUExportYear, Page->BUExportChart, Page->BUExportAllTime})
+    EXPECT_EQ(button->text().toStdString(), "Exportieren...");
+  EXPECT_EQ(Page->LBChartSeries[6]->text().toStdString(), "Reihe 7:");
+  ResetMessages();
+}
+
+}  // namespace
+}  // namespace surpio::desk::test
