@@ -170,6 +170,7 @@ void TFrmStat::BuildForm() {
   connect(TIMain, &QTimer::timeout, this, &TFrmStat::TIMainTimer);
 
   connect(BUStatReset, &QPushButton::clicked, this, &TFrmStat::BUStatResetClick);
+  ConnectCsvButtons();
   // Only the day combo carries the day change.
   connect(CoBStatDay, qOverload<int>(&QComboBox::activated), this, &TFrmStat::CoBStatDayChange);
 }

@@ -97,6 +97,13 @@ class TFrmStat final : public TPageFrame {
   void TSMonthResize();
   void TSYearResize();
 
+  // ---- CSV export and import (stat_csv_actions.cpp) ----
+  void BUExportMonthClick();
+  void BUExportYearClick();
+  void BUExportChartClick();
+  void BUImportMonthClick();
+  void BUImportYearClick();
+
   // ---- Views ----
   // One day display: storage energy k of group g from item, divided by divisor.
   void ShowDayValue(TStatEnergy kind, int group, TPageItem& item, std::int32_t divisor);
@@ -236,6 +243,7 @@ class TFrmStat final : public TPageFrame {
 
  private:
   void BuildForm();
+  void ConnectCsvButtons();
   void BuildDayTab();
   void DefineItems();
   void UpdateButtons();
