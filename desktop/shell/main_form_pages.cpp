@@ -20,6 +20,7 @@
 #include "desktop/shell/progress_form.h"
 #include "desktop/shell/scroll_box_page.h"
 #include "desktop/shell/splash_form.h"
+#include "desktop/stats/small_frames.h"
 #include "desktop/stats/stat_window.h"
 #include "desktop/widgets/control_helpers.h"
 
@@ -54,10 +55,16 @@ TPageFactory TMainForm::PageFactory() {
   factory.RefreshOutput = [](TPageFrame& output, bool regulation) {
     static_cast<TFrmOutput&>(output).Refresh(regulation);
   };
-  factory.Link = [](TPageFrame* output, TFrmOutStat* status, TPageFrame* schedule) {
+  factory.Link = [this](TPageFrame* output, TFrmOutStat* status, TPageFrame* schedule) {
     auto* outputPage = dynamic_cast<TFrmOutput*>(output);
     if (outputPage == nullptr) return;
-    // The statistics page's link joins here once that page exists.
+    TFrmStat* statistics = FStat ? FStat->Page() : nullptr;
+    if (TFrmOutDayStat* day =
+            statistics != nullptr ? statistics->GetOutDayStat(outputPage->Index()) : nullptr) {
+      outputPage->NameEvent().Add({day, "OutputNameChanged"}, [day](const std::string& name) {
+        day->OutputNameChanged(name);
+      });
+    }
     if (status != nullptr) {
       outputPage->NameEvent().Add({status, "OutputNameChanged"}, [status](const std::string& name) {
         status->OutputNameChanged(name);

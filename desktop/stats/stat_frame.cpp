@@ -2,11 +2,13 @@
 
 #include <QComboBox>
 #include <QDateTime>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -15,11 +17,15 @@
 #include "desktop/binding/xml_loc.h"
 #include "desktop/shell/file_dialog_shell.h"
 #include "desktop/shell/form_controls.h"
+#include "desktop/shell/legacy.h"
 #include "desktop/shell/message_box.h"
 #include "desktop/shell/message_table.h"
 #include "desktop/shell/s_label.h"
 #include "desktop/shell/s_panel.h"
 #include "desktop/shell/value_display.h"
+#include "desktop/stats/day_chart_frame.h"
+#include "desktop/stats/k_chart.h"
+#include "desktop/stats/small_frames.h"
 #include "desktop/widgets/chart_styles.h"
 #include "shared/base/date_time.h"
 #include "shared/text/pascal_format.h"
@@ -70,6 +76,15 @@ constexpr std::array<const char*, TFrmStat::kTabs> kTabCaptions = {
 // Seconds of the real-time chart's periods, as its time base offers them.
 constexpr std::array<int, 9> kChartPeriods = {1, 2, 5, 10, 20, 30, 60, 300, 600};
 
+// Design sizes of the Day tab's parts.
+constexpr int kPhaseStep = 114;
+constexpr int kDayChartColumn = 200;
+constexpr int kDayChartRow = 190;
+constexpr int kCommandsHeight = 32;
+constexpr int kWeekHeight = 480;
+// Light yellow of the sum group ($9CFFFF: red in the low byte).
+constexpr TColor kSumColour = 0x9CFFFF;
+
 shared::TDateTime NowDateTime() {
   const QDateTime now = QDateTime::currentDateTime();
   const QDate date = now.date();
@@ -84,10 +99,25 @@ TFrmStat::TFrmStat(TPageHost& host, TStatHost& statHost, QWidget* parent)
     : TPageFrame(host, parent), FStatHost(statHost) {
   setObjectName(QStringLiteral("FrmStat"));
   BuildForm();
+  BuildDayTab();
+  BuildHistoryTabs();
+  connect(BUStatReset, &QPushButton::clicked, this, &TFrmStat::BUStatResetClick);
+  ConnectCsvButtons();
+  // Only the day combo carries the day change.
+  connect(CoBStatDay, qOverload<int>(&QComboBox::activated), this, &TFrmStat::CoBStatDayChange);
   // The date-dependent texts follow the device's date once it arrives.
   FStatDate = NowDateTime();
   SetDates();
   CaptionPhaseFrames();
+  // The tabs hold their controls at fixed places: each is at least as
+  // large as what it holds, and the page control fills the page.
+  for (QWidget* tab : {TSChart, TSDay, TSWeek, TSMonth, TSYear}) {
+    const QRect used = tab->childrenRect();
+    tab->setMinimumSize(used.right() + Scaled(this, 10), used.bottom() + Scaled(this, 10));
+  }
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(PCStat);
   TSAllTime->setVisible(false);
   PCStat->setTabVisible(kTabs - 1, false);
   PCStat->setCurrentWidget(TSDay);
@@ -142,15 +172,14 @@ void TFrmStat::BuildForm() {
     CoBChartTimeBase->addItem(Q(shared::PascalFormat("%d %s", seconds, Message(TMsg::Second))));
   }
 
-  BuildDayTab();
-
-  // Week, month and year tabs.
-  BUExportMonth = NewButton(TSMonth, "BUExportMonth", QStringLiteral("Export..."));
-  BUImportMonth = NewButton(TSMonth, "BUImportMonth", QStringLiteral("Import..."));
-  BUExportYear = NewButton(TSYear, "BUExportYear", QStringLiteral("Export..."));
-  BUImportYear = NewButton(TSYear, "BUImportYear", QStringLiteral("Import..."));
-  for (QPushButton* button : {BUExportMonth, BUExportYear}) Place(button, 10, 485, 100, 25);
-  for (QPushButton* button : {BUImportMonth, BUImportYear}) Place(button, 115, 485, 100, 25);
+  // The real-time chart's two charts, one above the other, its controls at
+  // their right.
+  CHPowers = NewChart(PNChartContainer, "CHPowers");
+  CHTemperatures = NewChart(PNChartContainer, "CHTemperatures");
+  Place(PNChartContainer, 0, 0, 700, kWeekHeight + 10);
+  Place(CHPowers, 0, 5, 700, kWeekHeight / 2);
+  Place(CHTemperatures, 0, 5 + kWeekHeight / 2, 700, kWeekHeight / 2);
+  Place(PNChart, 705, 5, 160, 55 + 48 * kStatChartSeries + 30);
 
   // All-time tab: hidden, nothing fills it.
   LBStatNoteAllTime = NewLabel(TSAllTime, "LBStatNoteAllTime", QString());
@@ -168,11 +197,8 @@ void TFrmStat::BuildForm() {
   TIMain->setObjectName(QStringLiteral("TIMain"));
   TIMain->setInterval(1000);
   connect(TIMain, &QTimer::timeout, this, &TFrmStat::TIMainTimer);
-
-  connect(BUStatReset, &QPushButton::clicked, this, &TFrmStat::BUStatResetClick);
-  ConnectCsvButtons();
-  // Only the day combo carries the day change.
-  connect(CoBStatDay, qOverload<int>(&QComboBox::activated), this, &TFrmStat::CoBStatDayChange);
+  TIMain->start();
+  for (QWidget* tab : {TSChart, TSWeek, TSMonth, TSYear}) tab->installEventFilter(this);
 }
 
 void TFrmStat::BuildDayTab() {
@@ -189,9 +215,107 @@ void TFrmStat::BuildDayTab() {
   BUStatReset = NewButton(PNMMC, "BUStatReset", QStringLiteral("Erase internal stats..."));
   BUMMCRead = NewButton(PNMMC, "BUMMCRead", QStringLiteral("Read from SD card..."));
   BUMMCClear = NewButton(PNMMC, "BUMMCClear", QStringLiteral("Erase SD card stats..."));
-  Place(BUStatReset, 0, 0, 190, 25);
-  Place(BUMMCRead, 0, 30, 190, 25);
-  Place(BUMMCClear, 0, 60, 190, 25);
+  Place(BUStatReset, 0, 0, 158, 25);
+  Place(BUMMCRead, 0, 30, 158, 25);
+  Place(BUMMCClear, 0, 60, 158, 25);
+
+  // The four phase groups, one below the other; the sum group light yellow.
+  int phaseWidth = 0;
+  int phaseHeight = 0;
+  for (int g = 0; g < kStatGroups; ++g) {
+    auto* frame = new TFrmPhaseStat(TSDay);
+    frame->setObjectName(Q(shared::PascalFormat("%sPhaseStat%d", "TSDay", g)));
+    phaseWidth = Design(frame->width());
+    phaseHeight = Design(frame->height());
+    frame->move(Scaled(this, 5), Scaled(this, 5 + kPhaseStep * g));
+    frame->SetFrameWidth(phaseWidth);
+    if (g == kStatSumGroup) frame->SetEditColour(kSumColour);
+    FPhaseStats.at(g) = frame;
+  }
+  // The day charts in two columns right of them: groups 0 and 2 left, 1
+  // and 3 right, 0 and 1 in the first row.
+  const int chartsLeft = 5 + phaseWidth + 5;
+  const int chartsTop = 5 + kCommandsHeight + 5;
+  int chartWidth = 0;
+  for (int g = 0; g < kStatGroups; ++g) {
+    auto* chart = new TFrmDayChart(TSDay);
+    chart->setObjectName(Q(shared::PascalFormat("%sPhaseChart%d", "TSDay", g)));
+    chart->SetGroupName(g == kStatSumGroup ? shared::PascalFormat("%0:s1+%0:s2+%0:s3", "L")
+                                           : shared::PascalFormat("%s%d", "L", g + 1));
+    chart->move(Scaled(this, chartsLeft + (g % 2) * kDayChartColumn),
+                Scaled(this, chartsTop + (g / 2) * kDayChartRow));
+    if (g == kStatSumGroup) chart->SetChartColour(kSumColour);
+    chartWidth = Design(chart->width());
+    FDayCharts.at(g) = chart;
+  }
+  Place(PNCommands, chartsLeft, 5, 2 * kDayChartColumn - 10, kCommandsHeight);
+  const int noteTop = chartsTop + 2 * kDayChartRow + 5;
+
+  // Each output's and the FB input's energy, right of the charts.
+  const int outLeft = chartsLeft + kDayChartColumn + chartWidth + 5;
+  // The note may reach under the output column.
+  Place(LBStatNote, chartsLeft + 5, noteTop, 600, 18);
+  Place(LBOutStats, outLeft, 5, 300, 18);
+  int top = 5 + 18 + 5;
+  for (int o = 0; o < kStatOutputs; ++o) {
+    auto* frame = new TFrmOutDayStat(TSDay);
+    frame->setObjectName(Q(shared::PascalFormat("OutDayStats%d", o)));
+    frame->SetIndex(o);
+    frame->OutputNameChanged("");
+    frame->move(Scaled(this, outLeft), Scaled(this, top));
+    frame->setVisible(o < 6);
+    FOutDayStats.at(o) = frame;
+    top += 25;
+  }
+  top += 5 - 25 + 22;
+  Place(LBInStats, outLeft, top, 300, 18);
+  auto* input = new TFrmInDayStat(TSDay);
+  input->setObjectName(QStringLiteral("InDayStats0"));
+  input->LBInputName->setText(Q(TLegacy::InputName(4) + ":"));
+  input->move(Scaled(this, outLeft), Scaled(this, top + 18 + 5));
+  FInDayStats[0] = input;
+
+  Place(PNMMC, 5, 5 + kPhaseStep * kStatSumGroup + phaseHeight + 10, phaseWidth, 90);
+  auto* legend = new TFrmStatLegend(TSDay);
+  legend->setObjectName(QStringLiteral("FrmLegend1"));
+  legend->move(Scaled(this, chartsLeft + 5), Scaled(this, noteTop + 18 + 10));
+  FLegends[kDayTab] = legend;
+}
+
+void TFrmStat::BuildHistoryTabs() {
+  CHWeek = NewChart(TSWeek, "CHWeek");
+  CHMonthProd = NewChart(TSMonth, "CHMonthProd");
+  CHMonthCons = NewChart(TSMonth, "CHMonthCons");
+  CHYearProd = NewChart(TSYear, "CHYearProd");
+  CHYearCons = NewChart(TSYear, "CHYearCons");
+  Place(CHWeek, 5, 5, 860, kWeekHeight);
+  for (KChartView* chart : {CHMonthProd, CHYearProd}) Place(chart, 5, 5, 860, kWeekHeight / 2);
+  for (KChartView* chart : {CHMonthCons, CHYearCons})
+    Place(chart, 5, 5 + kWeekHeight / 2, 860, kWeekHeight / 2);
+  BUExportMonth = NewButton(TSMonth, "BUExportMonth", QStringLiteral("Export..."));
+  BUImportMonth = NewButton(TSMonth, "BUImportMonth", QStringLiteral("Import..."));
+  BUExportYear = NewButton(TSYear, "BUExportYear", QStringLiteral("Export..."));
+  BUImportYear = NewButton(TSYear, "BUImportYear", QStringLiteral("Import..."));
+  for (QPushButton* button : {BUExportMonth, BUExportYear}) Place(button, 10, 485, 100, 25);
+  for (QPushButton* button : {BUImportMonth, BUImportYear}) Place(button, 115, 485, 100, 25);
+  SetUpHistoryCharts();
+  for (int tab = 2; tab <= 4; ++tab) {
+    auto* legend = new TFrmStatLegend(PCStat->widget(tab));
+    legend->setObjectName(Q(shared::PascalFormat("FrmLegend%d", tab)));
+    legend->move(Scaled(this, 400), Scaled(this, kWeekHeight + 10));
+    FLegends.at(tab) = legend;
+  }
+}
+
+KChartView* TFrmStat::NewChart(QWidget* parent, const char* name) {
+  auto* chart = new KChartView(parent);
+  chart->setObjectName(QString::fromLatin1(name));
+  return chart;
+}
+
+int TFrmStat::Design(int pixels) const {
+  const int unit = Scaled(this, 1000);
+  return unit <= 0 ? pixels : static_cast<int>(std::lround(pixels * 1000.0 / unit));
 }
 
 // ---- Items -------------------------------------------------------------------------------
@@ -460,6 +584,22 @@ void TFrmStat::LoadLanguage(TXmlLoc& document) {
     LBChartSeries.at(s)->setText(
         Q(shared::PascalFormat("%s %d:", Message(TMsg::StatSeries), s + 1)));
   }
+  const auto title = [](KChartView* chart, TMsg text, TMsg unit) {
+    kchart::SetChartTitle(*chart->Chart(),
+                          Q(shared::PascalFormat("%s [%s]", Message(text), Message(unit))));
+  };
+  title(CHPowers, TMsg::StatPowers, TMsg::Kw);
+  title(CHTemperatures, TMsg::StatTemperatures, TMsg::DegCelsius);
+  title(CHWeek, TMsg::StatWeekChart, TMsg::Kwh);
+  title(CHMonthProd, TMsg::StatProd, TMsg::Kwh);
+  title(CHYearProd, TMsg::StatProd, TMsg::Kwh);
+  title(CHMonthCons, TMsg::StatCons, TMsg::Kwh);
+  title(CHYearCons, TMsg::StatCons, TMsg::Kwh);
+  for (TFrmOutDayStat* frame : FOutDayStats) frame->LoadLanguage();
+  for (TFrmPhaseStat* frame : FPhaseStats) frame->LoadLanguage();
+  for (TFrmDayChart* chart : FDayCharts) chart->LoadLanguage();
+  for (TFrmStatLegend* legend : FLegends)
+    if (legend != nullptr) legend->LoadLanguage();
   if (ChartHooks.LoadLanguage) ChartHooks.LoadLanguage(document);
   CaptionPhaseFrames();
 }
@@ -470,13 +610,36 @@ void TFrmStat::TSChartResize() {
   PNChartContainer->resize(TSChart->contentsRect().width(), PNChartContainer->height());
 }
 
-void TFrmStat::SetRemoteOutputsVisible(bool on) { FRemoteShown = on; }
+void TFrmStat::TSWeekResize() {
+  CHWeek->resize(TSWeek->contentsRect().width() - 2 * CHWeek->x(), CHWeek->height());
+}
 
-void TFrmStat::TSWeekResize() {}
+void TFrmStat::TSMonthResize() {
+  const int width = TSMonth->contentsRect().width() - 2 * CHMonthProd->x();
+  CHMonthProd->resize(width, CHMonthProd->height());
+  CHMonthCons->resize(width, CHMonthCons->height());
+}
 
-void TFrmStat::TSMonthResize() {}
+void TFrmStat::TSYearResize() {
+  const int width = TSYear->contentsRect().width() - 2 * CHYearProd->x();
+  CHYearProd->resize(width, CHYearProd->height());
+  CHYearCons->resize(width, CHYearCons->height());
+}
 
-void TFrmStat::TSYearResize() {}
+bool TFrmStat::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize) {
+    if (watched == TSChart) TSChartResize();
+    if (watched == TSWeek) TSWeekResize();
+    if (watched == TSMonth) TSMonthResize();
+    if (watched == TSYear) TSYearResize();
+  }
+  return TPageFrame::eventFilter(watched, event);
+}
+
+void TFrmStat::SetRemoteOutputsVisible(bool on) {
+  FRemoteShown = on;
+  for (int o = 6; o < kStatOutputs; ++o) FOutDayStats.at(o)->setVisible(on);
+}
 
 void TFrmStat::Refresh() {
   if (FChartRebuild && FStatHost.MainDataReceived()) {
@@ -484,9 +647,14 @@ void TFrmStat::Refresh() {
     FChartRebuild = false;
   }
   // The charts repaint once per idle pass however many values arrived.
-  FWeekRedraw = false;
-  FMonthRedraw = false;
-  FYearRedraw = false;
+  const auto repaint = [](bool& flag, std::initializer_list<KChartView*> charts) {
+    if (!flag) return;
+    for (KChartView* chart : charts) chart->viewport()->update();
+    flag = false;
+  };
+  repaint(FWeekRedraw, {CHWeek});
+  repaint(FMonthRedraw, {CHMonthProd, CHMonthCons});
+  repaint(FYearRedraw, {CHYearProd, CHYearCons});
   RedrawDayCharts();
   UpdateButtons();
 }

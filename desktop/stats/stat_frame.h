@@ -241,10 +241,18 @@ class TFrmStat final : public TPageFrame {
 
   [[nodiscard]] TStatHost& StatHost() const noexcept { return FStatHost; }
 
+ protected:
+  // The tabs' resize handlers.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void BuildForm();
   void ConnectCsvButtons();
   void BuildDayTab();
+  void BuildHistoryTabs();
+  static KChartView* NewChart(QWidget* parent, const char* name);
+  // Screen pixels back to design pixels.
+  [[nodiscard]] int Design(int pixels) const;
   void DefineItems();
   void UpdateButtons();
 

@@ -301,5 +301,46 @@ TEST_F(TeskBehaviour, KeepsEveryParameterThePCProgramWrites) {
   }
 }
 
+TEST_F(TeskBehaviour, StatisticsCountTheRunningDayAndRollWithTheDate) {
+  const std::string stat = "stat.c@sStat.";
+  const auto packed = [](int y, int m, int d) { return (y << 16) | (m << 8) | d; };
+  SetClock("sClock", {2024, 2, 29, 23, 59, 50, 0});
+  Device->Advance(1);
+  EXPECT_EQ(Get(stat + "sDayDateStamp"), packed(2024, 2, 29));
+  EXPECT_EQ(Get(stat + "asDay[1].sTotal.lProd"), TTeskStats::SeedDay(1, 3, 3));
+  EXPECT_EQ(Get(stat + "asMonth[0].lSurplus"), TTeskStats::SeedMonth(0, 0));
+  Device->Advance(5);
+  std::int64_t phases = 0;
+  for (int p = 0; p < 3; ++p)
+    phases += Get(stat + "sDay.asPhases[" + std::to_string(p) + "].lProd");
+  const std::int64_t running = Get(stat + "sDay.sTotal.lProd");
+  EXPECT_GT(running, 0);
+  EXPECT_EQ(running, phases);
+  const std::int64_t stored0 = Get(stat + "asDay[0].sTotal.lConsHT");
+  const std::int64_t month0 = Get(stat + "asMonth[0].lProd");
+
+  // Past midnight into March: the day, the month's days and the months move.
+  Set(stat + "sDay.sTotal.lProd", 7200000);
+  Set(stat + "sDay.alOutEnergy[11]", 36000);
+  Device->Advance(10);
+  EXPECT_EQ(Get(stat + "sDayDateStamp"), packed(2024, 3, 1));
+  EXPECT_EQ(Get(stat + "asDay[0].sTotal.lProd"), 2000);
+  EXPECT_EQ(Get(stat + "asDay[0].alOutEnergy[11]"), 10);
+  EXPECT_LT(Get(stat + "sDay.sTotal.lProd"), 7200000);
+  EXPECT_EQ(Get(stat + "asDay[1].sTotal.lConsHT"), stored0);
+  EXPECT_EQ(Get(stat + "asMDay[0].lProd"), Get(stat + "asDay[0].sTotal.lProd"));
+  EXPECT_EQ(Get(stat + "asMonth[1].lProd"), month0);
+  EXPECT_EQ(Get(stat + "asMonth[0].lProd"), Get(stat + "asMDay[0].lProd"));
+
+  // The PC's store request is taken; its erase request empties everything.
+  HostWrite("stat.c@sStatCtrl.bWrite:1", 1);
+  EXPECT_EQ(Get("stat.c@sStatCtrl.bWrite:1"), 0);
+  HostWrite("stat.c@sStatCtrl.bReset:1", 1);
+  EXPECT_EQ(Get("stat.c@sStatCtrl.bReset:1"), 0);
+  for (const char* symbol : {"sDay.sTotal.lProd", "asDay[6].asPhases[2].lSurplus",
+                             "asDay[3].alOutEnergy[11]", "asMDay[30].lConsLT", "asMonth[11].lProd"})
+    EXPECT_EQ(Get(stat + symbol), 0) << symbol;
+}
+
 }  // namespace
 }  // namespace surpio::devsim

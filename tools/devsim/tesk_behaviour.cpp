@@ -128,7 +128,7 @@ void Write(TSimMemory& memory, const auto& fields, std::int64_t days, std::int64
 
 }  // namespace
 
-TTeskBehaviour::TTeskBehaviour(const TSimFirmware& firmware) {
+TTeskBehaviour::TTeskBehaviour(const TSimFirmware& firmware) : FStats(firmware) {
   const auto find = [&](const std::string& symbol) { return firmware.Variable(symbol); };
   const auto clock = [&](const std::string& name) {
     const std::string prefix = "../src/clock.c@" + name + ".";
@@ -292,13 +292,16 @@ void TTeskBehaviour::Advance(TSimMemory& memory, std::uint64_t ticks) {
   if (ticks != 0) MoveClock(memory, static_cast<std::int64_t>(ticks));
 
   std::int64_t sum = 0;
+  std::array<std::int64_t, kPhases> powers{};
   for (int p = 0; p < kPhases; ++p) {
     const std::int32_t power = PhasePower(p, FTick);
     FPower[p].Set(memory, power);
+    powers[p] = power;
     sum += power;
   }
   FPowerSum.Set(memory, sum);
   MoveOutputs(memory, ticks);
+  FStats.Advance(memory, ticks, powers);
 
   // Input-check samples: a sine around mid-scale per input, moving on each tick.
   for (int i = 0; i < kInputs; ++i) {
@@ -341,6 +344,7 @@ void TTeskBehaviour::Written(TSimMemory& memory, std::uint32_t address, std::siz
   }
   for (int o = 0; o < kOutputs; ++o)
     if (touched(FOutputs[o].Test)) StartOrStopTest(memory, o);
+  FStats.Written(memory, address, length);
   if (touched(FWriteConfig) && FWriteConfig.Get(memory) != 0) {
     // Settings stored: regulation resumes; a requested reset is done.
     StoreSettings(memory);

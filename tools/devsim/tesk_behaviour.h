@@ -5,7 +5,8 @@
 // input-check samples move, and so do the outputs: their indicators, live
 // powers, supplied energies and relay count-downs. Requests the PC program
 // writes are carried out: storing the settings, emptying the error log,
-// setting the clock and an output's TEST. The
+// setting the clock and an output's TEST; the statistics count
+// (TTeskStats). The
 // settings live on over a reset as last stored: a reset (the reset command,
 // or one requested with the store) loses what was written but not stored.
 
@@ -17,6 +18,7 @@
 
 #include "tools/devsim/sim_behaviour.h"
 #include "tools/devsim/sim_variable.h"
+#include "tools/devsim/tesk_stats.h"
 
 namespace surpio::devsim {
 
@@ -81,6 +83,7 @@ class TTeskBehaviour : public TSimBehaviour {
   // The settings' bytes as last stored, one block per entry of FSettings;
   // empty until the behaviour is attached.
   std::vector<std::vector<std::uint8_t>> FStored;
+  TTeskStats FStats;
 };
 
 }  // namespace surpio::devsim

@@ -50,7 +50,7 @@ class TFakeStatistics : public TPageSeam {
  public:
   explicit TFakeStatistics(TQVProject& project)
       : List(std::make_unique<TQVDataItemList>(project.AddDataItems())) {
-    for (const char* title : {"StatDayProdL1", "StatDayInput0", "StatDaySurplus"})
+    for (const char* title : {"StatDayProdL1", "StatDayInputL1", "StatDaySurplus"})
       List.AddDataItem(title, "", 0, 2, 0, 1, 1, qv::kDataTypeI32);
   }
   TDataItemList* OwnItems() override { return &List; }
@@ -117,7 +117,7 @@ void ConfigFile::RoundTrip() {
   EXPECT_EQ(saved, Text());
   // The day energies in the file's unit, the other day values as they are.
   EXPECT_NE(saved.find("<StatDayProdL1>1.02</StatDayProdL1>"), std::string::npos);
-  EXPECT_NE(saved.find("<StatDayInput0>1.05</StatDayInput0>"), std::string::npos);
+  EXPECT_NE(saved.find("<StatDayInputL1>1.05</StatDayInputL1>"), std::string::npos);
   EXPECT_NE(saved.find("<StatDaySurplus>100.25</StatDaySurplus>"), std::string::npos);
 
   const std::string savedDk = Item("DKVersion").GetValueAsText();

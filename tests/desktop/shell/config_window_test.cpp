@@ -69,13 +69,16 @@ TEST_F(ConfigWindow, AWriteStoresWithResetThenReadsBack) {
   const auto calls =
       Calls({kWriteDelay, kValueToWrite, "QVDataItemListIQVDataItemListTriggerWrite(",
              "QVProjectIQVProjectCmdWriteAllParams(", "QVProjectIQVProjectCmdTargetInfo("});
-  ASSERT_EQ(calls.size(), 6u);
+  ASSERT_EQ(calls.size(), 7u);
   EXPECT_EQ(ArgOf(calls[0]), "0");  // "EEDisableReg", written at once
   EXPECT_EQ(ArgOf(calls[1]), "1");
+  // The statistics page's own list, then the main list.
   EXPECT_TRUE(calls[2].starts_with("QVDataItemListIQVDataItemListTriggerWrite("));
-  EXPECT_TRUE(calls[3].starts_with("QVProjectIQVProjectCmdWriteAllParams("));
-  EXPECT_EQ(ArgOf(calls[4]), "5000");  // "EEWriteConfig", waited for
-  EXPECT_EQ(ArgOf(calls[5]), "1");
+  EXPECT_TRUE(calls[3].starts_with("QVDataItemListIQVDataItemListTriggerWrite("));
+  EXPECT_NE(calls[2], calls[3]);
+  EXPECT_TRUE(calls[4].starts_with("QVProjectIQVProjectCmdWriteAllParams("));
+  EXPECT_EQ(ArgOf(calls[5]), "5000");  // "EEWriteConfig", waited for
+  EXPECT_EQ(ArgOf(calls[6]), "1");
 
   // The target information is read after the pause, from the event loop.
   Folder.Stub().Reset();

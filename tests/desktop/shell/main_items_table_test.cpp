@@ -12,6 +12,7 @@
 #include "desktop/pages/out_stat_items.h"
 #include "desktop/pages/output_items.h"
 #include "desktop/pages/tim_sch_items.h"
+#include "desktop/stats/stat_items.h"
 #include "tests/runtime/kernel/debug_info_harness.h"
 
 namespace surpio::desk {
@@ -98,6 +99,24 @@ TEST_P(MainItemsAgainstTheFirmware, EverySymbolResolvesToAFittingVariable) {
     }
     if (item.Multiplier != 1) {
       EXPECT_TRUE(IsSigned(found.DataType));  // powers and voltages take both signs
+    }
+  }
+}
+
+TEST_P(MainItemsAgainstTheFirmware, EveryStatisticsSymbolResolvesToAFittingVariable) {
+  for (const TStatItemDef& item : StatItems()) {
+    SCOPED_TRACE(item.Title + " " + item.Symbol);
+    runtime::TSymbolResolution found;
+    found.DataType = kMainItemDataType;
+    ASSERT_TRUE(H.Wrapper.ResolveSymbol(item.Symbol, found, nullptr));
+    EXPECT_EQ(found.ElementCount, static_cast<std::uint32_t>(item.Count));
+    if (item.Symbol.ends_with(":1")) {
+      EXPECT_EQ(found.DataType, shared::idtBitField);
+      continue;
+    }
+    EXPECT_LE(found.DataType, shared::idtU64);
+    if (item.Multiplier != 1) {
+      EXPECT_TRUE(IsSigned(found.DataType));
     }
   }
 }

@@ -9,14 +9,23 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <algorithm>
+#include <fstream>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 
+#include "desktop/binding/data_item_list.h"
+#include "desktop/binding/qv_data_item.h"
 #include "desktop/binding/xml_loc.h"
+#include "desktop/pages/output_frame.h"
 #include "desktop/shell/command_gateway.h"
+#include "desktop/shell/main_form.h"
 #include "desktop/shell/message_table.h"
+#include "desktop/stats/small_frames.h"
+#include "desktop/stats/stat_window.h"
 #include "tests/desktop/pages/fake_page_items.h"
 #include "tests/desktop/shell/shell_fixture.h"
 
@@ -323,6 +332,56 @@ TEST_F(StatFrame, LanguageCaptionsTabsAndDerivedTexts) {
     EXPECT_EQ(button->text().toStdString(), "Exportieren...");
   EXPECT_EQ(Page->LBChartSeries[6]->text().toStdString(), "Reihe 7:");
   ResetMessages();
+}
+
+class StatWindow : public TRunningForm {};
+
+TEST_F(StatWindow, PageStandsOnTheStatisticsTabWithItsItemsAndViews) {
+  TFrmStat* page = Form->StatWindow()->Page();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(Form->Pages().Statistics, page);
+  EXPECT_TRUE(page->ItemsDefined());
+  EXPECT_NE(page->GetItemList(), nullptr);
+
+  // The default-tab combo offers every tab but the hidden last one.
+  auto* tabs = Find<QComboBox>("CoBDefaultStatTab");
+  ASSERT_EQ(tabs->count(), TFrmStat::kTabs - 1);
+  EXPECT_EQ(tabs->itemText(0), page->PCStat->tabText(0));
+  EXPECT_EQ(tabs->itemText(4), page->PCStat->tabText(4));
+  EXPECT_EQ(tabs->currentIndex(), 1);
+  EXPECT_EQ(page->PCStat->currentWidget(), page->TSDay);
+
+  // Outputs 7 to 12 follow the window's remote outputs; names reach the views.
+  const auto shown = [&](int o) { return page->GetOutDayStat(o)->isVisibleTo(page->TSDay); };
+  EXPECT_TRUE(shown(5));
+  EXPECT_FALSE(shown(6));
+  Form->ShowRemoteOutputs();
+  EXPECT_TRUE(shown(11));
+  auto* output = dynamic_cast<TFrmOutput*>(Form->Pages().Outputs[11]);
+  ASSERT_NE(output, nullptr);
+  output->NameEvent().Notify("Pool");
+  EXPECT_NE(page->GetOutDayStat(11)->LBOutputName->text().toStdString().find("(Pool):"),
+            std::string::npos);
+  Form->HideRemoteOutputs();
+  EXPECT_FALSE(shown(11));
+  EXPECT_EQ(page->GetOutDayStat(12), nullptr);
+
+  // A saved configuration holds every stored day's item.
+  TDataItemList& main = *Form->MainItemList();
+  for (std::int32_t i = 0; i < main.Count(); ++i) {
+    if (main.Item(i).GetTitle().starts_with("StatDay")) main.Item(i).SetValueAsText("36");
+  }
+  QTemporaryDir folder;
+  const std::string path = folder.filePath(QStringLiteral("a.spz")).toStdString();
+  Form->SaveConfiguration(path);
+  std::stringstream text;
+  text << std::ifstream(path).rdbuf();
+  const std::string saved = text.str();
+  std::size_t weekItems = 0;
+  for (std::size_t at = saved.find("<StatWeek"); at != std::string::npos;
+       at = saved.find("<StatWeek", at + 1))
+    ++weekItems;
+  EXPECT_EQ(weekItems, 203u);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 /* Measurement and status of the firmware model. */
 #include "tesk.h"
 
-struct TPhase sPhase[PHASES];
+struct TPhase sPhase[PHASES + 1];
 struct TMeas sMeas = {0, 2304};
 struct TStatusFlags sFlags;
 struct TInCheck sInCheck[INPUTS];

@@ -26,7 +26,8 @@ extern uint8 bReset; /* reset after storing the settings when not 0 */
 
 /* ---- meas.c: measurement and status ---- */
 struct TPhase {
-  int32 lPower; /* signed: negative while the phase feeds the grid */
+  int32 lPower;  /* signed: negative while the phase feeds the grid */
+  int32 lEnergy; /* counted today, 0.01 kWh */
 };
 
 struct TMeas {
@@ -51,7 +52,8 @@ struct TInCheck {
 
 #define PHASES 3
 #define INPUTS 4
-extern struct TPhase sPhase[PHASES];
+/* The three phases, then input 3 (FB). */
+extern struct TPhase sPhase[PHASES + 1];
 extern struct TMeas sMeas;
 extern struct TStatusFlags sFlags;
 extern struct TInCheck sInCheck[INPUTS];
@@ -119,6 +121,59 @@ extern uint8 bClearErrLog; /* empty the log when not 0 */
 #define STAT_TARIFFS 2
 /* Measuring input counted per phase, kind and tariff; 0 none. */
 extern uint8 abStatAssign[PHASES][STAT_KINDS][STAT_TARIFFS];
+
+/* Energies in 0.01 kWh; the running day counts 3600 times finer. */
+struct TStatEnergies {
+  int32 lSurplus;
+  int32 lConsHT; /* consumption at high tariff */
+  int32 lConsLT; /* consumption at low tariff */
+  int32 lProd;
+};
+
+#define STAT_OUTPUTS 12
+#define STAT_INPUTS 1 /* the FB input */
+struct TStatDay {
+  struct TStatEnergies asPhases[PHASES];
+  struct TStatEnergies sTotal;
+  int32 alOutEnergy[STAT_OUTPUTS];
+  int32 alInEnergy[STAT_INPUTS];
+};
+
+struct TChartConfig {
+  uint8 yIndex;   /* source of the series, 0 none */
+  uint8 yDivisor; /* the source's values are divided by 10^yDivisor */
+};
+
+#define STAT_DAYS 7
+#define STAT_MONTH_DAYS 31
+#define STAT_MONTHS 12
+#define CHART_SERIES 7
+#define CHART_VALUES 146
+struct TChartData {
+  int16 awVal[CHART_VALUES]; /* ring of samples, newest at wChartDataPtrCopy */
+};
+
+struct TStat {
+  struct TStatDay sDay;                         /* the running day */
+  struct TStatDay asDay[STAT_DAYS];             /* 0 yesterday .. 6 a week ago */
+  struct TStatEnergies asMDay[STAT_MONTH_DAYS]; /* sums, 0 yesterday */
+  struct TStatEnergies asMonth[STAT_MONTHS];    /* sums, 0 the month before */
+  uint32 sDayDateStamp;                         /* the running day: year << 16 | month << 8 | day */
+  uint32 sChartTimeStamp;                       /* seconds of the newest ring sample */
+  int32 lChartPeriod;                           /* index of the ring's sample period */
+  struct TChartConfig asChartConfig[CHART_SERIES];
+  uint16 wChartDataPtrCopy;
+  struct TChartData asChartData[CHART_SERIES];
+};
+
+struct TStatCtrl {
+  uint8 bReset : 1; /* erase the statistics */
+  uint8 bWrite : 1; /* store the statistics the PC wrote */
+};
+
+extern struct TStat sStat;
+extern struct TStatCtrl sStatCtrl;
+extern uint8 yStatChartModified; /* the PC changed the chart's configuration */
 
 /* ---- weavio.c: external network ---- */
 extern uint8 bNetPresent; /* 0 none, 1 gateway, 2 router */
