@@ -414,11 +414,13 @@ bool TFrmStat::ItemUpdated(const void* handle) {
       break;
     case K::ChartPeriod:
       SelectClamped(CoBChartTimeBase, FChartPeriodItem->GetValueAsInt());
+      if (ChartHooks.ItemShown) ChartHooks.ItemShown();
       break;
     case K::ChartIndex: {
       QComboBox* combo = CoBChartSeries.at(route.A);
       const std::int64_t value = FChartIndexItems.at(route.A)->GetValueAsInt();
       combo->setCurrentIndex(value >= 0 && value < combo->count() ? static_cast<int>(value) : -1);
+      if (ChartHooks.ItemShown) ChartHooks.ItemShown();
       break;
     }
     case K::WeekOther:
@@ -528,13 +530,16 @@ void TFrmStat::UpdateButtons() {
 }
 
 void TFrmStat::TIMainTimer() {
-  if (FStatHost.Connected() && FItems && FItems->DataReceived()) {
-    if (ChartHooks.Draw) ChartHooks.Draw();
-    FChartReadDue = true;
-  }
-  if (FChartReadCountdown > 0) {
-    --FChartReadCountdown;
-    if (FChartReadCountdown == 0) FChartReadDue = true;
+  const bool delivered = FStatHost.Connected() && FItems && FItems->DataReceived();
+  if (delivered && ChartHooks.Draw) ChartHooks.Draw();
+  if (ChartHooks.ReadDue) {
+    if (ChartHooks.ReadDue(delivered)) FChartReadDue = true;
+  } else {
+    if (delivered) FChartReadDue = true;
+    if (FChartReadCountdown > 0) {
+      --FChartReadCountdown;
+      if (FChartReadCountdown == 0) FChartReadDue = true;
+    }
   }
   if (FChartReadDue && FItems && FStatHost.StatTabShown() && PCStat->currentIndex() == kChartTab &&
       FStatHost.Connected() && !FStatHost.DownloadRunning() && FStatHost.MainDataReceived() &&
@@ -543,6 +548,7 @@ void TFrmStat::TIMainTimer() {
     FItems->TriggerRead();
     FChartReadDue = false;
     FChartReadCountdown = 5;
+    if (ChartHooks.ReadQueued) ChartHooks.ReadQueued();
   }
 }
 

@@ -136,6 +136,12 @@ class TFrmStat final : public TPageFrame {
     std::function<void()> SetDefaults;   // choices back to defaults
     std::function<void()> Reload;        // after a configuration file was opened
     std::function<void(TXmlLoc&)> LoadLanguage;
+    // The ring's read cycle: told each tick whether the last read delivered,
+    // says whether the next read is due; told when a read was queued.
+    std::function<bool(bool delivered)> ReadDue;
+    std::function<void()> ReadQueued;
+    // A chart setting arrived from the device into its combo.
+    std::function<void()> ItemShown;
   };
   TChartHooks ChartHooks;
 

@@ -13,6 +13,8 @@
 #include "desktop/shell/main_form.h"
 #include "desktop/shell/main_items.h"
 #include "desktop/shell/page_tabs.h"
+#include "desktop/stats/main_chart_host.h"
+#include "desktop/stats/realtime_chart_page.h"
 #include "desktop/stats/stat_own_list.h"
 #include "shared/qv_api/qv_codes.h"
 
@@ -24,6 +26,7 @@ TStatWindow::TStatWindow(TMainForm& window, QTabWidget* tabs, QWidget* sheet)
 TFrmStat* TStatWindow::CreateStatFrame() {
   if (FPage) return FPage.data();
   FPage = new TFrmStat(FWindow, *this, FSheet);
+  InstallRealtimeChart(*FPage, std::make_unique<TMainChartHost>(FWindow));
   auto* layout = new QVBoxLayout(FSheet);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(FPage.data());

@@ -13,6 +13,7 @@
 #include "desktop/shell/main_items_table.h"
 #include "tests/tools/devsim_harness.h"
 #include "tools/devsim/sim_firmware.h"
+#include "tools/devsim/tesk_chart.h"
 
 namespace surpio::devsim {
 namespace {
@@ -340,6 +341,37 @@ TEST_F(TeskBehaviour, StatisticsCountTheRunningDayAndRollWithTheDate) {
   for (const char* symbol : {"sDay.sTotal.lProd", "asDay[6].asPhases[2].lSurplus",
                              "asDay[3].alOutEnergy[11]", "asMDay[30].lConsLT", "asMonth[11].lProd"})
     EXPECT_EQ(Get(stat + symbol), 0) << symbol;
+}
+
+TEST_F(TeskBehaviour, ChartRingsTakeOneSamplePerPeriod) {
+  const std::string chart = "stat.c@sStat.";
+  HostWrite(chart + "lChartPeriod", 2);  // 5 s
+  HostWrite(chart + "asChartConfig[0].yIndex", 1);
+  HostWrite(chart + "asChartConfig[1].yIndex", 0);
+  // Slots 5 and 6 are the device's temperature probes.
+  for (int s = 0; s < 7; ++s)
+    EXPECT_EQ(Get(chart + "asChartConfig[" + std::to_string(s) + "].yDivisor"), s >= 5 ? 1 : 100)
+        << s;
+  const std::int64_t start = Get(chart + "wChartDataPtrCopy");
+  for (int round = 1; round <= 150; ++round) {
+    Device->Advance(4);
+    ASSERT_EQ(Get(chart + "wChartDataPtrCopy"), (start + round - 1) % 146) << round;
+    Device->Advance(1);
+    const std::int64_t pointer = Get(chart + "wChartDataPtrCopy");
+    ASSERT_EQ(pointer, (start + round) % 146) << round;
+    const auto at = static_cast<std::uint32_t>(pointer);
+    const std::uint64_t tick = 5 * static_cast<std::uint64_t>(round);
+    EXPECT_EQ(Get(chart + "asChartData[0].awVal", at), TTeskBehaviour::PhasePower(0, tick));
+    EXPECT_EQ(Get(chart + "asChartData[1].awVal", at), 0);
+    EXPECT_EQ(Get(chart + "asChartData[5].awVal", at), TTeskChart::Temperature(5, tick));
+  }
+  // The stamp is the clock's time of the newest sample: 12:00:00 + 750 s.
+  EXPECT_EQ(Get(chart + "sChartTimeStamp"), 12 | (12 << 8) | (30 << 16));
+  // At 1 s every tick samples.
+  HostWrite(chart + "lChartPeriod", 0);
+  const std::int64_t pointer = Get(chart + "wChartDataPtrCopy");
+  Device->Advance(3);
+  EXPECT_EQ(Get(chart + "wChartDataPtrCopy"), (pointer + 3) % 146);
 }
 
 }  // namespace

@@ -128,7 +128,7 @@ void Write(TSimMemory& memory, const auto& fields, std::int64_t days, std::int64
 
 }  // namespace
 
-TTeskBehaviour::TTeskBehaviour(const TSimFirmware& firmware) : FStats(firmware) {
+TTeskBehaviour::TTeskBehaviour(const TSimFirmware& firmware) : FChart(firmware), FStats(firmware) {
   const auto find = [&](const std::string& symbol) { return firmware.Variable(symbol); };
   const auto clock = [&](const std::string& name) {
     const std::string prefix = "../src/clock.c@" + name + ".";
@@ -302,6 +302,7 @@ void TTeskBehaviour::Advance(TSimMemory& memory, std::uint64_t ticks) {
   FPowerSum.Set(memory, sum);
   MoveOutputs(memory, ticks);
   FStats.Advance(memory, ticks, powers);
+  MoveChart(memory, ticks);
 
   // Input-check samples: a sine around mid-scale per input, moving on each tick.
   for (int i = 0; i < kInputs; ++i) {
@@ -310,6 +311,41 @@ void TTeskBehaviour::Advance(TSimMemory& memory, std::uint64_t ticks) {
       const double angle = 2 * std::numbers::pi * (j + FTick % 60) / 20.0 + i;
       FSamples[i].Set(memory, std::lround(2048 + amplitude * std::sin(angle)), j);
     }
+  }
+}
+
+std::int64_t TTeskBehaviour::SourcePower(const TSimMemory& memory, std::int64_t source,
+                                         std::uint64_t tick) const {
+  // Sources: 1 to 3 the phases, 4 their sum, 5 the FB input, 6 on the outputs.
+  if (source >= 1 && source <= kPhases) return PhasePower(static_cast<int>(source - 1), tick);
+  if (source == 4) {
+    std::int64_t sum = 0;
+    for (int p = 0; p < kPhases; ++p) sum += PhasePower(p, tick);
+    return sum;
+  }
+  if (source == 5)
+    return std::lround(150 + 120 * std::sin(2 * std::numbers::pi * (tick % 3600) / 75.0));
+  if (source >= 6 && source < 6 + kOutputs)
+    return FOutputs[static_cast<std::size_t>(source - 6)].ActPower.Get(memory);
+  return 0;
+}
+
+void TTeskBehaviour::MoveChart(TSimMemory& memory, std::uint64_t ticks) {
+  if (ticks == 0) {
+    FChart.Attach(memory);
+    return;
+  }
+  const TDateParts now = Read(memory, FClock);
+  const std::int64_t secondOfDay = now.Hour * 3600 + now.Min * 60 + now.Sec;
+  // A long jump of device time fills the ring with its last 146 periods at most.
+  const std::uint64_t count = std::min<std::uint64_t>(ticks, 146 * 600);
+  for (std::uint64_t k = count; k > 0; --k) {
+    const std::uint64_t tick = FTick - (k - 1);
+    const std::int64_t second =
+        ((secondOfDay - static_cast<std::int64_t>(k - 1)) % kSecondsPerDay + kSecondsPerDay) %
+        kSecondsPerDay;
+    FChart.Tick(memory, tick, second,
+                [&](std::int64_t source) { return SourcePower(memory, source, tick); });
   }
 }
 

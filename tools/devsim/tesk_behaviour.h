@@ -18,6 +18,7 @@
 
 #include "tools/devsim/sim_behaviour.h"
 #include "tools/devsim/sim_variable.h"
+#include "tools/devsim/tesk_chart.h"
 #include "tools/devsim/tesk_stats.h"
 
 namespace surpio::devsim {
@@ -59,6 +60,10 @@ class TTeskBehaviour : public TSimBehaviour {
   void SetClockFromRequest(TSimMemory& memory) const;
   void MoveOutputs(TSimMemory& memory, std::uint64_t ticks) const;
   void StartOrStopTest(TSimMemory& memory, int output) const;
+  // The chart rings take their samples for the ticks that just passed.
+  void MoveChart(TSimMemory& memory, std::uint64_t ticks);
+  [[nodiscard]] std::int64_t SourcePower(const TSimMemory& memory, std::int64_t source,
+                                         std::uint64_t tick) const;
   void StoreSettings(const TSimMemory& memory);
   void RestoreSettings(TSimMemory& memory) const;
 
@@ -79,6 +84,7 @@ class TTeskBehaviour : public TSimBehaviour {
     std::array<TSimVariable, 5> Indicators;  // yActive, yDX, yEnforced, yRestricted, yExternal
   };
   std::array<TOutputFields, kOutputs> FOutputs;
+  TTeskChart FChart;
   std::vector<TSimVariable> FSettings;
   // The settings' bytes as last stored, one block per entry of FSettings;
   // empty until the behaviour is attached.

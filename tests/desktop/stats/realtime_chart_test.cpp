@@ -1,13 +1,28 @@
+#include "desktop/stats/realtime_chart.h"
+
 #include <gtest/gtest.h>
 
+#include <QBarSet>
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTime>
-
+#include <QLabel>
+#include <QTimer>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "desktop/shell/page_seam.h"
+#include "desktop/stats/chart_hints.h"
+#include "desktop/stats/k_chart.h"
+#include "desktop/stats/realtime_chart_page.h"
 #include "desktop/stats/realtime_chart_rules.h"
+#include "desktop/stats/stat_frame.h"
+#include "desktop/stats/stat_host.h"
+#include "desktop/widgets/chart_styles.h"
+#include "tests/desktop/pages/fake_page_items.h"
 
 namespace surpio::desk {
 namespace {
@@ -195,3 +210,383 @@ TEST(ChartRules, AxisTimeIsLocalTime) {
 
 }  // namespace
 }  // namespace surpio::desk
+// ---- The chart tab over in-memory items ----
+
+namespace surpio::desk::test {
+namespace {
+
+class TChartHostFake final : public TRealtimeChartHost {
+ public:
+  [[nodiscard]] bool RemoteOutputs() const override { return Remote; }
+  [[nodiscard]] std::string OutputPageName(std::int32_t i) const override {
+    return PageNames[static_cast<std::size_t>(i)];
+  }
+  [[nodiscard]] std::string PowerSumCaption() const override { return "Power sum L1+L2+L3:"; }
+  [[nodiscard]] std::array<std::int64_t, 3> DeviceDate() const override { return Date; }
+
+  bool Remote = false;
+  std::array<std::string, 12> PageNames{};
+  std::array<std::int64_t, 3> Date{2024, 5, 20};
+};
+
+class RealtimeChart : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Tab.resize(900, 600);
+    Controls.PNChartContainer = new QWidget(&Tab);
+    Controls.PNChartContainer->setGeometry(0, 0, 900, 600);
+    Controls.CHPowers = new KChartView(Controls.PNChartContainer);
+    Controls.CHTemperatures = new KChartView(Controls.PNChartContainer);
+    Controls.PNChart = new QWidget(Controls.PNChartContainer);
+    Controls.PNChart->setGeometry(0, 500, 900, 100);
+    Controls.CoBChartTimeBase = new QComboBox(Controls.PNChart);
+    for (int s = 0; s < kChartSlots; ++s) {
+      Controls.CoBChartSeries[s] = new QComboBox(Controls.PNChart);
+      Controls.LBChartSeries[s] = new QLabel(Controls.PNChart);
+    }
+    Controls.LBChartPending = new QLabel(Controls.PNChart);
+    Controls.TIMain = new QTimer(&Tab);
+    Chart = std::make_unique<TRealtimeChart>(Controls, ChartHost);
+    const auto add = [this](const std::string& title, std::int32_t count = 1) {
+      return Host.AddDataItem(Page, title, title, 0, 1, 0, 1.0, count, 4);
+    };
+    Items.Period = add("StatChartPeriod");
+    for (int s = 0; s < kChartSlots; ++s) {
+      Items.Index[s] = add("StatChartIndex" + std::to_string(s));
+      Items.Divisor[s] = add("StatChartDivisor" + std::to_string(s));
+      Items.Values[s] = add("StatChartValues" + std::to_string(s), kChartRingLength);
+    }
+    Items.Modified = add("StatChartModified");
+    Items.Stamp = add("StatChartStamp");
+    Items.DataPtr = add("StatChartDataPtr");
+    Chart->SetItems(Items);
+  }
+  TFakePageItem& Item(const std::string& title) { return *Host.Item(title); }
+  // Slot s shows source with divisor.
+  void Assign(int s, std::int64_t source, std::int64_t divisor) {
+    Item("StatChartIndex" + std::to_string(s)).Put(source);
+    Item("StatChartDivisor" + std::to_string(s)).Put(divisor);
+  }
+  static std::vector<int> Visible(const std::array<TKFastLineSeries*, kChartSlots>& series) {
+    std::vector<int> shown;
+    for (int i = 0; i < kChartSlots; ++i)
+      if (series[i]->isVisible()) shown.push_back(i);
+    return shown;
+  }
+
+  class TNoPage final : public TPageSeam {};
+  TNoPage Page;
+  TFakePageHost Host;
+  TChartHostFake ChartHost;
+  QWidget Tab;
+  TRealtimeChart::TControls Controls;
+  TRealtimeChart::TItems Items;
+  std::unique_ptr<TRealtimeChart> Chart;
+};
+
+TEST_F(RealtimeChart, BuildLaysOutTheChartsTheSlotsNeed) {
+  struct TCase {
+    const char* Name;
+    std::array<std::int64_t, kChartSlots> Sources, Divisors;
+    bool Powers, Temperatures;
+    std::vector<int> PowerSeries, TemperatureSeries;
+  };
+  const std::array<TCase, 3> cases = {{
+      {"nothing assigned: one empty powers chart", {}, {}, true, false, {}, {}},
+      {"temperatures only",
+       {0, 3, 0, 0, 0, 7, 0},
+       {100, 1, 100, 100, 100, 1, 100},
+       false,
+       true,
+       {},
+       {0, 1}},
+      {"both", {1, 2, 3, 0, 0, 4, 5}, {100, 100, 1, 1, 1, 100, 1}, true, true, {0, 1, 2}, {0, 1}},
+  }};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    for (int s = 0; s < kChartSlots; ++s) Assign(s, c.Sources[s], c.Divisors[s]);
+    Chart->BuildChartSeries();
+    EXPECT_EQ(!Controls.CHPowers->isHidden(), c.Powers);
+    EXPECT_EQ(!Controls.CHTemperatures->isHidden(), c.Temperatures);
+    const int height = 600 - 100;
+    if (c.Powers && !c.Temperatures) {
+      EXPECT_EQ(Controls.CHPowers->geometry(), QRect(0, 0, 900, height));
+    }
+    if (c.Temperatures && !c.Powers) {
+      EXPECT_EQ(Controls.CHTemperatures->geometry(), QRect(0, 0, 900, height));
+    }
+    if (c.Powers && c.Temperatures) {
+      EXPECT_EQ(Controls.CHPowers->geometry(), QRect(0, 0, 900, height / 2));
+      EXPECT_EQ(Controls.CHTemperatures->geometry(), QRect(0, height / 2, 900, height / 2));
+    }
+    EXPECT_EQ(Controls.PNChart->y(), height);
+    EXPECT_EQ(Visible(Chart->PowerSeries()), c.PowerSeries);
+    EXPECT_EQ(Visible(Chart->TemperatureSeries()), c.TemperatureSeries);
+  }
+  // Each series carries its slot's colour and its source.
+  const auto& colors = Helpers::RealtimeSeriesColors();
+  EXPECT_EQ(Chart->TemperatureSeries()[1]->pen().color(), colors[6]);
+  EXPECT_EQ(ChartSeriesSource(*Chart->TemperatureSeries()[1]), 5);
+  EXPECT_EQ(ChartSeriesSource(*Chart->PowerSeries()[2]), 4);
+  EXPECT_EQ(Chart->PowerSeries()[2]->pen().color(), colors[5]);
+}
+
+TEST_F(RealtimeChart, TimerFollowsThePeriod) {
+  for (const auto& [period, interval] :
+       std::vector<std::pair<std::int64_t, int>>{{0, 1000}, {1, 2000}, {8, 2000}, {9, 2000}}) {
+    Item("StatChartPeriod").Put(period);
+    Chart->BuildChartSeries();
+    EXPECT_EQ(Controls.TIMain->interval(), interval) << period;
+  }
+}
+
+TEST_F(RealtimeChart, CombosKeepTheirChoiceWhileItLastsElseUnassigned) {
+  ChartHost.Remote = true;
+  ChartHost.PageNames[0] = "Boiler";
+  Assign(0, 2, 100);
+  Assign(1, 15, 100);
+  // The first list takes what the read brought.
+  Chart->BuildChartSeries();
+  EXPECT_EQ(Controls.CoBChartSeries[0]->count(), 18);
+  EXPECT_EQ(Controls.CoBChartSeries[0]->currentIndex(), 2);
+  EXPECT_EQ(Controls.CoBChartSeries[1]->currentIndex(), 15);
+  EXPECT_EQ(Controls.CoBChartSeries[2]->currentIndex(), 0);
+  EXPECT_EQ(Controls.CoBChartSeries[1]->currentText().toStdString(), "RO4");
+  // The user's choice stays over a rebuild with the same list ...
+  Controls.CoBChartSeries[0]->setCurrentIndex(6);
+  Chart->BuildChartSeries();
+  EXPECT_EQ(Controls.CoBChartSeries[0]->currentIndex(), 6);
+  // ... and over a new list that still holds it; one beyond it falls back.
+  ChartHost.Remote = false;
+  ChartHost.PageNames[0] = "Heater";
+  Chart->BuildChartSeries();
+  EXPECT_EQ(Controls.CoBChartSeries[0]->count(), 12);
+  EXPECT_EQ(Controls.CoBChartSeries[0]->currentText().toStdString(), "SSR 1 (Heater)");
+  EXPECT_EQ(Controls.CoBChartSeries[1]->currentIndex(), 0);
+}
+
+TEST_F(RealtimeChart, DrawPutsTheRingsIntoTheirCharts) {
+  Assign(2, 1, 100);
+  Assign(4, 9, 1);
+  Item("StatChartPeriod").Put(3);  // 10 s
+  Item("StatChartDataPtr").Put(0);
+  Item("StatChartStamp").Put(12 | (30 << 8) | (15 << 16));
+  for (int e = 0; e < kChartRingLength; ++e) {
+    Item("StatChartValues2").SetValuesAsInt(e, e * 10);
+    Item("StatChartValues4").SetValuesAsInt(e, -e);
+  }
+  Chart->BuildChartSeries();
+  Chart->DrawChart();
+  const QList<QPointF> power = Chart->PowerSeries()[0]->points();
+  const QList<QPointF> temperature = Chart->TemperatureSeries()[0]->points();
+  ASSERT_EQ(power.size(), kChartPoints);
+  ASSERT_EQ(temperature.size(), kChartPoints);
+  const std::vector<std::pair<int, int>> elements = {{0, 0}, {1, 145}, {2, 144}, {143, 3}};
+  for (const auto& [point, element] : elements) {
+    EXPECT_DOUBLE_EQ(power[point].y(), element * 10 / 100.0) << point;
+    EXPECT_DOUBLE_EQ(temperature[point].y(), -element / 10.0) << point;
+  }
+  const QDateTime newest(QDate(2024, 5, 20), QTime(12, 30, 15));
+  EXPECT_EQ(power[0].x(), static_cast<double>(newest.toMSecsSinceEpoch()));
+  EXPECT_EQ(power[143].x(), static_cast<double>(newest.addSecs(-1430).toMSecsSinceEpoch()));
+
+  // A period outside the table draws nothing: the points stay.
+  Item("StatChartPeriod").Put(9);
+  Item("StatChartDataPtr").Put(50);
+  Chart->DrawChart();
+  EXPECT_EQ(Chart->PowerSeries()[0]->points(), power);
+}
+
+TEST_F(RealtimeChart, StoreMarksTheConfigurationModifiedOnlyOnAChange) {
+  Assign(0, 1, 100);
+  Item("StatChartPeriod").Put(5);
+  Controls.CoBChartTimeBase->setCurrentIndex(5);
+  // Before the first read the source combos have no list: their items stay.
+  bool early = false;
+  Chart->StoreToItems(early);
+  EXPECT_FALSE(early);
+  EXPECT_EQ(Item("StatChartIndex0").GetValueAsInt(), 1);
+  EXPECT_TRUE(Item("StatChartIndex0").Calls.empty());
+  Chart->BuildChartSeries();
+  bool modified = false;
+  Chart->StoreToItems(modified);
+  EXPECT_FALSE(modified);
+  EXPECT_TRUE(Item("StatChartModified").Calls.empty());
+  EXPECT_TRUE(Controls.LBChartPending->isHidden());
+
+  Controls.CoBChartSeries[3]->setCurrentIndex(4);
+  EXPECT_FALSE(Controls.LBChartPending->isHidden());
+  Chart->StoreToItems(modified);
+  EXPECT_TRUE(modified);
+  EXPECT_EQ(Item("StatChartIndex3").GetValueAsInt(), 4);
+  EXPECT_EQ(Item("StatChartModified").GetValueAsInt(), 1);
+  EXPECT_TRUE(Controls.LBChartPending->isHidden());
+}
+
+TEST_F(RealtimeChart, DefaultsArePeriodFiveAndTheThreePhases) {
+  bool modified = false;
+  Chart->SetDefaults(modified);
+  EXPECT_TRUE(modified);
+  EXPECT_EQ(Item("StatChartPeriod").GetValueAsInt(), kDefaultChartPeriodIndex);
+  for (int s = 0; s < kChartSlots; ++s)
+    EXPECT_EQ(Item("StatChartIndex" + std::to_string(s)).GetValueAsInt(), s < 3 ? s + 1 : 0);
+  modified = false;
+  Chart->SetDefaults(modified);
+  EXPECT_FALSE(modified);
+}
+
+TEST_F(RealtimeChart, HintsShowTheValueUnderTheMouse) {
+  Assign(0, 1, 100);
+  Item("StatChartPeriod").Put(0);
+  for (int e = 0; e < kChartRingLength; ++e) Item("StatChartValues0").SetValuesAsInt(e, 123);
+  Tab.show();
+  Chart->BuildChartSeries();
+  Chart->DrawChart();
+  QCoreApplication::processEvents();
+  Chart->BuildSourceNames();
+  TChartHints hints(Chart->SourceNames(), Controls.CHTemperatures);
+  KChartView& view = *Controls.CHPowers;
+  TKFastLineSeries& line = *Chart->PowerSeries()[0];
+  const QPointF point = view.Chart()->mapToPosition(line.at(10), &line);
+
+  // Not over a chart yet: nothing.
+  hints.ChartMouseMove(view, point);
+  EXPECT_EQ(hints.Hint(), nullptr);
+  hints.ChartMouseEnter();
+  hints.ChartMouseMove(view, point + QPointF(-1, -1));
+  ASSERT_NE(hints.Hint(), nullptr);
+  EXPECT_TRUE(hints.Hint()->isVisible());
+  EXPECT_EQ(hints.Hint()->text().toStdString(), "IL1 (Power on phase L1) 1.23 kW");
+  EXPECT_EQ(hints.HintIndex(), 10);
+  // The same point again leaves the hint where it is.
+  const QPoint shownAt = hints.Hint()->pos();
+  hints.ChartMouseMove(view, point + QPointF(-1, 1));
+  EXPECT_EQ(hints.Hint()->pos(), shownAt);
+  // Three pixels off the line is no hit.
+  hints.ChartMouseMove(view, point + QPointF(0, -3));
+  EXPECT_FALSE(hints.Hint()->isVisible());
+  EXPECT_EQ(hints.HintIndex(), -1);
+  hints.ChartMouseMove(view, point);
+  EXPECT_TRUE(hints.Hint()->isVisible());
+  hints.ChartMouseLeave();
+  EXPECT_FALSE(hints.Hint()->isVisible());
+  EXPECT_FALSE(hints.HintActive());
+
+  // A bar names its statistic kind.
+  KChartView week(&Tab);
+  week.setGeometry(0, 0, 600, 400);
+  auto* bars = new TKBarSeries(week.Chart());
+  auto* set = new QBarSet(QStringLiteral("ignored"));
+  set->setProperty("Tag", 0);
+  *set << 1.5 << 2.25;
+  bars->append(set);
+  week.Chart()->addSeries(bars);
+  week.Chart()->createDefaultAxes();
+  week.show();
+  QCoreApplication::processEvents();
+  hints.ChartMouseEnter();
+  hints.ChartMouseMove(week, kchart::BarRect(*bars, 0, 1).center());
+  EXPECT_TRUE(hints.Hint()->isVisible());
+  EXPECT_EQ(hints.Hint()->text().toStdString(), Helpers::StatKindNames()[0] + " 2.25 kWh");
+  EXPECT_EQ(hints.HintIndex(), 1);
+}
+
+// ---- The chart on the statistics page ----
+
+class TOwnListFake final : public TStatOwnList {
+ public:
+  explicit TOwnListFake(TFakePageHost& host) : FHost(host) {}
+  TPageItem* AddItem(const std::string& title, const std::string& symbol, std::int32_t usage,
+                     std::int32_t digits, std::int32_t format, double multiplier,
+                     std::int32_t count, std::int32_t /*dataType*/) override {
+    Made.push_back(std::make_unique<TFakePageItem>(FHost, title, symbol, usage, digits, format,
+                                                   multiplier, count));
+    return Made.back().get();
+  }
+  bool DataReceived() override { return Received; }
+  void ResetDataReceived() override { Received = false; }
+  void TriggerRead() override { ++Reads; }
+  void TriggerWrite() override {}
+  void ForceUpdate() override {}
+  TDataItemList* Items() override { return nullptr; }
+
+  std::vector<std::unique_ptr<TFakePageItem>> Made;
+  bool Received = false;
+  int Reads = 0;
+
+ private:
+  TFakePageHost& FHost;
+};
+
+class TStatHostFake final : public TStatHost {
+ public:
+  explicit TStatHostFake(TFakePageHost& host) : FHost(host) {}
+  std::unique_ptr<TStatOwnList> NewOwnList() override {
+    auto list = std::make_unique<TOwnListFake>(FHost);
+    List = list.get();
+    return list;
+  }
+  bool HasMainList() const override { return true; }
+  bool Connected() const override { return true; }
+  bool DownloadRunning() const override { return false; }
+  bool MainDataReceived() const override { return true; }
+  bool ReadAllowed() const override { return true; }
+  bool WriteAllowed() const override { return true; }
+  bool StatTabShown() const override { return true; }
+  bool Running() const override { return true; }
+
+  TOwnListFake* List = nullptr;
+
+ private:
+  TFakePageHost& FHost;
+};
+
+TEST(RealtimeChartPage, RingIsReadOncePerPeriodAfterItDelivered) {
+  TFakePageHost host;
+  TStatHostFake stat(host);
+  TFrmStat page(host, stat, nullptr);
+  auto chartHost = std::make_unique<TChartHostFake>();
+  InstallRealtimeChart(page, std::move(chartHost));
+  page.Init(0);
+  page.PCStat->setCurrentIndex(TFrmStat::kChartTab);
+  struct TCase {
+    std::int64_t Period;
+    int Ticks;
+    int Reads;  // after the first
+  };
+  // 60 s at 2 s ticks: one read per 30 ticks, not one per tick; 1 s: each tick.
+  for (const TCase& c : {TCase{5, 60, 2}, TCase{0, 10, 10}}) {
+    host.Item("StatChartPeriod")->Put(c.Period);
+    page.ResetOnRead();
+    page.TIMainTimer();
+    const int first = stat.List->Reads;
+    for (int tick = 0; tick < c.Ticks; ++tick) {
+      stat.List->Received = true;  // each read delivers at once
+      page.TIMainTimer();
+    }
+    EXPECT_EQ(stat.List->Reads - first, c.Reads) << c.Period;
+  }
+}
+
+TEST(RealtimeChartPage, PendingNoteFollowsTheCombosAndTheDevice) {
+  TFakePageHost host;
+  TStatHostFake stat(host);
+  TFrmStat page(host, stat, nullptr);
+  InstallRealtimeChart(page, std::make_unique<TChartHostFake>());
+  page.Init(0);
+  auto* note = page.findChild<QLabel*>(QStringLiteral("LBChartPending"));
+  ASSERT_NE(note, nullptr);
+  host.Update("StatChartIndex0", 2);
+  page.ReloadChart();
+  EXPECT_EQ(page.CoBChartSeries[0]->currentIndex(), 2);
+  EXPECT_TRUE(note->isHidden());
+  page.CoBChartSeries[0]->setCurrentIndex(3);
+  EXPECT_FALSE(note->isHidden());
+  EXPECT_EQ(note->text().toStdString(), "Chart settings take effect after the next write.");
+  // The device takes the choice (a write and a read later).
+  host.Update("StatChartIndex0", 3);
+  EXPECT_TRUE(note->isHidden());
+}
+
+}  // namespace
+}  // namespace surpio::desk::test

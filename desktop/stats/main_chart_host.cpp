@@ -1,0 +1,35 @@
+#include "desktop/stats/main_chart_host.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+#include "desktop/binding/qv_data_item.h"
+#include "desktop/pages/output_frame.h"
+#include "desktop/shell/main_form.h"
+
+namespace surpio::desk {
+
+bool TMainChartHost::RemoteOutputs() const { return FWindow.RemoteOutputs(); }
+
+std::string TMainChartHost::OutputPageName(std::int32_t i) const {
+  if (i < 0 || i >= TPageSlots::kOutputs) return {};
+  const auto* page =
+      dynamic_cast<const TFrmOutput*>(FWindow.Pages().Outputs[static_cast<std::size_t>(i)]);
+  return page != nullptr && page->EDName != nullptr ? page->EDName->text().toStdString()
+                                                    : std::string();
+}
+
+std::string TMainChartHost::PowerSumCaption() const {
+  const auto* label = FWindow.findChild<QLabel*>(QStringLiteral("LBPowerSum"));
+  return label != nullptr ? label->text().toStdString() : std::string();
+}
+
+std::array<std::int64_t, 3> TMainChartHost::DeviceDate() const {
+  const auto value = [this](const char* title) -> std::int64_t {
+    TQVDataItem* item = FWindow.Items().Find(title);
+    return item != nullptr ? item->GetValueAsInt() : 0;
+  };
+  return {value("Year"), value("Month"), value("Day")};
+}
+
+}  // namespace surpio::desk
