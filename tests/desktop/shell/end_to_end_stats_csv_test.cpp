@@ -6,7 +6,9 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QLocale>
 #include <QProcess>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
@@ -19,8 +21,10 @@
 #include "desktop/pages/qv_page_item.h"
 #include "desktop/shell/file_dialog_shell.h"
 #include "desktop/shell/main_form.h"
+#include "desktop/shell/main_items.h"
 #include "desktop/shell/message_table.h"
 #include "desktop/shell/splash_form.h"
+#include "desktop/stats/realtime_chart_rules.h"
 #include "desktop/stats/stat_frame.h"
 #include "shared/base/date_time.h"
 #include "shared/text/pascal_format.h"
@@ -112,6 +116,83 @@ TEST_F(EndToEndStatsCsv, ImportedMonthAndYearReachTheDeviceWithTheNextWrite) {
       EXPECT_EQ(Usage(item), 0);
     }
     EXPECT_FALSE(page->StatWritePending());
+    boxes.Answers = {1};
+    form.close();
+  }
+  device.closeWriteChannel();
+  EXPECT_TRUE(device.waitForFinished(5000));
+}
+
+TEST_F(EndToEndStatsCsv, ExportedChartFileHoldsTheRingAsRead) {
+  QTemporaryDir folder;
+  QProcess device;
+  const std::string port = StartDevice(device, {});
+  ASSERT_FALSE(port.empty());
+  test::TConfigFolder config;
+  test::TMessageBoxes boxes;
+  WriteSettings(config, port);
+  TSplashForm splash;
+  {
+    TMainForm form(splash, Bin);
+    ASSERT_TRUE(WaitIdle([&] { return form.Running(); }, 5000));
+    ASSERT_TRUE(ConnectAndRead(form));
+    auto* page = dynamic_cast<TFrmStat*>(form.Pages().Statistics);
+    ASSERT_NE(page, nullptr);
+    auto* tabs = form.findChild<QTabWidget*>(QStringLiteral("PCConfig"));
+    ASSERT_NE(tabs, nullptr);
+    for (int i = 0; i < tabs->count(); ++i) {
+      if (tabs->widget(i)->isAncestorOf(page)) tabs->setCurrentIndex(i);
+    }
+    page->PCStat->setCurrentIndex(TFrmStat::kChartTab);
+    // The page timer reads the ring while the chart tab is shown.
+    ASSERT_TRUE(WaitIdle([&] { return page->GetItemList()->DataReceived(); }, 10000));
+    ASSERT_TRUE(WaitIdle(
+        [&] {
+          return std::all_of(page->CoBChartSeries.begin(), page->CoBChartSeries.end(),
+                             [](QComboBox* combo) { return combo->currentIndex() >= 0; });
+        },
+        5000))
+        << "the slot combos show the device's choices";
+
+    const QString path = folder.filePath(QStringLiteral("chart.csv"));
+    TFileDialogShell::SetHook(
+        [&](const TFileDialogShell&) { return std::optional<QString>(path); });
+    page->BUExportChartClick();
+    TFileDialogShell::SetHook({});
+    EXPECT_TRUE(boxes.Calls.empty()) << boxes.Calls.back().Text;
+    const std::vector<std::string> lines = ReadLines(path.toStdString());
+    ASSERT_EQ(lines.size(), 145U);
+    // The file was built from the items as they are now: row i holds ring
+    // element p + 3 + i, the newest (row 143) the element at the pointer.
+    const std::int64_t pointer = page->FChartDataPtrItem->GetValueAsInt();
+    int nonZero = 0;
+    for (int row = 0; row < 144; ++row) {
+      const auto position = static_cast<std::int32_t>((pointer + 3 + row) % 146);
+      std::string expected;
+      for (int s = 0; s < kStatChartSeries; ++s) {
+        const auto raw = static_cast<double>(page->FChartValueItems[s]->GetValuesAsInt(position));
+        nonZero += raw != 0 ? 1 : 0;
+        const bool temperature = page->FChartDivisorItems[s]->GetValueAsInt() == 1;
+        std::string cell = temperature ? shared::PascalFormat("%.1f", raw / 10.0)
+                                       : shared::PascalFormat("%.2f", raw / 100.0);
+        std::replace(cell.begin(), cell.end(), '.', QLocale().decimalPoint().at(0).toLatin1());
+        expected += cell + ";";
+      }
+      const std::string& line = lines[static_cast<std::size_t>(row) + 1];
+      ASSERT_EQ(line.substr(line.find(';') + 1), expected) << "row " << row;
+    }
+    EXPECT_GT(nonZero, 0) << "the device's waveforms";
+    // The newest row is dated by the device's date items and the ring's stamp.
+    const auto value = [&](const char* title) { return form.Items().Find(title)->GetValueAsInt(); };
+    const double newest =
+        ChartStampTime(value("Year"), value("Month"), value("Day"),
+                       static_cast<std::uint32_t>(page->FChartStampItem->GetValueAsInt()), 0.0);
+    const auto seconds = static_cast<std::int64_t>(std::llround(newest * 86400));
+    const std::int64_t day = seconds / 86400;
+    const auto ofDay = static_cast<int>(seconds % 86400);
+    EXPECT_EQ(lines[144].substr(0, lines[144].find(';')),
+              DateText(day) + shared::PascalFormat(" %.2d:%.2d:%.2d", ofDay / 3600, ofDay / 60 % 60,
+                                                   ofDay % 60));
     boxes.Answers = {1};
     form.close();
   }
