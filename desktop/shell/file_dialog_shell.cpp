@@ -45,6 +45,7 @@ bool TFileDialogShell::Execute(QWidget* parent) {
   dialog.setAcceptMode(FKind == TKind::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(FKind == TKind::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dialog.setDefaultSuffix(DefaultExt);
+  if (!ProposedName.isEmpty()) dialog.selectFile(ProposedName);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   FileName = dialog.selectedFiles().front();
   InitialDir = QFileInfo(FileName).absolutePath() + QLatin1Char('/');

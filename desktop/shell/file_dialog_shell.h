@@ -26,6 +26,8 @@ class TFileDialogShell : public QObject {
   QString DefaultExt;  // without the dot
   // The file chosen last; empty before.
   QString FileName;
+  // A name the dialog offers at first; empty: none.
+  QString ProposedName;
 
   // Asks for a file; true with FileName (and InitialDir its folder) when the
   // user chose one, false when cancelled.

@@ -100,6 +100,7 @@ TFrmStat::TFrmStat(TPageHost& host, TStatHost& statHost, QWidget* parent)
   BuildDayTab();
   BuildHistoryTabs();
   connect(BUStatReset, &QPushButton::clicked, this, &TFrmStat::BUStatResetClick);
+  ConnectCsvButtons();
   // Only the day combo carries the day change.
   connect(CoBStatDay, qOverload<int>(&QComboBox::activated), this, &TFrmStat::CoBStatDayChange);
   // The date-dependent texts follow the device's date once it arrives.

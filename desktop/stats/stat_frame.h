@@ -101,6 +101,13 @@ class TFrmStat final : public TPageFrame, public TCommandOwner {
   void TSMonthResize();
   void TSYearResize();
 
+  // ---- CSV export and import (stat_csv_actions.cpp) ----
+  void BUExportMonthClick();
+  void BUExportYearClick();
+  void BUExportChartClick();
+  void BUImportMonthClick();
+  void BUImportYearClick();
+
   // ---- Views ----
   // One day display: storage energy k of group g from item, divided by divisor.
   void ShowDayValue(TStatEnergy kind, int group, TPageItem& item, std::int32_t divisor);
@@ -250,6 +257,7 @@ class TFrmStat final : public TPageFrame, public TCommandOwner {
 
  private:
   void BuildForm();
+  void ConnectCsvButtons();
   void BuildDayTab();
   void BuildHistoryTabs();
   static KChartView* NewChart(QWidget* parent, const char* name);

@@ -52,6 +52,14 @@ class TStatHost {
   [[nodiscard]] virtual bool StatTabShown() const = 0;
   // The first idle run has finished.
   [[nodiscard]] virtual bool Running() const = 0;
+  // The device's date as the window's items "Day", "Month" and "Year" hold
+  // it, unchecked; zeros (no date) without them.
+  struct TDeviceDate {
+    std::int64_t Year = 0;
+    std::int64_t Month = 0;
+    std::int64_t Day = 0;
+  };
+  [[nodiscard]] virtual TDeviceDate DeviceDate() const { return {}; }
 
  protected:
   ~TStatHost() = default;

@@ -7,9 +7,11 @@
 
 #include "desktop/binding/data_item_list.h"
 #include "desktop/binding/program_texts.h"
+#include "desktop/binding/qv_data_item.h"
 #include "desktop/binding/qv_data_item_list.h"
 #include "desktop/binding/qv_project.h"
 #include "desktop/shell/main_form.h"
+#include "desktop/shell/main_items.h"
 #include "desktop/shell/page_tabs.h"
 #include "desktop/stats/main_chart_host.h"
 #include "desktop/stats/realtime_chart_page.h"
@@ -87,5 +89,13 @@ bool TStatWindow::StatTabShown() const {
 }
 
 bool TStatWindow::Running() const { return FWindow.Running(); }
+
+TStatHost::TDeviceDate TStatWindow::DeviceDate() const {
+  const auto value = [this](std::string_view title) -> std::int64_t {
+    TQVDataItem* item = FWindow.Items().Find(title);
+    return item != nullptr ? item->GetValueAsInt() : 0;
+  };
+  return {value("Year"), value("Month"), value("Day")};
+}
 
 }  // namespace surpio::desk

@@ -46,6 +46,7 @@ class TStatWindow final : public TStatHost {
   [[nodiscard]] bool WriteAllowed() const override;
   [[nodiscard]] bool StatTabShown() const override;
   [[nodiscard]] bool Running() const override;
+  [[nodiscard]] TDeviceDate DeviceDate() const override;
 
  private:
   TMainForm& FWindow;
