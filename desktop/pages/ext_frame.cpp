@@ -13,6 +13,7 @@
 #include "desktop/pages/ext_add_station_form.h"
 #include "desktop/shell/form_controls.h"
 #include "desktop/shell/k_log.h"
+#include "desktop/shell/language_loader.h"
 #include "desktop/shell/message_box.h"
 #include "desktop/shell/message_table.h"
 #include "desktop/shell/s_label.h"
@@ -26,6 +27,53 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 constexpr std::array<int, TExtStationModel::kColumns> kStationWidths = {85, 162, 111, 86, 79,
                                                                         66, 58,  73,  69, 31};
+// The network pages' texts, read from the file's root.
+constexpr std::array<TMsg, 43> kWeavioTexts = {
+    TMsg::Weavio,
+    TMsg::WeavioStationSerial,
+    TMsg::WeavioClear,
+    TMsg::WeavioMode,
+    TMsg::WeavioModeNone,
+    TMsg::WeavioModeAp,
+    TMsg::WeavioModeSta,
+    TMsg::WeavioAdd,
+    TMsg::WeavioResetIgnored,
+    TMsg::WeavioPing,
+    TMsg::WeavioStationType,
+    TMsg::WeavioStationTypeNone,
+    TMsg::WeavioStationTypeEth,
+    TMsg::WeavioStationTypeJennic,
+    TMsg::WeavioStationTypeAp,
+    TMsg::WeavioStationTable,
+    TMsg::WeavioStationMac,
+    TMsg::WeavioStationName,
+    TMsg::WeavioStationConf,
+    TMsg::WeavioStationIp,
+    TMsg::WeavioStationLqi,
+    TMsg::WeavioStationMessages,
+    TMsg::WeavioStationIncompatible,
+    TMsg::WeavioStationNew,
+    TMsg::WeavioDeviceNone,
+    TMsg::WeavioMappingTable,
+    TMsg::WeavioMapStation,
+    TMsg::WeavioMapDevice,
+    TMsg::WeavioMapSource,
+    TMsg::WeavioMapDataDir,
+    TMsg::WeavioMapDest,
+    TMsg::WeavioMapType,
+    TMsg::WeavioMapValue,
+    TMsg::WeavioMapMissing,
+    TMsg::WeavioTypeNone,
+    TMsg::WeavioTypeMemory,
+    TMsg::WeavioTypeOutput,
+    TMsg::WeavioTypeInput,
+    TMsg::WeavioTypeTemp,
+    TMsg::WeavioTypePower,
+    TMsg::WeavioRowSelect,
+    TMsg::WeavioStationAdd,
+    TMsg::WeavioStationIgnore,
+};
+
 constexpr int kRowHeight = 24;
 constexpr int kMaxStationsShown = 6;
 
@@ -438,52 +486,8 @@ void TFrmExt::RunAddStation() {
 // ---- Language -------------------------------------------------------------------------
 
 void TFrmExt::LoadLanguage(TXmlLoc& document) {
-  std::string text;
-  const auto read = [&](std::string_view key, std::string& target) {
-    if (document.GetText(key, text) && !text.empty()) target = text;
-  };
-  std::string network = Message(TMsg::Weavio);
-  read("weavio", network);
-  SetMessage(TMsg::Weavio, network);
-  read("weavio_clear", FTexts.Clear);
-  read("weavio_mode", FTexts.Mode);
-  read("weavio_mode_none", FTexts.Modes[0]);
-  read("weavio_mode_ap", FTexts.Modes[1]);
-  read("weavio_mode_sta", FTexts.Modes[2]);
-  read("weavio_add", FTexts.AddEntry);
-  read("weavio_reset_ignored", FTexts.ResetIgnored);
-  read("weavio_ping", FTexts.Ping);
-  read("weavio_station_type", FTexts.StationType);
-  read("weavio_station_type_none", FTexts.StationTypes[0]);
-  read("weavio_station_type_eth", FTexts.StationTypes[1]);
-  read("weavio_station_type_jennic", FTexts.StationTypes[2]);
-  read("weavio_station_type_ap", FTexts.StationTypes[3]);
-  read("weavio_station_table", FTexts.StationTable);
-  const std::array<std::string_view, 7> columns = {
-      "weavio_station_mac",     "weavio_station_name", "weavio_station_conf",
-      "weavio_station_serial",  "weavio_station_ip",   "weavio_station_lqi",
-      "weavio_station_messages"};
-  for (std::size_t i = 0; i < columns.size(); ++i) read(columns[i], FTexts.StationColumns[i]);
-  SetMessage(TMsg::WeavioStationSerial, FTexts.StationColumns[3]);
-  read("weavio_station_incompatible", FTexts.Incompatible);
-  read("weavio_station_new", FTexts.NewStation);
-  read("weavio_device_none", FTexts.DeviceNone);
-  read("weavio_mapping_table", FTexts.MappingTable);
-  read("weavio_map_station", FTexts.MapStation);
-  read("weavio_map_device", FTexts.MapDevice);
-  read("weavio_map_source", FTexts.MapSource);
-  read("weavio_map_data_dir", FTexts.MapDirection);
-  read("weavio_map_dest", FTexts.MapDestination);
-  read("weavio_map_type", FTexts.MapType);
-  read("weavio_map_value", FTexts.MapValue);
-  read("weavio_map_missing", FTexts.MapMissing);
-  const std::array<std::string_view, 6> types = {"weavio_type_none",   "weavio_type_memory",
-                                                 "weavio_type_output", "weavio_type_input",
-                                                 "weavio_type_temp",   "weavio_type_power"};
-  for (std::size_t i = 0; i < types.size(); ++i) read(types[i], FTexts.DeviceTypes[i]);
-  read("weavio_row_select", FTexts.RowSelect);
-  read("weavio_station_add", FTexts.StationAdd);
-  read("weavio_station_ignore", FTexts.StationIgnore);
+  ReadPageTexts(document, kWeavioTexts);
+  FTexts = TExtTexts{};
   Relabel();
   FMapping->LoadLanguage(document);
 }

@@ -19,11 +19,23 @@
 #include "desktop/pages/page_item.h"
 #include "desktop/shell/data_module_images.h"
 #include "desktop/shell/form_controls.h"
+#include "desktop/shell/language_loader.h"
 #include "desktop/shell/message_table.h"
 #include "desktop/shell/s_label.h"
 
 namespace surpio::desk {
 namespace {
+
+// The table's texts, read from the file's root.
+constexpr std::array<TMsg, 18> kMappingTexts = {TMsg::WeavioMapStation, TMsg::WeavioStationTypeNone,
+                                                TMsg::WeavioDeviceNone, TMsg::WeavioMappingTable,
+                                                TMsg::WeavioAdd,        TMsg::WeavioClear,
+                                                TMsg::WeavioPing,       TMsg::WeavioMapType,
+                                                TMsg::WeavioMapSource,  TMsg::WeavioMapDataDir,
+                                                TMsg::WeavioMapDest,    TMsg::WeavioMapValue,
+                                                TMsg::WeavioTypeNone,   TMsg::WeavioTypeMemory,
+                                                TMsg::WeavioTypeOutput, TMsg::WeavioTypeInput,
+                                                TMsg::WeavioTypeTemp,   TMsg::WeavioTypePower};
 
 constexpr std::array<int, TExtMapping::kColumns> kColumnWidths = {149, 105, 99, 40, 98,
                                                                   132, 97,  69, 30};
@@ -348,26 +360,9 @@ void TExtMapping::Init(const TAddPageItem& add) {
 }
 
 void TExtMapping::LoadLanguage(TXmlLoc& document) {
-  TExtMappingTexts& t = FTexts;
-  const auto read = [&](std::string_view key, std::string& text) { document.GetText(key, text); };
-  read("weavio_station_type_none", t.Unused);
-  read("weavio_device_none", t.None);
-  read("weavio_mapping_table", t.MappingTable);
-  read("weavio_add", t.AddEntry);
-  read("weavio_clear", t.Clear);
-  read("weavio_ping", t.Ping);
-  read("weavio_map_station", t.Station);
-  read("weavio_map_type", t.DevType);
-  read("weavio_map_source", t.Source);
-  read("weavio_map_data_dir", t.Direction);
-  read("weavio_map_dest", t.Dest);
-  read("weavio_map_value", t.Value);
-  read("weavio_type_none", t.Types[0]);
-  read("weavio_type_memory", t.Types[1]);
-  read("weavio_type_output", t.Types[2]);
-  read("weavio_type_input", t.Types[3]);
-  read("weavio_type_temp", t.Types[4]);
-  read("weavio_type_power", t.Types[5]);
+  ReadPageTexts(document, kMappingTexts);
+  FTexts = TExtMappingTexts{};
+  const TExtMappingTexts& t = FTexts;
   LBMappingTable->setText(Q(t.MappingTable));
   BUAddEntry->setText(Q(t.AddEntry));
   FModel->AllChanged();

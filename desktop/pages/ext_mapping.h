@@ -17,6 +17,7 @@
 
 #include "desktop/pages/ext_mapping_items.h"
 #include "desktop/pages/ext_mapping_rules.h"
+#include "desktop/shell/message_table.h"
 
 class QComboBox;
 class QLabel;
@@ -76,21 +77,23 @@ struct TExtOutItems {
 
 // The table's texts: the defaults until a language file replaces them.
 struct TExtMappingTexts {
-  std::string Station = "Station";
-  std::string Unused = "unused";
-  std::string None = "none";
-  std::string MappingTable = "Device mapping table";
-  std::string AddEntry = "Add entry";
-  std::string Clear = "Clear entry";
-  std::string Ping = "Ping [ms]";
-  std::string DevType = "Dev. type";
-  std::string Source = "Src.device";
-  std::string Direction = "Dir.";
-  std::string Dest = "Dest.device";
-  std::string Value = "Value";
+  std::string Station = Message(TMsg::WeavioMapStation);
+  std::string Unused = Message(TMsg::WeavioStationTypeNone);
+  std::string None = Message(TMsg::WeavioDeviceNone);
+  std::string MappingTable = Message(TMsg::WeavioMappingTable);
+  std::string AddEntry = Message(TMsg::WeavioAdd);
+  std::string Clear = Message(TMsg::WeavioClear);
+  std::string Ping = Message(TMsg::WeavioPing);
+  std::string DevType = Message(TMsg::WeavioMapType);
+  std::string Source = Message(TMsg::WeavioMapSource);
+  std::string Direction = Message(TMsg::WeavioMapDataDir);
+  std::string Dest = Message(TMsg::WeavioMapDest);
+  std::string Value = Message(TMsg::WeavioMapValue);
   // Device types 0 to 5.
-  std::array<std::string, 6> Types = {"unspecified",  "memory",      "output",
-                                      "binary input", "temperature", "power"};
+  std::array<std::string, 6> Types = {
+      Message(TMsg::WeavioTypeNone),   Message(TMsg::WeavioTypeMemory),
+      Message(TMsg::WeavioTypeOutput), Message(TMsg::WeavioTypeInput),
+      Message(TMsg::WeavioTypeTemp),   Message(TMsg::WeavioTypePower)};
 };
 
 class TExtMapping final : public QObject {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "desktop/pages/ext_items.h"
+#include "desktop/shell/message_table.h"
 
 class QTableView;
 
@@ -26,38 +27,45 @@ namespace surpio::desk {
 class TPageItem;
 
 struct TExtTexts {
-  std::string Clear = "Clear entry";
-  std::string Mode = "Communication mode:";
-  std::array<std::string, 3> Modes = {"turned off", "access point (AP)", "station (STA)"};
-  std::string AddEntry = "Add entry";
-  std::string ResetIgnored = "Clear ignored stations";
-  std::string Ping = "Ping [ms]";
-  std::string StationType = "Type";
+  std::string Clear = Message(TMsg::WeavioClear);
+  std::string Mode = Message(TMsg::WeavioMode);
+  std::array<std::string, 3> Modes = {Message(TMsg::WeavioModeNone), Message(TMsg::WeavioModeAp),
+                                      Message(TMsg::WeavioModeSta)};
+  std::string AddEntry = Message(TMsg::WeavioAdd);
+  std::string ResetIgnored = Message(TMsg::WeavioResetIgnored);
+  std::string Ping = Message(TMsg::WeavioPing);
+  std::string StationType = Message(TMsg::WeavioStationType);
   // Station types 0 to 3.
-  std::array<std::string, 4> StationTypes = {"unused", "ethernet", "wireless", "access point"};
-  std::string StationTable = "Remote station table";
+  std::array<std::string, 4> StationTypes = {
+      Message(TMsg::WeavioStationTypeNone), Message(TMsg::WeavioStationTypeEth),
+      Message(TMsg::WeavioStationTypeJennic), Message(TMsg::WeavioStationTypeAp)};
+  std::string StationTable = Message(TMsg::WeavioStationTable);
   // Station columns 1 to 7.
-  std::array<std::string, 7> StationColumns = {"MAC address",   "Name",       "Config. name",
-                                               "Serial number", "IP address", "LQI [%]",
-                                               "Msg. count"};
-  std::string Incompatible = "Station %s (%s) is incompatible. Please update its firmware.";
-  std::string NewStation = "New station detected";
-  std::string DeviceNone = "none";
-  std::string MappingTable = "Device mapping table";
-  std::string MapStation = "Station";
-  std::string MapDevice = "Device";
-  std::string MapSource = "Src.device";
-  std::string MapDirection = "Dir.";
-  std::string MapDestination = "Dest.device";
-  std::string MapType = "Dev. type";
-  std::string MapValue = "Value";
-  std::string MapMissing = "unmapped";
+  std::array<std::string, 7> StationColumns = {
+      Message(TMsg::WeavioStationMac),     Message(TMsg::WeavioStationName),
+      Message(TMsg::WeavioStationConf),    Message(TMsg::WeavioStationSerial),
+      Message(TMsg::WeavioStationIp),      Message(TMsg::WeavioStationLqi),
+      Message(TMsg::WeavioStationMessages)};
+  std::string Incompatible = Message(TMsg::WeavioStationIncompatible);
+  std::string NewStation = Message(TMsg::WeavioStationNew);
+  std::string DeviceNone = Message(TMsg::WeavioDeviceNone);
+  std::string MappingTable = Message(TMsg::WeavioMappingTable);
+  std::string MapStation = Message(TMsg::WeavioMapStation);
+  std::string MapDevice = Message(TMsg::WeavioMapDevice);
+  std::string MapSource = Message(TMsg::WeavioMapSource);
+  std::string MapDirection = Message(TMsg::WeavioMapDataDir);
+  std::string MapDestination = Message(TMsg::WeavioMapDest);
+  std::string MapType = Message(TMsg::WeavioMapType);
+  std::string MapValue = Message(TMsg::WeavioMapValue);
+  std::string MapMissing = Message(TMsg::WeavioMapMissing);
   // Device types 0 to 5.
-  std::array<std::string, 6> DeviceTypes = {"unspecified",  "memory",      "output",
-                                            "binary input", "temperature", "power"};
-  std::string RowSelect = "Select row:";
-  std::string StationAdd = "Add / Replace";
-  std::string StationIgnore = "Ignore";
+  std::array<std::string, 6> DeviceTypes = {
+      Message(TMsg::WeavioTypeNone),   Message(TMsg::WeavioTypeMemory),
+      Message(TMsg::WeavioTypeOutput), Message(TMsg::WeavioTypeInput),
+      Message(TMsg::WeavioTypeTemp),   Message(TMsg::WeavioTypePower)};
+  std::string RowSelect = Message(TMsg::WeavioRowSelect);
+  std::string StationAdd = Message(TMsg::WeavioStationAdd);
+  std::string StationIgnore = Message(TMsg::WeavioStationIgnore);
 };
 
 // A network of stations 0 to 5.

@@ -131,6 +131,32 @@ constexpr std::array kCaptionKeys = {
 
 }  // namespace
 
+constexpr std::array kStatCaptionKeys = {
+    TCaptionKey{"stat_timebase", "LBChartTimeBase", -1, "Time base:"},
+    TCaptionKey{"stat_chart", "TSChart", -1, "Realtime Chart"},
+    TCaptionKey{"stat_day", "TSDay", -1, "Day"},
+    TCaptionKey{"stat_week", "TSWeek", -1, "Week"},
+    TCaptionKey{"stat_month", "TSMonth", -1, "Month"},
+    TCaptionKey{"stat_year", "TSYear", -1, "Year"},
+    TCaptionKey{"stat_all_time", "TSAllTime", -1, "All Time"},
+    TCaptionKey{"stat_disp_day", "LBStatDay", -1, "Show for day:"},
+    TCaptionKey{"stat_all_time_day", "LBAllTimeDate", -1, "Counted from date:"},
+    TCaptionKey{"stat_outputs", "LBOutStats", -1, "Daily output status:"},
+    TCaptionKey{"stat_export", "BUExportMonth", -1, "Export..."},
+    TCaptionKey{"stat_import", "BUImportMonth", -1, "Import..."},
+    TCaptionKey{"stat_export_sdcard", "BUMMCRead", -1, "Read from SD card..."},
+    TCaptionKey{"stat_clear", "BUStatReset", -1, "Erase internal stats..."},
+    TCaptionKey{"stat_clear_sdcard", "BUMMCClear", -1, "Erase SD card stats..."},
+};
+
 std::span<const TCaptionKey> CaptionKeys() { return kCaptionKeys; }
+
+std::span<const TCaptionKey> StatCaptionKeys() { return kStatCaptionKeys; }
+
+std::string_view StatCaption(std::string_view control) {
+  for (const TCaptionKey& key : kStatCaptionKeys)
+    if (key.Control == control) return key.English;
+  return {};
+}
 
 }  // namespace surpio::desk

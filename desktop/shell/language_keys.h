@@ -18,6 +18,10 @@ struct TCaptionKey {
 };
 
 [[nodiscard]] std::span<const TCaptionKey> CaptionKeys();
+// The statistics page's caption keys, which the page reads itself.
+[[nodiscard]] std::span<const TCaptionKey> StatCaptionKeys();
+// The built-in caption of a statistics page control; empty for another name.
+[[nodiscard]] std::string_view StatCaption(std::string_view control);
 
 // The language file's root element.
 inline constexpr std::string_view kLanguageRoot = "surpiodesk_common_language_set";

@@ -68,6 +68,13 @@ std::pair<QTabWidget*, int> TabOf(QWidget& widget) {
 
 }  // namespace
 
+void ReadPageTexts(const TXmlLoc& document, std::span<const TMsg> texts) {
+  std::string text;
+  for (const TMsg slot : texts) {
+    if (document.GetText(MessageKey(slot), text) && !text.empty()) SetMessage(slot, text);
+  }
+}
+
 bool SetCaption(QObject& root, std::string_view name, const QString& text, int item) {
   QObject* control = Named(root, name);
   if (control == nullptr) return false;

@@ -15,8 +15,11 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "desktop/shell/message_table.h"
 
 class QObject;
 class QWidget;
@@ -37,6 +40,10 @@ class TXmlLoc;
 bool SetCaption(QObject& root, std::string_view name, const QString& text, int item = -1);
 // The caption SetCaption sets, as shown; empty when there is no such control.
 [[nodiscard]] QString Caption(QObject& root, std::string_view name, int item = -1);
+
+// A page's texts of the message table, read by their keys from the
+// document's current section; a missing or empty key keeps the text.
+void ReadPageTexts(const TXmlLoc& document, std::span<const TMsg> texts);
 
 class TLanguageLoader {
  public:

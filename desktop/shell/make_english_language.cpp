@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
       if (!MessageKey(id).empty()) keys.Add(MessageKey(id)).SetValue(BuiltInMessage(id));
     }
     for (const TCaptionKey& key : CaptionKeys()) keys.Add(key.Key).SetValue(key.English);
+    for (const TCaptionKey& key : StatCaptionKeys()) keys.Add(key.Key).SetValue(key.English);
     document.SaveToFile(argv[1]);
   } catch (const std::exception& e) {
     std::cerr << "make_english_language: " << e.what() << '\n';

@@ -6,6 +6,7 @@
 #include "desktop/binding/qv_data_item.h"
 #include "desktop/pages/output_frame.h"
 #include "desktop/shell/main_form.h"
+#include "desktop/stats/stat_window.h"
 
 namespace surpio::desk {
 
@@ -25,11 +26,8 @@ std::string TMainChartHost::PowerSumCaption() const {
 }
 
 std::array<std::int64_t, 3> TMainChartHost::DeviceDate() const {
-  const auto value = [this](const char* title) -> std::int64_t {
-    TQVDataItem* item = FWindow.Items().Find(title);
-    return item != nullptr ? item->GetValueAsInt() : 0;
-  };
-  return {value("Year"), value("Month"), value("Day")};
+  const TStatHost::TDeviceDate date = DeviceDateOf(FWindow);
+  return {date.Year, date.Month, date.Day};
 }
 
 }  // namespace surpio::desk

@@ -17,6 +17,8 @@
 #include "desktop/binding/xml_loc.h"
 #include "desktop/shell/file_dialog_shell.h"
 #include "desktop/shell/form_controls.h"
+#include "desktop/shell/language_keys.h"
+#include "desktop/shell/language_loader.h"
 #include "desktop/shell/legacy.h"
 #include "desktop/shell/message_box.h"
 #include "desktop/shell/message_table.h"
@@ -36,29 +38,6 @@ namespace {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
-// Language keys that caption a control directly.
-struct TCaptionKey {
-  const char* Key;
-  const char* Control;
-};
-constexpr std::array<TCaptionKey, 15> kCaptionKeys = {{
-    {"stat_timebase", "LBChartTimeBase"},
-    {"stat_chart", "TSChart"},
-    {"stat_day", "TSDay"},
-    {"stat_week", "TSWeek"},
-    {"stat_month", "TSMonth"},
-    {"stat_year", "TSYear"},
-    {"stat_all_time", "TSAllTime"},
-    {"stat_disp_day", "LBStatDay"},
-    {"stat_all_time_day", "LBAllTimeDate"},
-    {"stat_outputs", "LBOutStats"},
-    {"stat_export", "BUExportMonth"},
-    {"stat_import", "BUImportMonth"},
-    {"stat_export_sdcard", "BUMMCRead"},
-    {"stat_clear", "BUStatReset"},
-    {"stat_clear_sdcard", "BUMMCClear"},
-}};
-
 // The page's own texts, read from the file's root.
 constexpr std::array<TMsg, 22> kPageTexts = {
     TMsg::StatPowers,   TMsg::StatTemperatures, TMsg::StatUnassigned, TMsg::StatSeries,
@@ -68,11 +47,15 @@ constexpr std::array<TMsg, 22> kPageTexts = {
     TMsg::StatFileYear, TMsg::StatFileWeek,     TMsg::StatFileSdcard, TMsg::StatFileAllTime,
     TMsg::StatDate,     TMsg::StatInputs};
 
-// The page's tabs in their order, with their built-in captions.
+// The page's tabs in their order.
 constexpr std::array<const char*, TFrmStat::kTabs> kTabNames = {"TSChart", "TSDay",  "TSWeek",
                                                                 "TSMonth", "TSYear", "TSAllTime"};
-constexpr std::array<const char*, TFrmStat::kTabs> kTabCaptions = {
-    "Realtime Chart", "Day", "Week", "Month", "Year", "All Time"};
+
+// A control's built-in caption.
+QString Builtin(std::string_view control) {
+  const std::string_view text = StatCaption(control);
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // Design sizes of the Day tab's parts.
 constexpr int kPhaseStep = 114;
@@ -134,7 +117,7 @@ void TFrmStat::BuildForm() {
   for (int i = 0; i < kTabs; ++i) {
     tabs.at(i) = new QWidget(PCStat);
     tabs.at(i)->setObjectName(QString::fromLatin1(kTabNames.at(i)));
-    PCStat->addTab(tabs.at(i), QString::fromLatin1(kTabCaptions.at(i)));
+    PCStat->addTab(tabs.at(i), Builtin(kTabNames.at(i)));
   }
   TSChart = tabs[0];
   TSDay = tabs[1];
@@ -146,7 +129,7 @@ void TFrmStat::BuildForm() {
   // Chart tab: the charts above, their controls at the right.
   PNChartContainer = NewPanel(TSChart, "PNChartContainer");
   PNChart = NewPanel(TSChart, "PNChart");
-  LBChartTimeBase = NewLabel(PNChart, "LBChartTimeBase", QStringLiteral("Time base:"));
+  LBChartTimeBase = NewLabel(PNChart, "LBChartTimeBase", Builtin("LBChartTimeBase"));
   CoBChartTimeBase = NewCombo(PNChart, "CoBChartTimeBase");
   Place(LBChartTimeBase, 5, 5, 150, 18);
   Place(CoBChartTimeBase, 5, 23, 150, 22);
@@ -185,8 +168,7 @@ void TFrmStat::BuildForm() {
   LBStatNoteAllTime = NewLabel(TSAllTime, "LBStatNoteAllTime", QString());
   BUExportAllTime = NewButton(TSAllTime, "BUExportAllTime", QStringLiteral("Export..."));
   PNCommandsAllTime = NewPanel(TSAllTime, "PNCommandsAllTime");
-  LBAllTimeDate =
-      NewLabel(PNCommandsAllTime, "LBAllTimeDate", QStringLiteral("Counted from date:"));
+  LBAllTimeDate = NewLabel(PNCommandsAllTime, "LBAllTimeDate", Builtin("LBAllTimeDate"));
   EDAllTimeDate = NewEdit(PNCommandsAllTime, "EDAllTimeDate", true);
 
   SDExport = new TFileDialogShell(this, "SDExport", TFileDialogShell::TKind::Save);
@@ -202,19 +184,19 @@ void TFrmStat::BuildForm() {
 }
 
 void TFrmStat::BuildDayTab() {
-  LBOutStats = NewLabel(TSDay, "LBOutStats", QStringLiteral("Daily output status:"));
+  LBOutStats = NewLabel(TSDay, "LBOutStats", Builtin("LBOutStats"));
   LBInStats = NewLabel(TSDay, "LBInStats", QString());
   LBStatNote = NewLabel(TSDay, "LBStatNote", QString());
   PNCommands = NewPanel(TSDay, "PNCommands");
-  LBStatDay = NewLabel(PNCommands, "LBStatDay", QStringLiteral("Show for day:"));
+  LBStatDay = NewLabel(PNCommands, "LBStatDay", Builtin("LBStatDay"));
   CoBStatDay = NewCombo(PNCommands, "CoBStatDay");
   Place(LBStatDay, 5, 8, 95, 18);
   Place(CoBStatDay, 100, 5, 140, 22);
   for (int i = 0; i <= kStatStoredDays; ++i) CoBStatDay->addItem(QString());
   PNMMC = NewPanel(TSDay, "PNMMC");
-  BUStatReset = NewButton(PNMMC, "BUStatReset", QStringLiteral("Erase internal stats..."));
-  BUMMCRead = NewButton(PNMMC, "BUMMCRead", QStringLiteral("Read from SD card..."));
-  BUMMCClear = NewButton(PNMMC, "BUMMCClear", QStringLiteral("Erase SD card stats..."));
+  BUStatReset = NewButton(PNMMC, "BUStatReset", Builtin("BUStatReset"));
+  BUMMCRead = NewButton(PNMMC, "BUMMCRead", Builtin("BUMMCRead"));
+  BUMMCClear = NewButton(PNMMC, "BUMMCClear", Builtin("BUMMCClear"));
   Place(BUStatReset, 0, 0, 158, 25);
   Place(BUMMCRead, 0, 30, 158, 25);
   Place(BUMMCClear, 0, 60, 158, 25);
@@ -292,8 +274,8 @@ void TFrmStat::BuildHistoryTabs() {
   for (KChartView* chart : {CHMonthProd, CHYearProd}) Place(chart, 5, 5, 860, kWeekHeight / 2);
   for (KChartView* chart : {CHMonthCons, CHYearCons})
     Place(chart, 5, 5 + kWeekHeight / 2, 860, kWeekHeight / 2);
-  BUExportMonth = NewButton(TSMonth, "BUExportMonth", QStringLiteral("Export..."));
-  BUImportMonth = NewButton(TSMonth, "BUImportMonth", QStringLiteral("Import..."));
+  BUExportMonth = NewButton(TSMonth, "BUExportMonth", Builtin("BUExportMonth"));
+  BUImportMonth = NewButton(TSMonth, "BUImportMonth", Builtin("BUImportMonth"));
   BUExportYear = NewButton(TSYear, "BUExportYear", QStringLiteral("Export..."));
   BUImportYear = NewButton(TSYear, "BUImportYear", QStringLiteral("Import..."));
   for (QPushButton* button : {BUExportMonth, BUExportYear}) Place(button, 10, 485, 100, 25);
@@ -564,9 +546,10 @@ void TFrmStat::BUStatResetClick() {
 
 void TFrmStat::LoadLanguage(TXmlLoc& document) {
   std::string text;
-  for (const TCaptionKey& key : kCaptionKeys) {
-    if (!document.GetText(key.Key, text)) continue;
-    const QString name = QString::fromLatin1(key.Control);
+  for (const TCaptionKey& key : StatCaptionKeys()) {
+    if (!document.GetText(key.Key, text) || text.empty()) continue;
+    const QString name =
+        QString::fromUtf8(key.Control.data(), static_cast<qsizetype>(key.Control.size()));
     const int tab = static_cast<int>(
         std::find_if(kTabNames.begin(), kTabNames.end(),
                      [&](const char* tabName) { return name == QLatin1String(tabName); }) -
@@ -579,9 +562,7 @@ void TFrmStat::LoadLanguage(TXmlLoc& document) {
       button->setText(Q(text));
     }
   }
-  for (TMsg slot : kPageTexts) {
-    if (document.GetText(MessageKey(slot), text)) SetMessage(slot, text);
-  }
+  ReadPageTexts(document, kPageTexts);
 
   LBInStats->setText(Q(shared::PascalFormat(Message(TMsg::StatInputs), "FB")));
   for (QPushButton* button : {BUExportYear, BUExportAllTime, BUExportChart})

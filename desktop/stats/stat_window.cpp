@@ -90,12 +90,14 @@ bool TStatWindow::StatTabShown() const {
 
 bool TStatWindow::Running() const { return FWindow.Running(); }
 
-TStatHost::TDeviceDate TStatWindow::DeviceDate() const {
-  const auto value = [this](std::string_view title) -> std::int64_t {
-    TQVDataItem* item = FWindow.Items().Find(title);
+TStatHost::TDeviceDate DeviceDateOf(TMainForm& window) {
+  const auto value = [&window](std::string_view title) -> std::int64_t {
+    TQVDataItem* item = window.Items().Find(title);
     return item != nullptr ? item->GetValueAsInt() : 0;
   };
   return {value("Year"), value("Month"), value("Day")};
 }
+
+TStatHost::TDeviceDate TStatWindow::DeviceDate() const { return DeviceDateOf(FWindow); }
 
 }  // namespace surpio::desk

@@ -19,6 +19,9 @@ namespace surpio::desk {
 
 class TMainForm;
 
+// The device's date as the window's items "Year", "Month" and "Day" hold it.
+[[nodiscard]] TStatHost::TDeviceDate DeviceDateOf(TMainForm& window);
+
 class TStatWindow final : public TStatHost {
  public:
   // window outlives this; tabs is its page control and sheet the

@@ -403,8 +403,6 @@ TEST_F(ExtFrame, LanguageKeysUnderTheRootReplaceTheTexts) {
       "weavio_station_serial>"
       "</surpiodesk_common_language_set>");
   document.Section = document.Nodes().NodeByName("surpiodesk_common_language_set");
-  const std::string network = Message(TMsg::Weavio);
-  const std::string serial = Message(TMsg::WeavioStationSerial);
   Page->LoadLanguage(document);
   EXPECT_EQ(Page->LBMode->text(), QStringLiteral("Rezim:"));
   EXPECT_EQ(Page->CoBMode->itemText(1), QStringLiteral("pristupovy bod"));
@@ -417,8 +415,14 @@ TEST_F(ExtFrame, LanguageKeysUnderTheRootReplaceTheTexts) {
   EXPECT_EQ(Message(TMsg::WeavioStationSerial), "Cislo");
   Item("WeavioSta1Type").Put(1);
   EXPECT_EQ(Cell(0, 0), "kabel");
-  SetMessage(TMsg::Weavio, network);
-  SetMessage(TMsg::WeavioStationSerial, serial);
+  // An empty text keeps the one before.
+  document.SetText(
+      "<surpiodesk_common_language_set><weavio_mode></weavio_mode>"
+      "</surpiodesk_common_language_set>");
+  document.Section = document.Nodes().NodeByName("surpiodesk_common_language_set");
+  Page->LoadLanguage(document);
+  EXPECT_EQ(Page->LBMode->text(), QStringLiteral("Rezim:"));
+  ResetMessages();
 }
 
 }  // namespace

@@ -477,6 +477,7 @@ TEST_F(ExtMapping, LanguageReplacesTheTableTexts) {
   EXPECT_EQ(Model().headerData(0, Qt::Horizontal).toString().toStdString(), "Stanice");
   EXPECT_EQ(Model().headerData(1, Qt::Horizontal).toString().toStdString(), "Dev. type");
   EXPECT_EQ(Table().BUAddEntry->text().toStdString(), "Pridat");
+  ResetMessages();
 }
 
 TEST(ExtMappingOnThePage, ItemsFollowTheStationsAndTheTableTicksWithThePage) {

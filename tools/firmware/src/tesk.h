@@ -159,7 +159,7 @@ struct TStat {
   struct TStatEnergies asMDay[STAT_MONTH_DAYS]; /* sums, 0 yesterday */
   struct TStatEnergies asMonth[STAT_MONTHS];    /* sums, 0 the month before */
   uint32 sDayDateStamp;                         /* the running day: year << 16 | month << 8 | day */
-  uint32 sChartTimeStamp;                       /* seconds of the newest ring sample */
+  uint32 sChartTimeStamp;                       /* newest sample: h | min << 8 | s << 16 */
   int32 lChartPeriod;                           /* index of the ring's sample period */
   struct TChartConfig asChartConfig[CHART_SERIES];
   uint16 wChartDataPtrCopy;
