@@ -67,7 +67,10 @@ bool TStatWindow::HasMainList() const { return FWindow.MainItemList() != nullptr
 
 bool TStatWindow::Connected() const {
   TQVProject* project = FWindow.Project();
-  return project != nullptr && project->GetConnectionStatus() == shared::qv::kStatusConnected;
+  if (project == nullptr) return false;
+  // Idle is connected too: the last pass merely had nothing to read.
+  const std::int32_t status = project->GetConnectionStatus();
+  return status == shared::qv::kStatusConnected || status == shared::qv::kStatusIdle;
 }
 
 bool TStatWindow::DownloadRunning() const {

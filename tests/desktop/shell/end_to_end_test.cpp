@@ -17,8 +17,8 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -46,6 +46,7 @@
 #include "desktop/shell/s_panel.h"
 #include "desktop/shell/splash_form.h"
 #include "shared/plugin_host/plugin_app_codec.h"
+#include "shared/qv_api/qv_codes.h"
 #include "tests/desktop/shell/end_to_end_fixture.h"
 #include "tests/desktop/shell/firmware_server.h"
 #include "tests/desktop/shell/shell_fixture.h"
@@ -474,6 +475,11 @@ TEST_F(EndToEnd, FirmwareFromAFileAndFromTheServerReachesTheFlash) {
     std::string picked;
     TFileDialogShell::SetHook(
         [&](const TFileDialogShell&) { return QString::fromStdString(picked); });
+    // Connected: the last pass succeeded, or made no call at all.
+    const auto connected = [&] {
+      const std::int32_t status = form.Project()->GetConnectionStatus();
+      return status == shared::qv::kStatusConnected || status == shared::qv::kStatusIdle;
+    };
     // Queues a download and waits until the device runs its application again.
     const auto download = [&](const std::function<void()>& start) {
       if (!WaitIdle([&] { return form.Actions().ACFWUpdate->isEnabled(); }, 15000))
@@ -482,8 +488,7 @@ TEST_F(EndToEnd, FirmwareFromAFileAndFromTheServerReachesTheFlash) {
       if (!WaitIdle(
               [&] {
                 return !form.Firmware().Running() &&
-                       form.Project()->GetIsDownloadInProgress() == 0 &&
-                       form.Project()->GetConnectionStatus() == 1;
+                       form.Project()->GetIsDownloadInProgress() == 0 && connected();
               },
               30000))
         return ::testing::AssertionFailure() << "the download never ended";
@@ -495,7 +500,7 @@ TEST_F(EndToEnd, FirmwareFromAFileAndFromTheServerReachesTheFlash) {
     EXPECT_TRUE(log->toPlainText().contains(
         QString::fromStdString("could not decode file \"" + foreignPath + "\"")))
         << log->toPlainText().toStdString();
-    EXPECT_EQ(form.Project()->GetConnectionStatus(), 1);
+    EXPECT_TRUE(connected()) << form.Project()->GetConnectionStatus();
 
     picked = goodPath;
     ASSERT_TRUE(download([&] { form.Actions().ACFWUpdate->trigger(); }));

@@ -29,6 +29,7 @@
 #include "desktop/stats/k_chart.h"
 #include "desktop/stats/small_frames.h"
 #include "desktop/stats/stat_window.h"
+#include "shared/qv_api/qv_codes.h"
 #include "tests/desktop/pages/fake_page_items.h"
 #include "tests/desktop/shell/shell_fixture.h"
 
@@ -426,6 +427,17 @@ TEST_F(StatWindow, PageStandsOnTheStatisticsTabWithItsItemsAndViews) {
        at = saved.find("<StatWeek", at + 1))
     ++weekItems;
   EXPECT_EQ(weekItems, 203u);
+}
+
+TEST_F(StatWindow, ConnectedAlsoWhenTheLastPassWasIdle) {
+  for (const auto& [status, connected] :
+       std::vector<std::pair<std::int32_t, bool>>{{shared::qv::kStatusConnected, true},
+                                                  {shared::qv::kStatusIdle, true},
+                                                  {shared::qv::kStatusLastFailed, false},
+                                                  {shared::qv::kStatusDisconnected, false}}) {
+    Folder.Stub().SetNumber("QVProjectGetIQVProjectConnectionStatus", status);
+    EXPECT_EQ(Form->StatWindow()->Connected(), connected) << status;
+  }
 }
 
 }  // namespace
