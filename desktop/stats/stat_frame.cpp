@@ -596,12 +596,8 @@ void TFrmStat::LoadLanguage(TXmlLoc& document) {
 // ---- Layout ------------------------------------------------------------------------------
 
 void TFrmStat::TSChartResize() {
-  // The chart controls keep to the right edge; the charts take the rest.
-  const int width = TSChart->contentsRect().width();
-  PNChart->move(std::max(0, width - PNChart->width() - Scaled(this, 5)), PNChart->y());
-  PNChartContainer->resize(std::max(0, PNChart->x() - Scaled(this, 5)), PNChartContainer->height());
-  for (KChartView* chart : {CHPowers, CHTemperatures})
-    chart->resize(PNChartContainer->width(), chart->height());
+  // The container spans the tab; the real-time chart lays out its inside.
+  PNChartContainer->resize(TSChart->contentsRect().width(), PNChartContainer->height());
 }
 
 void TFrmStat::TSWeekResize() {

@@ -568,6 +568,24 @@ TEST(RealtimeChartPage, RingIsReadOncePerPeriodAfterItDelivered) {
   }
 }
 
+TEST(RealtimeChartPage, ChartsAndControlsSpanTheShownTab) {
+  TFakePageHost host;
+  TStatHostFake stat(host);
+  TFrmStat page(host, stat, nullptr);
+  InstallRealtimeChart(page, std::make_unique<TChartHostFake>());
+  page.Init(0);
+  page.resize(1000, 540);
+  page.PCStat->setCurrentIndex(TFrmStat::kChartTab);
+  page.show();
+  QCoreApplication::processEvents();
+  const int tabWidth = page.TSChart->contentsRect().width();
+  for (QWidget* widget : std::initializer_list<QWidget*>{page.CHPowers, page.PNChart}) {
+    EXPECT_TRUE(widget->isVisible()) << widget->objectName().toStdString();
+    EXPECT_GT(widget->width(), tabWidth / 2) << widget->objectName().toStdString();
+    EXPECT_GE(widget->mapTo(page.TSChart, QPoint(0, 0)).x(), 0);
+  }
+}
+
 TEST(RealtimeChartPage, PendingNoteFollowsTheCombosAndTheDevice) {
   TFakePageHost host;
   TStatHostFake stat(host);

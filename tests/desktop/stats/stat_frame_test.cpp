@@ -280,10 +280,8 @@ TEST_F(StatFrame, ChartsTakeTheirTabsWidth) {
     EXPECT_EQ(prod->width(), 1200 - 2 * prod->x());
     EXPECT_EQ(cons->width(), prod->width());
   }
-  // The chart controls stay whole at the right edge.
-  EXPECT_LE(Page->PNChart->geometry().right(), 1200);
-  EXPECT_LE(Page->PNChartContainer->geometry().right(), Page->PNChart->x());
-  EXPECT_EQ(Page->CHPowers->width(), Page->PNChartContainer->width());
+  // The real-time chart's container spans its tab.
+  EXPECT_EQ(Page->PNChartContainer->width(), Page->TSChart->contentsRect().width());
 }
 
 TEST_F(StatFrame, ResetWritesOnlyOnYesThroughTheGateway) {
