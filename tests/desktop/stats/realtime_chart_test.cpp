@@ -23,6 +23,7 @@
 #include "desktop/stats/stat_host.h"
 #include "desktop/widgets/chart_styles.h"
 #include "tests/desktop/pages/fake_page_items.h"
+#include "tests/desktop/stats/fake_stat_host.h"
 
 namespace surpio::desk {
 namespace {
@@ -493,57 +494,9 @@ TEST_F(RealtimeChart, HintsShowTheValueUnderTheMouse) {
 
 // ---- The chart on the statistics page ----
 
-class TOwnListFake final : public TStatOwnList {
- public:
-  explicit TOwnListFake(TFakePageHost& host) : FHost(host) {}
-  TPageItem* AddItem(const std::string& title, const std::string& symbol, std::int32_t usage,
-                     std::int32_t digits, std::int32_t format, double multiplier,
-                     std::int32_t count, std::int32_t /*dataType*/) override {
-    Made.push_back(std::make_unique<TFakePageItem>(FHost, title, symbol, usage, digits, format,
-                                                   multiplier, count));
-    return Made.back().get();
-  }
-  bool DataReceived() override { return Received; }
-  void ResetDataReceived() override { Received = false; }
-  void TriggerRead() override { ++Reads; }
-  void TriggerWrite() override {}
-  void ForceUpdate() override {}
-  TDataItemList* Items() override { return nullptr; }
-
-  std::vector<std::unique_ptr<TFakePageItem>> Made;
-  bool Received = false;
-  int Reads = 0;
-
- private:
-  TFakePageHost& FHost;
-};
-
-class TStatHostFake final : public TStatHost {
- public:
-  explicit TStatHostFake(TFakePageHost& host) : FHost(host) {}
-  std::unique_ptr<TStatOwnList> NewOwnList() override {
-    auto list = std::make_unique<TOwnListFake>(FHost);
-    List = list.get();
-    return list;
-  }
-  bool HasMainList() const override { return true; }
-  bool Connected() const override { return true; }
-  bool DownloadRunning() const override { return false; }
-  bool MainDataReceived() const override { return true; }
-  bool ReadAllowed() const override { return true; }
-  bool WriteAllowed() const override { return true; }
-  bool StatTabShown() const override { return true; }
-  bool Running() const override { return true; }
-
-  TOwnListFake* List = nullptr;
-
- private:
-  TFakePageHost& FHost;
-};
-
 TEST(RealtimeChartPage, RingIsReadOncePerPeriodAfterItDelivered) {
   TFakePageHost host;
-  TStatHostFake stat(host);
+  TFakeStatHost stat(host);
   TFrmStat page(host, stat, nullptr);
   auto chartHost = std::make_unique<TChartHostFake>();
   InstallRealtimeChart(page, std::move(chartHost));
@@ -570,7 +523,7 @@ TEST(RealtimeChartPage, RingIsReadOncePerPeriodAfterItDelivered) {
 
 TEST(RealtimeChartPage, ChartsAndControlsSpanTheShownTab) {
   TFakePageHost host;
-  TStatHostFake stat(host);
+  TFakeStatHost stat(host);
   TFrmStat page(host, stat, nullptr);
   InstallRealtimeChart(page, std::make_unique<TChartHostFake>());
   page.Init(0);
@@ -588,7 +541,7 @@ TEST(RealtimeChartPage, ChartsAndControlsSpanTheShownTab) {
 
 TEST(RealtimeChartPage, PendingNoteFollowsTheCombosAndTheDevice) {
   TFakePageHost host;
-  TStatHostFake stat(host);
+  TFakeStatHost stat(host);
   TFrmStat page(host, stat, nullptr);
   InstallRealtimeChart(page, std::make_unique<TChartHostFake>());
   page.Init(0);

@@ -20,6 +20,7 @@
 #include "shared/text/pascal_format.h"
 #include "tests/desktop/pages/fake_page_items.h"
 #include "tests/desktop/shell/shell_fixture.h"
+#include "tests/desktop/stats/fake_stat_host.h"
 
 namespace surpio::desk::test {
 namespace {
@@ -69,50 +70,6 @@ TEST(StatCsvFile, ReadsLinesOfAnyLineEndUpToTheCap) {
   EXPECT_FALSE(StatCsv::LoadLines(folder.path()).has_value()) << "a folder";
 }
 
-// The page's own list and window state in memory.
-class TCsvOwnList final : public TStatOwnList {
- public:
-  explicit TCsvOwnList(TFakePageHost& host) : FHost(host) {}
-  TPageItem* AddItem(const std::string& title, const std::string& symbol, std::int32_t usage,
-                     std::int32_t digits, std::int32_t format, double multiplier,
-                     std::int32_t count, std::int32_t /*dataType*/) override {
-    Made.push_back(std::make_unique<TFakePageItem>(FHost, title, symbol, usage, digits, format,
-                                                   multiplier, count));
-    return Made.back().get();
-  }
-  bool DataReceived() override { return true; }
-  void ResetDataReceived() override {}
-  void TriggerRead() override {}
-  void TriggerWrite() override {}
-  void ForceUpdate() override {}
-  TDataItemList* Items() override { return nullptr; }
-  std::vector<std::unique_ptr<TFakePageItem>> Made;
-
- private:
-  TFakePageHost& FHost;
-};
-
-class TCsvStatHost final : public TStatHost {
- public:
-  explicit TCsvStatHost(TFakePageHost& host) : FHost(host) {}
-  std::unique_ptr<TStatOwnList> NewOwnList() override {
-    return std::make_unique<TCsvOwnList>(FHost);
-  }
-  bool HasMainList() const override { return true; }
-  bool Connected() const override { return true; }
-  bool DownloadRunning() const override { return false; }
-  bool MainDataReceived() const override { return true; }
-  bool ReadAllowed() const override { return true; }
-  bool WriteAllowed() const override { return true; }
-  bool StatTabShown() const override { return false; }
-  bool Running() const override { return true; }
-  TDeviceDate DeviceDate() const override { return Date; }
-  TDeviceDate Date;
-
- private:
-  TFakePageHost& FHost;
-};
-
 struct TDialogCall {
   std::string Name, Proposed, Filter, Ext;
 };
@@ -122,6 +79,8 @@ class StatCsvActions : public ::testing::Test {
   void SetUp() override {
     Locale = QLocale();
     QLocale::setDefault(QLocale::c());
+    Stat.TabShown = false;
+    Stat.OwnListReceived = true;
     Page = std::make_unique<TFrmStat>(Host, Stat, nullptr);
     Page->Init(0);
     Page->FStatDate = static_cast<double>(kToday);
@@ -165,7 +124,7 @@ class StatCsvActions : public ::testing::Test {
   QLocale Locale;
   QTemporaryDir Folder;
   TFakePageHost Host;
-  TCsvStatHost Stat{Host};
+  TFakeStatHost Stat{Host};
   TMessageBoxes Boxes;
   std::unique_ptr<TFrmStat> Page;
   QString Chosen;  // the dialogs' answer; empty: cancelled

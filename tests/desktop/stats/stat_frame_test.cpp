@@ -32,68 +32,10 @@
 #include "shared/qv_api/qv_codes.h"
 #include "tests/desktop/pages/fake_page_items.h"
 #include "tests/desktop/shell/shell_fixture.h"
+#include "tests/desktop/stats/fake_stat_host.h"
 
 namespace surpio::desk::test {
 namespace {
-
-// The page's own list in memory: its items and the list calls.
-class TFakeOwnList final : public TStatOwnList {
- public:
-  explicit TFakeOwnList(TFakePageHost& host) : FHost(host) {}
-  TPageItem* AddItem(const std::string& title, const std::string& symbol, std::int32_t usage,
-                     std::int32_t digits, std::int32_t format, double multiplier,
-                     std::int32_t count, std::int32_t /*dataType*/) override {
-    Made.push_back(std::make_unique<TFakePageItem>(FHost, title, symbol, usage, digits, format,
-                                                   multiplier, count));
-    return Made.back().get();
-  }
-  bool DataReceived() override { return Received; }
-  void ResetDataReceived() override {
-    Received = false;
-    Calls.emplace_back("ResetDataReceived");
-  }
-  void TriggerRead() override { Calls.emplace_back("TriggerRead"); }
-  void TriggerWrite() override { Calls.emplace_back("TriggerWrite"); }
-  void ForceUpdate() override { Calls.emplace_back("ForceUpdate"); }
-  TDataItemList* Items() override { return nullptr; }
-
-  std::vector<std::unique_ptr<TFakePageItem>> Made;
-  std::vector<std::string> Calls;
-  bool Received = false;
-
- private:
-  TFakePageHost& FHost;
-};
-
-class TFakeStatHost final : public TStatHost {
- public:
-  explicit TFakeStatHost(TFakePageHost& host) : FHost(host) {}
-  std::unique_ptr<TStatOwnList> NewOwnList() override {
-    auto list = std::make_unique<TFakeOwnList>(FHost);
-    List = list.get();
-    return list;
-  }
-  bool HasMainList() const override { return true; }
-  bool Connected() const override { return IsConnected; }
-  bool DownloadRunning() const override { return Downloading; }
-  bool MainDataReceived() const override { return MainReceived; }
-  bool ReadAllowed() const override { return MayRead; }
-  bool WriteAllowed() const override { return MayWrite; }
-  bool StatTabShown() const override { return TabShown; }
-  bool Running() const override { return IsRunning; }
-
-  TFakeOwnList* List = nullptr;
-  bool IsConnected = true;
-  bool Downloading = false;
-  bool MainReceived = true;
-  bool MayRead = true;
-  bool MayWrite = true;
-  bool TabShown = true;
-  bool IsRunning = true;
-
- private:
-  TFakePageHost& FHost;
-};
 
 class StatFrame : public ::testing::Test {
  protected:

@@ -21,6 +21,7 @@
 #include "desktop/stats/stat_view_rules.h"
 #include "desktop/widgets/chart_styles.h"
 #include "tests/desktop/pages/fake_page_items.h"
+#include "tests/desktop/stats/fake_stat_host.h"
 
 namespace surpio::desk {
 namespace {
@@ -136,47 +137,6 @@ TEST(StatViewRules, LabelsStandAtLeastTheDistanceApart) {
 
 // ---- The views over in-memory items ----------------------------------------------------------
 
-class TViewsOwnList final : public TStatOwnList {
- public:
-  explicit TViewsOwnList(test::TFakePageHost& host) : FHost(host) {}
-  TPageItem* AddItem(const std::string& title, const std::string& symbol, std::int32_t usage,
-                     std::int32_t digits, std::int32_t format, double multiplier,
-                     std::int32_t count, std::int32_t /*dataType*/) override {
-    FMade.push_back(std::make_unique<test::TFakePageItem>(FHost, title, symbol, usage, digits,
-                                                          format, multiplier, count));
-    return FMade.back().get();
-  }
-  bool DataReceived() override { return false; }
-  void ResetDataReceived() override {}
-  void TriggerRead() override {}
-  void TriggerWrite() override {}
-  void ForceUpdate() override {}
-  TDataItemList* Items() override { return nullptr; }
-
- private:
-  test::TFakePageHost& FHost;
-  std::vector<std::unique_ptr<test::TFakePageItem>> FMade;
-};
-
-class TViewsStatHost final : public TStatHost {
- public:
-  explicit TViewsStatHost(test::TFakePageHost& host) : FHost(host) {}
-  std::unique_ptr<TStatOwnList> NewOwnList() override {
-    return std::make_unique<TViewsOwnList>(FHost);
-  }
-  bool HasMainList() const override { return true; }
-  bool Connected() const override { return false; }
-  bool DownloadRunning() const override { return false; }
-  bool MainDataReceived() const override { return false; }
-  bool ReadAllowed() const override { return false; }
-  bool WriteAllowed() const override { return false; }
-  bool StatTabShown() const override { return false; }
-  bool Running() const override { return true; }
-
- private:
-  test::TFakePageHost& FHost;
-};
-
 std::string Text(const QLineEdit* edit) { return edit->text().toStdString(); }
 QColor TextColour(const QLineEdit* edit) { return edit->palette().color(QPalette::Text); }
 
@@ -208,6 +168,8 @@ std::map<int, std::string> Labels(KChartView* chart) {
 class StatViews : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A window that is not connected: the page only shows what it is given.
+    Stat.IsConnected = Stat.MainReceived = Stat.MayRead = Stat.MayWrite = Stat.TabShown = false;
     Page = std::make_unique<TFrmStat>(Host, Stat, nullptr);
     Page->Init(0);
   }
@@ -223,7 +185,7 @@ class StatViews : public ::testing::Test {
   TFrmDayChart& DayChart(int g) { return *Page->FDayCharts.at(g); }
 
   test::TFakePageHost Host;
-  TViewsStatHost Stat{Host};
+  test::TFakeStatHost Stat{Host};
   std::unique_ptr<TFrmStat> Page;
 };
 
