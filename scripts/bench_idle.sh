@@ -3,7 +3,7 @@
 # uses while connected to the simulated device and idle, measured inside the
 # program over 60 s (or the seconds given), on an X server of its own; then
 # the same for a bare Qt window with an empty 10 ms timer, for reference.
-#   [SURPIO_BENCH_REMOTE_OUTPUTS=1] scripts/bench_idle.sh [seconds]
+#   [SURPIO_BENCH_REMOTE_OUTPUTS=1] [SURPIO_BENCH_CHART_TAB=1] scripts/bench_idle.sh [seconds]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build/bench

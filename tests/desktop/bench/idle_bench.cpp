@@ -9,6 +9,9 @@
 #include <sys/resource.h>
 
 #include <QAction>
+#include <QComboBox>
+#include <QXYSeries>
+#include <QTabWidget>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -28,6 +31,9 @@
 #include "desktop/shell/message_table.h"
 #include "desktop/shell/s_panel.h"
 #include "desktop/shell/splash_form.h"
+#include "desktop/stats/k_chart.h"
+#include "desktop/stats/stat_frame.h"
+#include "desktop/stats/stat_window.h"
 #endif
 #include "tests/desktop/wait_idle.h"
 
@@ -102,7 +108,37 @@ int main(int argc, char** argv) {
   }
   // Let the first full read settle before measuring.
   Wait([] { return false; }, 5000);
-  Measure(seconds, ("main window, " + status->Caption().trimmed().toStdString()).c_str());
+  std::string what = "main window, " + status->Caption().trimmed().toStdString();
+  // SURPIO_BENCH_CHART_TAB=1: the real-time chart shown, its seven slots
+  // assigned and sampled each second (written to the device first).
+  if (const char* chart = std::getenv("SURPIO_BENCH_CHART_TAB"); chart != nullptr && *chart == '1') {
+    TFrmStat* page = form->StatWindow()->Page();
+    auto* tabs = form->findChild<QTabWidget*>(QStringLiteral("PCConfig"));
+    tabs->setCurrentWidget(form->findChild<QWidget*>(QStringLiteral("TSStat")));
+    page->PCStat->setCurrentIndex(TFrmStat::kChartTab);
+    page->CoBChartTimeBase->setCurrentIndex(0);
+    for (std::size_t s = 0; s < page->CoBChartSeries.size(); ++s)
+      page->CoBChartSeries[s]->setCurrentIndex(static_cast<int>(s) + 1);
+    // The write's notice box is closed as it comes.
+    QTimer dismiss;
+    QObject::connect(&dismiss, &QTimer::timeout, [] {
+      if (QWidget* box = QApplication::activeModalWidget()) box->close();
+    });
+    dismiss.start(200);
+    form->Actions().ACWrite->trigger();
+    if (!Wait([&] { return form->Actions().ACWrite->isEnabled() && !form->Reading(); }, 30000)) {
+      std::fprintf(stderr, "the chart settings were not written\n");
+      return 1;
+    }
+    Wait([] { return false; }, 5000);
+    qsizetype points = 0;
+    for (KChartView* view : {page->CHPowers, page->CHTemperatures})
+      for (QAbstractSeries* series : view->Chart()->series())
+        if (auto* line = qobject_cast<QXYSeries*>(series); line != nullptr && line->isVisible())
+          points += line->count();
+    what += ", real-time chart at 1 s (" + std::to_string(points) + " points shown)";
+  }
+  Measure(seconds, what.c_str());
   form->Actions().ACDisconnect->trigger();
   Wait([&] { return status->Caption() == QStringLiteral(" Disconnected."); }, 5000);
   std::_Exit(0);
