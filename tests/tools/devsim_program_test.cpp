@@ -175,6 +175,29 @@ TEST(DevsimProgram, RecordsTheDataWritesInItsWriteLog) {
   std::filesystem::remove_all(folder);
 }
 
+TEST(DevsimProgram, WritesItsReadCountsWhenItStops) {
+  const TSimFirmware firmware(std::string(SURPIO_BIN_DIR) + "/tesk_model.elf");
+  const std::uint32_t offset = firmware.Variable("../src/config.c@sCtrl.lPowerOffset").Address;
+  char folder[] = "/tmp/devsim_reads_XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const std::string counts = std::string(folder) + "/reads.txt";
+  TDevsimProcess process({"--tesk", "--read-counts", counts});
+  const int fd = OpenLine(process);
+  ASSERT_GE(fd, 0);
+  const auto login =
+      test::WithCrc({0xF3, 12, 0, 'k', 'q', 's', '0', '1', 0, 't', 'q', 'm', '4', '7', 0});
+  ASSERT_EQ(Exchange(fd, login, 2000), Bytes{0xB3});
+  const auto read = [&] { return Exchange(fd, test::ReadRequest(offset, 4), 2000).size(); };
+  ASSERT_GT(read(), 4u);
+  ASSERT_GT(read(), 4u);
+  ::close(fd);
+  EXPECT_EQ(process.Stop(SIGTERM), 0);
+  std::ifstream in(counts);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "../src/config.c@sCtrl.lPowerOffset 2 8\n");
+  std::filesystem::remove_all(folder);
+}
+
 TEST(DevsimProgram, WritesItsFlashImageWhenItStops) {
   char folder[] = "/tmp/devsim_flash_XXXXXX";
   ASSERT_NE(::mkdtemp(folder), nullptr);

@@ -11,6 +11,7 @@
 
 #include "tests/tools/devsim_harness.h"
 #include "tools/devsim/sim_firmware.h"
+#include "tools/devsim/sim_read_count.h"
 #include "tools/devsim/tesk_behaviour.h"
 
 namespace surpio::devsim {
@@ -33,6 +34,9 @@ class SimWriteLog : public ::testing::Test {
     Device = std::make_unique<TSimDevice>(config);
     Device->AddBehaviour(std::make_unique<TTeskBehaviour>(Firmware));
     Device->AddBehaviour(std::make_unique<TSimWriteLog>(Firmware.Symbols(), Log));
+    auto counts = std::make_unique<TSimReadCount>(Firmware.Symbols());
+    Counts = counts.get();
+    Device->AddBehaviour(std::move(counts));
   }
   std::uint32_t At(const std::string& path) const {
     return Firmware.Variable("../src/" + path).Address;
@@ -47,6 +51,7 @@ class SimWriteLog : public ::testing::Test {
   const TSimFirmware Firmware{SURPIO_FIRMWARE_MODEL};
   std::ostringstream Log;
   std::unique_ptr<TSimDevice> Device;
+  TSimReadCount* Counts = nullptr;
 };
 
 struct TWriteCase {
@@ -150,6 +155,26 @@ TEST(SimFirmwareSymbols, NamesEveryPieceOfTheModel) {
   EXPECT_TRUE(text->Text);
   EXPECT_EQ(text->Variable.ByteSize(), 16u);
   EXPECT_EQ(find("../src/meas.c@sInCheck[4].awCSamples[0]"), nullptr);
+}
+
+TEST_F(SimWriteLog, ReadsAreCountedPerVariableWithoutElementIndexes) {
+  const std::string ring = "../src/stat.c@sStat.asChartData.awVal";
+  const std::uint32_t start = At("stat.c@sStat.asChartData[0].awVal[0]");
+  // Two reads of the ring: one of 10 samples, one across slots 0 and 1.
+  ASSERT_GT(Only(Device->Feed(ReadRequest(start, 20))).size(), 20u);
+  ASSERT_GT(Only(Device->Feed(ReadRequest(start + 2 * 140, 2 * 10))).size(), 20u);
+  // A write is not a read; a refused read counts nothing.
+  ASSERT_EQ(Only(Device->Feed(WriteRequest(At("clock.c@sTime.bSync"), {1}))), Bytes{0xB2});
+  Device->WithMemory([&](TSimMemory&) {
+    const auto& counts = Counts->Counts();
+    ASSERT_EQ(counts.count(ring), 1u);
+    EXPECT_EQ(counts.at(ring).Reads, 2u);
+    EXPECT_EQ(counts.at(ring).Bytes, 40u);
+    EXPECT_EQ(counts.count("../src/clock.c@sTime.bSync:1"), 0u);
+    std::ostringstream text;
+    Counts->Write(text);
+    EXPECT_NE(text.str().find(ring + " 2 40\n"), std::string::npos) << text.str();
+  });
 }
 
 }  // namespace

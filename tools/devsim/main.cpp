@@ -22,6 +22,7 @@
 #include "tools/devsim/sim_firmware.h"
 #include "tools/devsim/sim_live_values.h"
 #include "tools/devsim/sim_options.h"
+#include "tools/devsim/sim_read_count.h"
 #include "tools/devsim/sim_server.h"
 #include "tools/devsim/sim_write_log.h"
 #include "tools/devsim/tesk_behaviour.h"
@@ -31,6 +32,9 @@ namespace {
 volatile sig_atomic_t gStop = 0;
 
 void OnSignal(int) { gStop = 1; }
+// SIGUSR1: the read counts start again from zero.
+volatile sig_atomic_t gResetCounts = 0;
+void OnResetCounts(int) { gResetCounts = 1; }
 
 // A symbolic link at Path to the terminal, so that clients name the same
 // port across restarts. A link left behind (by a killed run) is replaced in
@@ -114,6 +118,13 @@ int main(int argc, char** argv) {
       server.Device().AddBehaviour(std::make_unique<TSimWriteLog>(
           firmware ? firmware->Symbols() : std::vector<TSimSymbol>{}, writeLog));
     }
+    TSimReadCount* readCount = nullptr;
+    if (!options.ReadCountsPath.empty()) {
+      auto counter = std::make_unique<TSimReadCount>(firmware ? firmware->Symbols()
+                                                              : std::vector<TSimSymbol>{});
+      readCount = counter.get();
+      server.Device().AddBehaviour(std::move(counter));
+    }
     struct sigaction action {};
     action.sa_handler = OnSignal;
     sigaction(SIGTERM, &action, nullptr);
@@ -123,7 +134,16 @@ int main(int argc, char** argv) {
     if (!options.LinkPath.empty()) link.emplace(options.LinkPath, server.SlavePath());
     std::cout << server.SlavePath() << std::endl;
     std::string request;
+    if (readCount != nullptr) {
+      struct sigaction reset {};
+      reset.sa_handler = OnResetCounts;
+      sigaction(SIGUSR1, &reset, nullptr);
+    }
     while (gStop == 0) {
+      if (gResetCounts != 0) {
+        gResetCounts = 0;
+        server.Device().WithMemory([&](TSimMemory&) { readCount->Reset(); });
+      }
       pollfd pfd{STDIN_FILENO, POLLIN, 0};
       const int rc = ::poll(&pfd, options.StopOnStdinEof ? 1 : 0, 200);
       if (rc > 0) {
@@ -140,6 +160,11 @@ int main(int argc, char** argv) {
       }
     }
     server.Stop();
+    if (readCount != nullptr) {
+      std::ofstream out(options.ReadCountsPath, std::ios::trunc);
+      server.Device().WithMemory([&](TSimMemory&) { readCount->Write(out); });
+      if (!out) throw std::runtime_error("--read-counts: cannot write " + options.ReadCountsPath);
+    }
     if (!options.FlashOutPath.empty()) {
       const surpio::shared::TTargetSystem& info = options.Config.Info;
       const auto flash = server.Device().WithMemory([&](TSimMemory& memory) {

@@ -33,6 +33,12 @@ class TSimBehaviour {
     (void)address;
     (void)length;
   }
+  // The device answered a data read of [address, address + length).
+  virtual void ReadAnswered(const TSimMemory& memory, std::uint32_t address, std::size_t length) {
+    (void)memory;
+    (void)address;
+    (void)length;
+  }
   // The reset command restarted the application.
   virtual void Restarted(TSimMemory& memory) { (void)memory; }
 };

@@ -345,6 +345,9 @@ TSimReply TSimDevice::Answer(std::span<const std::uint8_t> request) {
       const auto data =
           allowed && MayRead(cmd, address, length) ? FMemory.Read(address, length) : std::nullopt;
       reply.Bytes = data ? Framed(code, *data, false) : refused;
+      if (data) {
+        for (const auto& behaviour : FBehaviours) behaviour->ReadAnswered(FMemory, address, length);
+      }
       break;
     }
     case kWrite:

@@ -133,6 +133,10 @@ TSimOptions ParseOptions(int argc, const char* const* argv) {
     } else if (option == "--write-log") {
       options.WriteLogPath = value();
       if (options.WriteLogPath.empty()) throw shared::InvalidArgument("--write-log needs a file");
+    } else if (option == "--read-counts") {
+      options.ReadCountsPath = value();
+      if (options.ReadCountsPath.empty())
+        throw shared::InvalidArgument("--read-counts needs a file");
     } else if (option == "--flash-out") {
       options.FlashOutPath = value();
       if (options.FlashOutPath.empty()) throw shared::InvalidArgument("--flash-out needs a file");

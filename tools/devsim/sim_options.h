@@ -21,6 +21,7 @@ struct TSimOptions {
   std::vector<std::pair<std::string, std::int64_t>> LiveValues;
   // A file to record each data write in; empty: none.
   std::string WriteLogPath;
+  std::string ReadCountsPath;
   // A file the flash image is written to when the device stops; empty: none.
   std::string FlashOutPath;
   // A symbolic link to make to the terminal; empty: none.
@@ -64,6 +65,8 @@ inline constexpr std::string_view kUsage =
     "                        login, reset, upload, terminal, download) only that\n"
     "                        command's requests are counted and fall silent\n"
     "  --write-log FILE      record each data write taken, in order, a line each, in FILE\n"
+    "  --read-counts FILE    at the end, the data reads answered per variable, in FILE\n"
+    "                        (SIGUSR1 starts the counts again from zero)\n"
     "                        (replaced): \"0xADDRESS LENGTH\" then \" SYMBOL=VALUE\" for\n"
     "                        each variable, element or bit field the bytes touch, in\n"
     "                        address order: full symbols of the firmware, decimal\n"

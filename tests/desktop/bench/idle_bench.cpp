@@ -29,6 +29,7 @@
 #include "desktop/shell/main_actions.h"
 #include "desktop/shell/main_form.h"
 #include "desktop/shell/message_table.h"
+#include "desktop/shell/page_tabs.h"
 #include "desktop/shell/s_panel.h"
 #include "desktop/shell/splash_form.h"
 #include "desktop/stats/k_chart.h"
@@ -110,13 +111,15 @@ int main(int argc, char** argv) {
   Wait([] { return false; }, 5000);
   std::string what = "main window, " + status->Caption().trimmed().toStdString();
   // SURPIO_BENCH_CHART_TAB=1: the real-time chart shown, its seven slots
-  // assigned and sampled each second (written to the device first).
+  // assigned and sampled each second, or at the period of index
+  // SURPIO_BENCH_CHART_PERIOD (written to the device first).
   if (const char* chart = std::getenv("SURPIO_BENCH_CHART_TAB"); chart != nullptr && *chart == '1') {
     TFrmStat* page = form->StatWindow()->Page();
     auto* tabs = form->findChild<QTabWidget*>(QStringLiteral("PCConfig"));
-    tabs->setCurrentWidget(form->findChild<QWidget*>(QStringLiteral("TSStat")));
+    tabs->setCurrentIndex(PageIndex(tabs, page));
     page->PCStat->setCurrentIndex(TFrmStat::kChartTab);
-    page->CoBChartTimeBase->setCurrentIndex(0);
+    const char* period = std::getenv("SURPIO_BENCH_CHART_PERIOD");
+    page->CoBChartTimeBase->setCurrentIndex(period != nullptr ? std::atoi(period) : 0);
     for (std::size_t s = 0; s < page->CoBChartSeries.size(); ++s)
       page->CoBChartSeries[s]->setCurrentIndex(static_cast<int>(s) + 1);
     // The write's notice box is closed as it comes.
@@ -135,9 +138,13 @@ int main(int argc, char** argv) {
     for (KChartView* view : {page->CHPowers, page->CHTemperatures})
       for (QAbstractSeries* series : view->Chart()->series())
         if (auto* line = qobject_cast<QXYSeries*>(series); line != nullptr && line->isVisible())
-          points += line->count();
-    what += ", real-time chart at 1 s (" + std::to_string(points) + " points shown)";
+          for (const QPointF& point : line->points()) points += point.y() != 0 ? 1 : 0;
+    what += ", real-time chart at " + page->CoBChartTimeBase->currentText().toStdString() + " (" +
+            std::to_string(points) + " non-zero points shown)";
   }
+  // The script that runs this starts its line counts here.
+  std::fprintf(stderr, "measuring\n");
+  std::fflush(stderr);
   Measure(seconds, what.c_str());
   form->Actions().ACDisconnect->trigger();
   Wait([&] { return status->Caption() == QStringLiteral(" Disconnected."); }, 5000);
