@@ -1,10 +1,11 @@
 # Build conventions shared by every target of the project.
 
-# Flags for our own code: warnings as errors, optional sanitizers.
+# Flags for our own code: warnings (errors with SURPIO_WERROR), optional
+# sanitizers.
 add_library(surpio_options INTERFACE)
 target_compile_features(surpio_options INTERFACE cxx_std_20)
 target_compile_options(surpio_options INTERFACE
-  $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Werror>)
+  $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra $<$<BOOL:${SURPIO_WERROR}>:-Werror>>)
 # GCC 12 at -O2 and above reports "literal" + std::string as an overlapping
 # memcpy (a known false positive of its -Wrestrict); later releases do not.
 # At -O3 its -Warray-bounds and -Wstringop-overflow misread inlined string and

@@ -26,8 +26,9 @@ if ! command -v clang++ >/dev/null || ! command -v clang >/dev/null; then
   exit 0
 fi
 
+# SURPIO_WERROR=ON (as CI sets it) makes warnings errors.
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DSURPIO_FUZZ=ON -DSURPIO_TESTS=OFF >/dev/null
+  -DSURPIO_FUZZ=ON -DSURPIO_TESTS=OFF -DSURPIO_WERROR="${SURPIO_WERROR:-OFF}" >/dev/null
 cmake --build "$build" --target surpio_fuzz_all
 
 targets=("$@")

@@ -40,4 +40,22 @@ class TXmlLoc : public shared::TXml {
   bool GetText(std::string_view name, std::string& text) const;
 };
 
+// Makes a node the document's current section while the guard lives; the
+// section before it comes back when the guard ends, also on an exception.
+// The document must outlive the guard.
+class TXmlLocSection {
+ public:
+  TXmlLocSection(TXmlLoc& document, shared::TXmlNode* section) noexcept
+      : FDocument(document), FPrevious(document.Section) {
+    document.Section = section;
+  }
+  TXmlLocSection(const TXmlLocSection&) = delete;
+  TXmlLocSection& operator=(const TXmlLocSection&) = delete;
+  ~TXmlLocSection() { FDocument.Section = FPrevious; }
+
+ private:
+  TXmlLoc& FDocument;
+  shared::TXmlNode* const FPrevious;
+};
+
 }  // namespace surpio::desk

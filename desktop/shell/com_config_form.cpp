@@ -174,22 +174,22 @@ void TComConfigForm::BUDefaultsClick() {
 void TComConfigForm::Localize(TXmlLoc& document) {
   shared::TXmlNode* section = document.Find("com_driver_localization");
   if (section == nullptr) return;
-  shared::TXmlNode* const previous = document.Section;
-  document.Section = section;
-  std::string text;
-  const auto apply = [&](std::string_view key, auto&& set) {
-    if (document.GetText(key, text)) set(Q(text));
-  };
-  apply("caption", [this](const QString& t) { setWindowTitle(t); });
-  apply("portsettings", [this](const QString& t) { GBSettings->setTitle(t); });
-  apply("port", [this](const QString& t) { LBPort->setText(t); });
-  apply("timeouts", [this](const QString& t) { GBTimeouts->setTitle(t); });
-  apply("readtimeout", [this](const QString& t) { LBReadTimeout->setText(t); });
-  apply("defaults", [this](const QString& t) { BUDefaults->setText(t); });
-  apply("ok", [this](const QString& t) { BUOK->setText(t); });
-  apply("cancel", [this](const QString& t) { BUCancel->setText(t); });
-  apply("port_missing", [this](const QString& t) { FMissingText = t; });
-  document.Section = previous;
+  {
+    const TXmlLocSection inSection(document, section);
+    std::string text;
+    const auto apply = [&](std::string_view key, auto&& set) {
+      if (document.GetText(key, text)) set(Q(text));
+    };
+    apply("caption", [this](const QString& t) { setWindowTitle(t); });
+    apply("portsettings", [this](const QString& t) { GBSettings->setTitle(t); });
+    apply("port", [this](const QString& t) { LBPort->setText(t); });
+    apply("timeouts", [this](const QString& t) { GBTimeouts->setTitle(t); });
+    apply("readtimeout", [this](const QString& t) { LBReadTimeout->setText(t); });
+    apply("defaults", [this](const QString& t) { BUDefaults->setText(t); });
+    apply("ok", [this](const QString& t) { BUOK->setText(t); });
+    apply("cancel", [this](const QString& t) { BUCancel->setText(t); });
+    apply("port_missing", [this](const QString& t) { FMissingText = t; });
+  }
   StoreControls();
   ShowConfig();
 }

@@ -9,6 +9,7 @@
 
 #include "desktop/binding/qv_data_item.h"
 #include "desktop/binding/value_forms.h"
+#include "desktop/pages/page_item.h"
 #include "desktop/shell/data_module_images.h"
 #include "desktop/shell/edit_rules.h"
 
@@ -19,10 +20,6 @@ namespace {
 QString Joined(std::string_view valueText, const std::string& unit) {
   return QString::fromUtf8(valueText.data(), static_cast<qsizetype>(valueText.size())) +
          QLatin1Char(' ') + QString::fromStdString(unit);
-}
-
-void SetCaption(QLabel* label, const QString& caption) {
-  if (label->text() != caption) label->setText(caption);
 }
 
 }  // namespace
@@ -93,28 +90,32 @@ std::string ExternalNetworkText(std::int64_t value) {
   return Message(value == 2 ? TMsg::InfRtr : TMsg::InfGtw);
 }
 
-void ShowEnergyItem(QLabel* label, TQVDataItem& item, TColor colour) {
-  SetCaption(label, Joined(item.GetValueAsText(), Message(TMsg::Kwh)));
-  SetFontColor(label, item.GetValueAsInt() == 0 ? clBlue : colour);
+void ShowEnergyItem(QLineEdit* edit, TPageItem& item, TColor colour) {
+  if (edit == nullptr) return;
+  SetTextIfChanged(edit, Joined(item.GetValueAsText(), Message(TMsg::Kwh)));
+  SetFontColor(edit, item.GetValueAsInt() == 0 ? clBlue : colour);
 }
 
-void ShowScaledEnergyItem(QLabel* label, TQVDataItem& item, std::int32_t divisor, TColor colour) {
+void ShowScaledEnergyItem(QLineEdit* edit, TPageItem& item, std::int32_t divisor, TColor colour) {
+  if (edit == nullptr) return;
   const std::int64_t value = divisor != 0 ? item.GetValueAsInt() / divisor : 0;
-  SetCaption(label,
-             QString::fromStdString(Helpers::FormatEnergy(true, static_cast<double>(value), 1.0)));
-  SetFontColor(label, value == 0 ? clBlue : colour);
+  SetTextIfChanged(
+      edit, QString::fromStdString(Helpers::FormatEnergy(true, static_cast<double>(value), 1.0)));
+  SetFontColor(edit, value == 0 ? clBlue : colour);
 }
 
-void ShowPowerItem(QLabel* label, TQVDataItem& item, TColor colour) {
-  SetCaption(label, Joined(item.GetValueAsText(), Message(TMsg::Kw)));
-  SetFontColor(label, item.GetValueAsInt() == 0 ? clBlue : colour);
+void ShowPowerItem(QLineEdit* edit, TPageItem& item, TColor colour) {
+  if (edit == nullptr) return;
+  SetTextIfChanged(edit, Joined(item.GetValueAsText(), Message(TMsg::Kw)));
+  SetFontColor(edit, item.GetValueAsInt() == 0 ? clBlue : colour);
 }
 
-void ShowSignedTemperatureItem(QLabel* label, TQVDataItem& item) {
+void ShowSignedTemperatureItem(QLineEdit* edit, TPageItem& item) {
+  if (edit == nullptr) return;
   const std::int64_t value = item.GetValueAsInt();
-  SetCaption(label,
-             QString::fromStdString(Helpers::FormatTemperature(true, static_cast<double>(value))));
-  SetFontColor(label, FontColorOfValue(value, clRed, clNavy));
+  SetTextIfChanged(
+      edit, QString::fromStdString(Helpers::FormatTemperature(true, static_cast<double>(value))));
+  SetFontColor(edit, FontColorOfValue(value, clRed, clNavy));
 }
 
 }  // namespace surpio::desk

@@ -2,7 +2,7 @@
 // How values reach the controls: the display rules of the main window's
 // items (signed powers, values with a unit, indicator lights, clamped combo
 // selections, serial number, day names, external network) and the display
-// routines that the pages call for energy, power and temperature labels.
+// routines that the pages call for energy, power and temperature values.
 // GUI thread only.
 
 #include <QString>
@@ -20,6 +20,7 @@ class QWidget;
 
 namespace surpio::desk {
 
+class TPageItem;
 class TQVDataItem;
 
 // The control's text colour (clDefault: the palette's own).
@@ -50,14 +51,16 @@ void SelectClamped(QComboBox* combo, std::int64_t value);
 // Sets the edit's text only when it differs (no repaint for the same value).
 void SetTextIfChanged(QLineEdit* edit, const QString& text);
 
-// Display routines of the pages' labels: caption and font colour.
+// Display routines of the pages' value edits: text and font colour; a null
+// edit is left alone.
 // The item's text, a blank and "kWh"; blue for 0, else colour.
-void ShowEnergyItem(QLabel* label, TQVDataItem& item, TColor colour);
-// The value divided by divisor as energy with unit; blue for 0, else colour.
-void ShowScaledEnergyItem(QLabel* label, TQVDataItem& item, std::int32_t divisor, TColor colour);
+void ShowEnergyItem(QLineEdit* edit, TPageItem& item, TColor colour);
+// The value divided by divisor (integer division) as energy with unit; blue
+// when that is 0, else colour. A divisor of 0 shows 0.
+void ShowScaledEnergyItem(QLineEdit* edit, TPageItem& item, std::int32_t divisor, TColor colour);
 // The item's text, a blank and "kW"; blue for 0, else colour.
-void ShowPowerItem(QLabel* label, TQVDataItem& item, TColor colour);
+void ShowPowerItem(QLineEdit* edit, TPageItem& item, TColor colour);
 // Tenths of a degree as temperature with unit; blue for 0, red above, navy below.
-void ShowSignedTemperatureItem(QLabel* label, TQVDataItem& item);
+void ShowSignedTemperatureItem(QLineEdit* edit, TPageItem& item);
 
 }  // namespace surpio::desk

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "desktop/binding/value_forms.h"
 #include "desktop/shell/form_controls.h"
 #include "desktop/shell/legacy.h"
 #include "desktop/shell/message_table.h"
@@ -34,11 +33,6 @@ QLineEdit* NewValueEdit(QWidget* parent, const char* name) {
   SetBold(edit);
   SetFontColor(edit, clBlue);
   return edit;
-}
-
-void ShowValue(QLineEdit* edit, const std::string& text, TColor colour) {
-  SetTextIfChanged(edit, Text(text));
-  SetFontColor(edit, colour);
 }
 
 }  // namespace
@@ -81,24 +75,18 @@ bool TFrmInStat::ItemUpdated(const void* handle) {
 
 void TFrmInStat::ShowPower() {
   if (FPowerItem == nullptr) return;
-  const std::int64_t value = FPowerItem->GetValueAsInt();
   if (IsTemperature(FFunction)) {
-    ShowValue(EDPower, Helpers::FormatTemperature(true, static_cast<double>(value)),
-              FontColorOfValue(value, clRed, clNavy));
+    ShowSignedTemperatureItem(EDPower, *FPowerItem);
   } else if (FFunction == kState) {
-    SetTextIfChanged(EDPower, QString::number(value));
+    SetTextIfChanged(EDPower, QString::number(FPowerItem->GetValueAsInt()));
   } else {
-    ShowValue(EDPower,
-              shared::PascalFormat("%s %s", FPowerItem->GetValueAsText(), Message(TMsg::Kw)),
-              value == 0 ? clBlue : clRed);
+    ShowPowerItem(EDPower, *FPowerItem, clRed);
   }
 }
 
 void TFrmInStat::ShowEnergy() {
   if (FEnergyItem == nullptr) return;
-  ShowValue(EDEnergy,
-            shared::PascalFormat("%s %s", FEnergyItem->GetValueAsText(), Message(TMsg::Kwh)),
-            FEnergyItem->GetValueAsInt() == 0 ? clBlue : clRed);
+  ShowEnergyItem(EDEnergy, *FEnergyItem, clRed);
 }
 
 void TFrmInStat::Refresh() {

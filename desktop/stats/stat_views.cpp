@@ -43,22 +43,6 @@ TColor ToTColor(const QColor& colour) {
 // The colour of statistic kind k in the edits' encoding.
 TColor KindColour(int kind) { return ToTColor(Helpers::StatKindColors().at(kind)); }
 
-// An energy divided by divisor with integer division, as kWh; blue for 0.
-void ShowScaledEnergy(QLineEdit* edit, std::int64_t value, std::int32_t divisor, TColor colour) {
-  if (edit == nullptr) return;
-  const std::int64_t scaled = value / divisor;
-  SetFontColor(edit, scaled != 0 ? colour : clBlue);
-  SetTextIfChanged(edit, Q(Helpers::FormatEnergy(true, static_cast<double>(scaled), 1.0)));
-}
-
-// The item's own text with the unit; blue for 0.
-void ShowItemEnergy(QLineEdit* edit, TPageItem& item, TColor colour) {
-  if (edit == nullptr) return;
-  SetFontColor(edit, item.GetValueAsInt() != 0 ? colour : clBlue);
-  SetTextIfChanged(edit,
-                   Q(shared::PascalFormat("%s %s", item.GetValueAsText(), Message(TMsg::Kwh))));
-}
-
 // How the views show the storage energies as statistic kinds.
 int KindOf(TStatEnergy energy) {
   switch (energy) {
@@ -176,24 +160,24 @@ void TFrmStat::ShowDayValue(TStatEnergy kind, int group, TPageItem& item, std::i
   const double rounded = Helpers::RoundHundredths(static_cast<double>(value), divisor);
   switch (kind) {
     case seSurplus:
-      ShowScaledEnergy(phase->EDSurplus, value, divisor, KindColour(kKindSurplus));
+      ShowScaledEnergyItem(phase->EDSurplus, item, divisor, KindColour(kKindSurplus));
       chart->SetBar(1, rounded);
       UpdateProdAxis();
       UpdateSelfSlice(group);
       UpdateRestSlices();
       break;
     case seConsHT:
-      ShowScaledEnergy(phase->EDConsHT, value, divisor, KindColour(kKindConsHT));
+      ShowScaledEnergyItem(phase->EDConsHT, item, divisor, KindColour(kKindConsHT));
       chart->SetSlice(kSliceConsHT, rounded);
       UpdateRestSlices();
       break;
     case seConsLT:
-      ShowScaledEnergy(phase->EDConsLT, value, divisor, KindColour(kKindConsLT));
+      ShowScaledEnergyItem(phase->EDConsLT, item, divisor, KindColour(kKindConsLT));
       chart->SetSlice(kSliceConsLT, rounded);
       UpdateRestSlices();
       break;
     case seProd:
-      ShowScaledEnergy(phase->EDProd, value, divisor, KindColour(kKindProduced));
+      ShowScaledEnergyItem(phase->EDProd, item, divisor, KindColour(kKindProduced));
       chart->SetBar(0, rounded);
       UpdateProdAxis();
       UpdateSelfSlice(group);
@@ -207,9 +191,9 @@ void TFrmStat::ShowOutputDayValue(int output, TPageItem& item, std::int32_t divi
   if (output < 0 || output >= kStatOutputs || FOutDayStats.at(output) == nullptr) return;
   QLineEdit* edit = FOutDayStats.at(output)->EDOut;
   if (divisor == kStoredDayDivisor) {
-    ShowItemEnergy(edit, item, clRed);
+    ShowEnergyItem(edit, item, clRed);
   } else if (divisor != 0) {
-    ShowScaledEnergy(edit, item.GetValueAsInt(), divisor, clRed);
+    ShowScaledEnergyItem(edit, item, divisor, clRed);
   }
 }
 
@@ -217,9 +201,9 @@ void TFrmStat::ShowInputDayValue(TPageItem& item, std::int32_t divisor) {
   if (FInDayStats[0] == nullptr) return;
   QLineEdit* edit = FInDayStats[0]->EDIn;
   if (divisor == kStoredDayDivisor) {
-    ShowItemEnergy(edit, item, clRed);
+    ShowEnergyItem(edit, item, clRed);
   } else if (divisor != 0) {
-    ShowScaledEnergy(edit, item.GetValueAsInt(), divisor, clRed);
+    ShowScaledEnergyItem(edit, item, divisor, clRed);
   }
 }
 

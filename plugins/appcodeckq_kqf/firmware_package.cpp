@@ -74,26 +74,28 @@ class TPackageText {
 
  private:
   // Line 1 from its second character on, as IntelHex::ReadHexPairs reads it:
-  // pairs of hexadecimal digits, a trailing single character ignored.
+  // pairs of hexadecimal digits. A character is examined only once its pair
+  // is complete, so a trailing single character is ignored whatever it is.
   void ReadHeaderCharacter(char c) {
     if (FHeaderResult != shared::kCodecOk) return;
     if (!FPastFirst) {
       FPastFirst = true;  // the first character is not examined
       return;
     }
-    if (FHigh < 0) {
-      FHigh = shared::HexDigitValue(c);
-      if (FHigh < 0) FHeaderResult = shared::kCodecFormatError;
+    if (!FHighHeld) {
+      FHigh = c;
+      FHighHeld = true;
       return;
     }
+    FHighHeld = false;
+    const int high = shared::HexDigitValue(FHigh);
     const int low = shared::HexDigitValue(c);
-    if (low < 0) {
+    if (high < 0 || low < 0) {
       FHeaderResult = shared::kCodecFormatError;
       return;
     }
     if (FHeader.size() < FHeaderKeep)
-      FHeader.push_back(static_cast<std::uint8_t>(FHigh * 16 + low));
-    FHigh = -1;
+      FHeader.push_back(static_cast<std::uint8_t>(high * 16 + low));
   }
 
   const std::string FExpectedCode;
@@ -103,7 +105,8 @@ class TPackageText {
   std::size_t FLines = 0;
   std::int32_t FHeaderResult = shared::kCodecOk;
   bool FPastFirst = false;
-  int FHigh = -1;  // the first digit of a pair being read
+  bool FHighHeld = false;  // FHigh holds the first character of a pair
+  char FHigh = 0;
   std::vector<std::uint8_t> FHeader;
 };
 

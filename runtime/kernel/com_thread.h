@@ -445,7 +445,6 @@ class TComThread final : public TComCollectionOwner {
   void DeliverProfileChanges();
   [[nodiscard]] TComOperations& Ops() const noexcept { return *FOperations; }
   [[nodiscard]] std::vector<std::int32_t> TargetIds();
-  void ReportMessageHere(std::uint8_t level, const std::string& text);
   void RunOnHost(std::function<void()> call);
 
   // The worker loop and its parts (com_thread_worker.cpp).

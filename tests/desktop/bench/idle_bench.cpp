@@ -8,14 +8,9 @@
 // scripts/bench_idle.sh runs both, the first against the simulated device.
 #include <sys/resource.h>
 
-#include <QAction>
-#include <QComboBox>
-#include <QXYSeries>
-#include <QTabWidget>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMainWindow>
-#include <QPlainTextEdit>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -23,7 +18,15 @@
 #include <string>
 #include <utility>
 
+// The bare window links Qt Widgets only: what the main window needs stays
+// out of it.
 #ifdef SURPIO_BENCH_MAIN_WINDOW
+#include <QAction>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QXYSeries>
+
 #include "desktop/binding/program_texts.h"
 #include "desktop/shell/data_module_images.h"
 #include "desktop/shell/main_actions.h"

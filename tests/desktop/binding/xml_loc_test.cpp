@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "shared/base/error.h"
 
 namespace surpio::desk {
@@ -65,6 +67,33 @@ TEST_F(XmlLoc, SectionsAreFoundWhateverTheirCase) {
   EXPECT_FALSE(FDoc.GetText("btn_yes", text));  // keys of the root are not in the section
   FDoc.Section = root;
   EXPECT_EQ(FDoc.Find("qv_runtime_localization"), nullptr);
+}
+
+// A reader that leaves a section early, by return or by exception, must not
+// leave the next reader in it.
+TEST_F(XmlLoc, SectionGuardRestoresThePreviousSectionAlsoOnAnException) {
+  shared::TXmlNode* root = FDoc.Section;
+  shared::TXmlNode* section = FDoc.Find("com_driver_localization");
+  ASSERT_NE(section, nullptr);
+  std::string text;
+  try {
+    const TXmlLocSection inSection(FDoc, section);
+    ASSERT_EQ(FDoc.Section, section);
+    EXPECT_TRUE(FDoc.GetText("port", text));
+    throw std::runtime_error("reading failed");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(FDoc.Section, root);
+
+  {
+    const TXmlLocSection outer(FDoc, nullptr);
+    {
+      const TXmlLocSection inner(FDoc, section);
+      EXPECT_EQ(FDoc.Section, section);
+    }
+    EXPECT_EQ(FDoc.Section, nullptr);
+  }
+  EXPECT_EQ(FDoc.Section, root);
 }
 
 TEST(XmlLocFile, SyntaxErrorRaises) {

@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "plugins/appcodeckq_kqf/byte_transform.h"
+#include "plugins/appcodeckq_kqf/codec.h"
 #include "plugins/appcodeckq_kqf/intel_hex.h"
 #include "shared/pack/pack.h"
 #include "shared/plugin/plugin_interface.h"
@@ -125,6 +127,53 @@ INSTANTIATE_TEST_SUITE_P(
                     RawParts(kHeader, test::Cat({"#", Line1Of(kHeader).substr(1), "\r\n", kHexLf})),
                     "KQ200", shared::kCodecOk},
         TDecodeCase{"Missing", RawParts(kHeader, "\n"), "", shared::kCodecFormatError}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// A trailing single character of line 1 or of a HEX record line is never
+// examined, hexadecimal or not; the package reads as without it.
+struct TTrailerCase {
+  const char* Name;
+  std::string Line1Trailer;
+  std::string RecordTrailer;
+};
+
+class PackageTrailer : public ::testing::TestWithParam<TTrailerCase> {};
+
+TEST_P(PackageTrailer, IsIgnoredWhateverItIs) {
+  const TTrailerCase& c = GetParam();
+  const std::string hex =
+      test::Cat({Record(2, 0, {0, 0}), "\n", Record(0, 0x100, kData), c.RecordTrailer,
+                 "\n:00000001FF\n"});
+  test::TByteMap expected;
+  for (std::size_t i = 0; i < kData.size(); ++i) expected.emplace(0x100 + i, kData[i]);
+  const std::vector<std::pair<std::uint32_t, std::uint32_t>> cuts = {{0x100, 16}};
+
+  TSegmentList read;
+  ASSERT_EQ(IntelHex::ReadSegments(hex, 128, read), shared::kCodecOk);
+  EXPECT_EQ(test::CutsOf(read.Record()), cuts);
+  EXPECT_EQ(test::BytesOf(read.Record()), expected);
+
+  test::TTempFolder folder;
+  const std::string file = folder.File("fw.kqf");
+  {
+    const auto image = test::BuildPackage(
+        RawParts(kHeader, test::Cat({Line1Of(kHeader), c.Line1Trailer, "\r\n", hex})));
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(image.data()),
+              static_cast<std::streamsize>(image.size()));
+  }
+  TCodec codec(SettingsWith("KQ200"));
+  shared::TAppSegments decoded{0, nullptr};
+  ASSERT_EQ(codec.Decode(file, decoded), shared::kCodecOk);
+  EXPECT_EQ(test::CutsOf(decoded), cuts);
+  EXPECT_EQ(test::BytesOf(decoded), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Trailer, PackageTrailer,
+    ::testing::Values(TTrailerCase{"Line1Hex", "7", ""}, TTrailerCase{"Line1NotHex", "z", ""},
+                      TTrailerCase{"RecordHex", "", "F"}, TTrailerCase{"RecordNotHex", "", "z"},
+                      TTrailerCase{"BothNotHex", "#", "z"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 INSTANTIATE_TEST_SUITE_P(
