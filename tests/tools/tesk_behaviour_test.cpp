@@ -41,8 +41,10 @@ class TeskBehaviour : public ::testing::Test {
   }
 
   TSimVariable Var(const std::string& path) const {
-    const auto at = path.find('@');
-    return Firmware.Variable(at == std::string::npos ? path : "../src/" + path);
+    // std::find, not string::find: GCC 12 at -O3 misreads the memchr of the
+    // latter on a path built by a chain of + (-Wstringop-overread).
+    const bool inFile = std::find(path.begin(), path.end(), '@') != path.end();
+    return Firmware.Variable(inFile ? "../src/" + path : path);
   }
   std::int64_t Get(const std::string& path, std::uint32_t index = 0) {
     const TSimVariable v = Var(path);
