@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <utility>
 #include <string>
 #include <vector>
@@ -136,6 +137,8 @@ struct TTrailerCase {
   std::string Line1Trailer;
   std::string RecordTrailer;
 };
+
+void PrintTo(const TTrailerCase& c, std::ostream* os) { *os << c.Name; }
 
 class PackageTrailer : public ::testing::TestWithParam<TTrailerCase> {};
 
