@@ -6,8 +6,8 @@
 #include <fstream>
 #include <iterator>
 #include <ostream>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "plugins/appcodeckq_kqf/byte_transform.h"
