@@ -9,6 +9,7 @@
 #include "desktop/binding/qv_data_item.h"
 #include "desktop/pages/page_item.h"
 #include "desktop/pages/tim_sch.h"
+#include "desktop/shell/message_table.h"
 #include "desktop/shell/page_seam.h"
 #include "desktop/binding/value_forms.h"
 #include "desktop/shell/target_check.h"
@@ -29,32 +30,35 @@ std::string TLegacy::InputName(std::int32_t number) {
   return number == 4 ? "FB" : "";
 }
 
+// "M", "RO", "RP", "SSR" and "Relay" are message-table texts, read at each
+// call so that names follow the loaded language; the other letters are fixed.
 std::string TLegacy::PowerInputName(std::int32_t number) {
   if (number <= 4) return InputName(number);
-  return shared::PascalFormat("%s%d", "M", number - 4);
+  return shared::PascalFormat("%s%d", Message(TMsg::NamePrefixM), number - 4);
 }
 
 std::string TLegacy::BinaryInputName(std::int32_t number) {
   if (number <= 1) return "LT";
   if (number == 2) return "FB";
-  return shared::PascalFormat("%s%d", "M", number - 2);
+  return shared::PascalFormat("%s%d", Message(TMsg::NamePrefixM), number - 2);
 }
 
 std::string TLegacy::TemperatureName(std::int32_t number) {
-  return shared::PascalFormat("%s%d", number <= 0 ? "D/Q" : "M", number);
+  if (number <= 0) return shared::PascalFormat("%s%d", "D/Q", number);
+  return shared::PascalFormat("%s%d", Message(TMsg::NamePrefixM), number);
 }
 
 std::string TLegacy::MemoryName(std::int32_t number) {
-  if (number <= 0) return shared::PascalFormat("%s%d", "M", number);
-  if (number <= 6) return shared::PascalFormat("%s%d", "RO", number);
-  return shared::PascalFormat("%s%d", "RP", number - 6);
+  if (number <= 0) return shared::PascalFormat("%s%d", Message(TMsg::NamePrefixM), number);
+  if (number <= 6) return shared::PascalFormat("%s%d", Message(TMsg::NamePrefixRO), number);
+  return shared::PascalFormat("%s%d", Message(TMsg::NamePrefixRP), number - 6);
 }
 
 std::string TLegacy::OutputName(std::int32_t number) {
-  if (number <= 4) return shared::PascalFormat("%s %d", "SSR", number);
-  if (number <= 6) return shared::PascalFormat("%s %d", "Relay", number - 4);
-  if (number <= 12) return shared::PascalFormat("%s%d", "RO", number - 6);
-  return shared::PascalFormat("%s%d", "M", number - 12);
+  if (number <= 4) return shared::PascalFormat("%s %d", Message(TMsg::OSsr), number);
+  if (number <= 6) return shared::PascalFormat("%s %d", Message(TMsg::ORelay), number - 4);
+  if (number <= 12) return shared::PascalFormat("%s%d", Message(TMsg::NamePrefixRO), number - 6);
+  return shared::PascalFormat("%s%d", Message(TMsg::NamePrefixM), number - 12);
 }
 
 const char* TLegacy::OutputImage(std::int32_t number) {

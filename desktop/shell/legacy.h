@@ -48,6 +48,9 @@ class TPageSlots;
 
 class TLegacy {
  public:
+  // The names below use the message table's "M", "RO", "RP", "SSR" and
+  // "Relay" as they read at the call (so they follow the loaded language);
+  // the other letters are fixed.
   // Inputs 1 to 3 "IL1".."IL3", input 4 "FB", empty from 5 on.
   [[nodiscard]] static std::string InputName(std::int32_t number);
   // As InputName for 1 to 4, then "M" followed by number - 4.

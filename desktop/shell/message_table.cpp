@@ -115,14 +115,10 @@ void ResetMessages() {
 void BuildCombinedMessages() { BuildCombined(Texts()); }
 
 void InstallMessageTable() {
-  static const bool installed = [] {
-    SetMessageLookup([](std::string_view key) -> std::optional<std::string> {
-      if (const std::optional<std::size_t> slot = SlotOfKey(key)) return Texts()[*slot];
-      return std::nullopt;
-    });
-    return true;
-  }();
-  (void)installed;
+  SetMessageLookup([](std::string_view key) -> std::optional<std::string> {
+    if (const std::optional<std::size_t> slot = SlotOfKey(key)) return Texts()[*slot];
+    return std::nullopt;
+  });
 }
 
 }  // namespace surpio::desk

@@ -46,7 +46,8 @@ void ResetMessages();
 void BuildCombinedMessages();
 
 // Makes the binding's helpers (units, combo entries) read their texts from
-// this table. Call once at start; further calls change nothing.
+// this table. Called at start; a later call puts the table back after
+// another lookup was set.
 void InstallMessageTable();
 
 }  // namespace surpio::desk

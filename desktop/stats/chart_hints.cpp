@@ -11,6 +11,7 @@
 #include "desktop/binding/message_lookup.h"
 #include "desktop/stats/k_chart.h"
 #include "desktop/stats/realtime_chart.h"
+#include "desktop/stats/stat_view_rules.h"
 #include "desktop/widgets/chart_styles.h"
 #include "shared/text/pascal_format.h"
 
@@ -29,16 +30,16 @@ struct THit {
   double Value = 0;
 };
 
-// The statistic kind a bar set shows: its own tag, else its series' tag;
-// without either the set's own label names it.
-std::string BarLabel(const QAbstractBarSeries& series, const QBarSet& set) {
-  QVariant tag = set.property("Tag");
-  if (!tag.isValid()) tag = series.property("Tag");
-  if (!tag.isValid()) return set.label().toStdString();
-  const int kind = tag.toInt();
+// The name of the statistic kind a bar set shows, as the language names it
+// now (the set's own label keeps the name of its creation); empty for a set
+// of no kind.
+std::string BarLabel(const QBarSet& set) {
+  bool isKind = false;
+  const int kind = set.property(kBarSetKindProperty).toInt(&isKind);
   const auto& names = Helpers::StatKindNames();
-  return kind >= 0 && kind < static_cast<int>(names.size()) ? names[static_cast<std::size_t>(kind)]
-                                                            : std::string();
+  return isKind && kind >= 0 && kind < static_cast<int>(names.size())
+             ? names[static_cast<std::size_t>(kind)]
+             : std::string();
 }
 
 }  // namespace
@@ -88,7 +89,7 @@ void TChartHints::ShowChartHint(KChartView& chart, QPointF position) {
         if (i < 0) continue;
         // One object per bar: the set, so bars of two kinds at the same
         // index are told apart.
-        hit = {sets[set], i, BarLabel(*bars, *sets[set]), MessageText("kwh", "kWh"),
+        hit = {sets[set], i, BarLabel(*sets[set]), MessageText("kwh", "kWh"),
                sets[set]->at(i)};
       }
     } else if (auto* line = qobject_cast<TKFastLineSeries*>(series)) {

@@ -49,6 +49,7 @@ TFrmDayChart::TFrmDayChart(QWidget* parent) : QFrame(parent) {
   CHCons->setObjectName(QStringLiteral("CHCons"));
   CHProd = new TKChart(this);
   CHProd->setObjectName(QStringLiteral("CHProd"));
+  for (TKChart* chart : {CHCons, CHProd}) chart->SetColorPaletteIndex(kFormPaletteIndex);
   Place(CHCons, 0, 0, 136, 177);
   Place(CHProd, 136, 0, 50, 177);
   SetupCharts();

@@ -10,8 +10,11 @@
 #include <QChart>
 #include <QChartView>
 #include <QLineSeries>
+#include <QPen>
 #include <QPointF>
 #include <QRectF>
+#include <cstdint>
+#include <memory>
 #include <span>
 
 class QAbstractBarSeries;
@@ -22,6 +25,17 @@ class QXYSeries;
 
 namespace surpio::desk {
 
+// The zoom frame's look of a chart: one pen of its own.
+class TKZoom {
+ public:
+  [[nodiscard]] const QPen& Pen() const noexcept { return FPen; }
+  // Copies pen's properties into the own pen.
+  void SetPen(const QPen& pen) { FPen = pen; }
+
+ private:
+  QPen FPen;
+};
+
 class KChartView : public QChartView {
   Q_OBJECT
 
@@ -31,6 +45,13 @@ class KChartView : public QChartView {
   explicit KChartView(QWidget* parent = nullptr);
 
   [[nodiscard]] QChart* Chart() const noexcept { return FChart; }
+  // The chart's own zoom object; it lives as long as the chart.
+  [[nodiscard]] TKZoom& Zoom() const noexcept { return *FZoom; }
+  // Copies other's pen into the own Zoom; the own object stays.
+  void SetZoom(const TKZoom& other) { FZoom->SetPen(other.Pen()); }
+  // A palette number the forms store (13); nothing draws with it.
+  [[nodiscard]] std::int32_t ColorPaletteIndex() const noexcept { return FColorPaletteIndex; }
+  void SetColorPaletteIndex(std::int32_t index) noexcept { FColorPaletteIndex = index; }
   // A view position in the chart's coordinates.
   [[nodiscard]] QPointF ToChart(const QPoint& viewPosition) const;
 
@@ -46,9 +67,14 @@ class KChartView : public QChartView {
 
  private:
   QChart* FChart;
+  std::unique_ptr<TKZoom> FZoom = std::make_unique<TKZoom>();
+  std::int32_t FColorPaletteIndex = 0;
 };
 
 using TKChart = KChartView;
+
+// The ColorPaletteIndex every chart of the forms carries.
+inline constexpr std::int32_t kFormPaletteIndex = 13;
 
 // The statistics page's line and bar series, told apart by class; they
 // behave exactly like their parents.

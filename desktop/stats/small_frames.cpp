@@ -103,6 +103,7 @@ TFrmOutDayStat::TFrmOutDayStat(QWidget* parent) : QFrame(parent) {
 }
 
 void TFrmOutDayStat::OutputNameChanged(const std::string& name) {
+  FName = name;
   const std::string shortName = TLegacy::OutputName(FIndex + 1);
   LBOutputName->setText(
       Text(name.empty() ? shortName + ":" : shared::PascalFormat("%s (%s):", shortName, name)));

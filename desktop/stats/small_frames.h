@@ -51,7 +51,9 @@ class TFrmOutDayStat : public QFrame {
 
   void SetIndex(std::int32_t index) { FIndex = index; }
   [[nodiscard]] std::int32_t Index() const noexcept { return FIndex; }
-  void LoadLanguage() {}
+  // The label again with the short name of the loaded language and the
+  // last name told (the frame is captioned before the language loads).
+  void LoadLanguage() { OutputNameChanged(FName); }
   // Listener of the output page's name event: "SSR 1 (Boiler):", or the
   // short name and a colon for an empty name.
   void OutputNameChanged(const std::string& name);
@@ -62,6 +64,7 @@ class TFrmOutDayStat : public QFrame {
 
  private:
   std::int32_t FIndex = 0;
+  std::string FName;  // the output page's name, as last told
 };
 
 class TFrmInDayStat : public QFrame {

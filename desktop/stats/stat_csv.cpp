@@ -226,6 +226,16 @@ std::vector<std::string_view> SplitCells(std::string_view line) {
   return cells;
 }
 
+std::optional<int> HeaderCellCount(std::string_view line) {
+  const auto cells = SplitCells(line);
+  if (cells.empty() || ParseDate(cells[0])) return std::nullopt;
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  // Each cell ends with ";"; text after the last one is a cell too.
+  const auto ends = std::count(line.begin(), line.end(), ';');
+  const bool unended = !TrimBlanks(line.substr(line.rfind(';') + 1)).empty();
+  return static_cast<int>(ends) + (unended ? 1 : 0);
+}
+
 std::optional<std::int64_t> ParseDate(std::string_view cell) {
   std::string_view text = TrimBlanks(cell);
   const auto day = TakeNumber(text, 2);

@@ -32,6 +32,9 @@ inline constexpr int kChartRows = 144;
 // Cells of a month file's stored-day row and of its other rows.
 inline constexpr int kStoredDayCells = 1 + kGroups * kKinds + kOutputs + 1;  // 34
 inline constexpr int kMonthDayCells = 1 + kGroups * kKinds;                  // 21
+// Cells of a month file's header and of a year file's header and rows.
+inline constexpr int kMonthHeaderCells = kStoredDayCells;  // 34
+inline constexpr int kYearCells = 1 + kKinds;              // 6
 
 // One day's or month's four energies as the items show them (Text) and as
 // they hold them (raw hundredths; only production and surplus are needed,
@@ -99,6 +102,11 @@ struct TChartFile {
 // The cells of a line cut at every ";", empty ones dropped (a trailing "\r"
 // is part of no cell).
 [[nodiscard]] std::vector<std::string_view> SplitCells(std::string_view line);
+// The cells of a header line as the export writes it, empty ones counted
+// (a translation may leave the date caption empty); nullopt for a line
+// whose first cell is a date (no header) or an empty line. An import
+// refuses a file whose header has the other kind's count.
+[[nodiscard]] std::optional<int> HeaderCellCount(std::string_view line);
 // "d.M.yyyy" (one or two digits for day and month, blanks around allowed):
 // the day number of a real date; nullopt otherwise.
 [[nodiscard]] std::optional<std::int64_t> ParseDate(std::string_view cell);

@@ -116,9 +116,11 @@ void StoreMonthRow(TFrmStat& page, const StatCsv::TMonthRow& row) {
 }
 
 // The month or year import; store takes one line and says whether it was
-// accepted.
+// accepted. A file whose header has otherHeaderCells cells is the other
+// kind's and is refused whole: its rows would pass for this kind's and put
+// a month's total into a day or zeroes into months.
 template <typename TStore>
-void Import(TFrmStat& page, TMsg name, TStore store) {
+void Import(TFrmStat& page, TMsg name, int otherHeaderCells, TStore store) {
   if (!ItemsReady(page)) return;
   if (ShowMessageBox(&page, Message(TMsg::QueryStatImport), TMsgButtons::YesNo,
                      TMsgIcon::Question) != 1) {
@@ -128,6 +130,10 @@ void Import(TFrmStat& page, TMsg name, TStore store) {
   const auto lines = StatCsv::LoadLines(page.ODImport->FileName);
   if (!lines) {
     ShowStop(page, Message(TMsg::ErrStatImport));
+    return;
+  }
+  if (!lines->empty() && StatCsv::HeaderCellCount(lines->front()) == otherHeaderCells) {
+    ShowStop(page, Message(TMsg::ErrFileEmptyInvalid));
     return;
   }
   const std::int64_t today = Today(page);
@@ -222,7 +228,7 @@ void TFrmStat::BUExportChartClick() {
 }
 
 void TFrmStat::BUImportMonthClick() {
-  Import(*this, TMsg::StatFileMonth,
+  Import(*this, TMsg::StatFileMonth, StatCsv::kYearCells,
          [this](const std::string& line, std::int64_t today, bool started) {
            const auto row = StatCsv::ParseMonthLine(line, today);
            if (!row) return false;
@@ -234,7 +240,7 @@ void TFrmStat::BUImportMonthClick() {
 }
 
 void TFrmStat::BUImportYearClick() {
-  Import(*this, TMsg::StatFileYear,
+  Import(*this, TMsg::StatFileYear, StatCsv::kMonthHeaderCells,
          [this](const std::string& line, std::int64_t today, bool started) {
            const auto row = StatCsv::ParseYearLine(line, today);
            if (!row) return false;

@@ -292,6 +292,7 @@ void TFrmStat::BuildHistoryTabs() {
 KChartView* TFrmStat::NewChart(QWidget* parent, const char* name) {
   auto* chart = new KChartView(parent);
   chart->setObjectName(QString::fromLatin1(name));
+  chart->SetColorPaletteIndex(kFormPaletteIndex);
   return chart;
 }
 

@@ -26,6 +26,7 @@
 #include "desktop/shell/file_dialog_shell.h"
 #include "desktop/shell/legacy.h"
 #include "desktop/shell/main_actions.h"
+#include "desktop/shell/message_table.h"
 #include "shared/qv_api/qv_codes.h"
 #include "tests/desktop/shell/shell_fixture.h"
 
@@ -408,6 +409,39 @@ TEST(Legacy, NamesAndOutputDefaults) {
     EXPECT_EQ(TLegacy::DefaultOutputType(c.N), c.Default);
     EXPECT_EQ(TLegacy::DefaultOutputFunction(c.N), c.Default);
   }
+}
+
+// The prefixes from the message table follow it; "IL", "FB", "LT" and "D/Q"
+// stay.
+TEST(Legacy, NamesTakeTheMessageTablesTexts) {
+  SetMessage(TMsg::OSsr, "Pol");
+  SetMessage(TMsg::ORelay, "Rele");
+  SetMessage(TMsg::NamePrefixM, "Pm");
+  SetMessage(TMsg::NamePrefixRO, "Ro");
+  SetMessage(TMsg::NamePrefixRP, "Rp");
+  struct TCase {
+    std::int32_t N;
+    const char* Power;
+    const char* Binary;
+    const char* Temperature;
+    const char* Memory;
+    const char* Output;
+  };
+  for (const TCase& c : {TCase{0, "IL0", "LT", "D/Q0", "Pm0", "Pol 0"},
+                         TCase{2, "IL2", "FB", "Pm2", "Ro2", "Pol 2"},
+                         TCase{4, "FB", "Pm2", "Pm4", "Ro4", "Pol 4"},
+                         TCase{5, "Pm1", "Pm3", "Pm5", "Ro5", "Rele 1"},
+                         TCase{7, "Pm3", "Pm5", "Pm7", "Rp1", "Ro1"},
+                         TCase{13, "Pm9", "Pm11", "Pm13", "Rp7", "Pm1"}}) {
+    SCOPED_TRACE(c.N);
+    EXPECT_EQ(TLegacy::PowerInputName(c.N), c.Power);
+    EXPECT_EQ(TLegacy::BinaryInputName(c.N), c.Binary);
+    EXPECT_EQ(TLegacy::TemperatureName(c.N), c.Temperature);
+    EXPECT_EQ(TLegacy::MemoryName(c.N), c.Memory);
+    EXPECT_EQ(TLegacy::OutputName(c.N), c.Output);
+  }
+  ResetMessages();
+  EXPECT_EQ(TLegacy::OutputName(5), "Relay 1");
 }
 
 TEST_F(ConfigFile, ActionsUseTheConfigurationDialogs) {

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QBarSet>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -19,6 +22,7 @@
 
 #include "desktop/binding/program_texts.h"
 #include "desktop/binding/xml_loc.h"
+#include "desktop/pages/output_frame.h"
 #include "desktop/shell/app_settings.h"
 #include "desktop/shell/com_config_form.h"
 #include "desktop/shell/k_log.h"
@@ -27,6 +31,13 @@
 #include "desktop/shell/message_table.h"
 #include "desktop/shell/page_seam.h"
 #include "desktop/shell/platform_texts.h"
+#include "desktop/stats/chart_hints.h"
+#include "desktop/stats/k_chart.h"
+#include "desktop/stats/realtime_chart_page.h"
+#include "desktop/stats/small_frames.h"
+#include "desktop/stats/stat_frame.h"
+#include "desktop/stats/stat_view_rules.h"
+#include "desktop/stats/stat_window.h"
 #include "tests/desktop/shell/shell_fixture.h"
 
 namespace surpio::desk::test {
@@ -312,6 +323,68 @@ TEST(LanguageLoader, PagesReadTheirKeysFromTheRoot) {
   EXPECT_EQ(Message(TMsg::OseLangDe), "Deutsch");
   EXPECT_EQ(fills, 1);
   ResetMessages();
+}
+
+// The output names come from the language's "o_ssr" and "o_relay" on every
+// page that names outputs, also on the statistics page made before the
+// language loads; a week bar's hint names its kind in the language.
+TEST_F(LanguageTest, CustomNamesReachOutputTitlesAndBarHints) {
+  WriteFile("custom.xml",
+            "<surpiodesk_common_language_set><o_ssr>Polovodi\u010d</o_ssr>"
+            "<o_relay>Rel\u00e9</o_relay><stat_prod>Vyrobeno</stat_prod>"
+            "</surpiodesk_common_language_set>");
+  StoreLanguage("custom");
+  MakeForm();
+  Form->AEMainIdle();
+  ASSERT_TRUE(Form->Running());
+  TFrmStat* stat = Form->StatWindow()->Page();
+  ASSERT_NE(stat, nullptr);
+
+  // Output 1 and output 5 (the first relay) on each page kind.
+  const auto title = [](TPageSeam* page) {
+    const auto* label = dynamic_cast<QWidget*>(page)->findChild<QLabel*>(
+        QStringLiteral("LBOutputName"));
+    return label != nullptr ? label->text().toStdString() : std::string("(none)");
+  };
+  const TPageSlots& pages = Form->Pages();
+  for (const int slot : {0, 4}) {
+    const std::string name = slot == 0 ? "Polovodi\u010d 1" : "Rel\u00e9 1";
+    SCOPED_TRACE(name);
+    EXPECT_EQ(title(pages.Outputs[slot]), name);
+    EXPECT_EQ(title(pages.OutputStatus[slot]), name);
+    EXPECT_EQ(title(pages.ScheduleGroups[slot]), name);
+    EXPECT_EQ(stat->GetOutDayStat(slot)->LBOutputName->text().toStdString(), name + ":");
+  }
+  auto* output = dynamic_cast<TFrmOutput*>(pages.Outputs[0]);
+  ASSERT_NE(output, nullptr);
+  EXPECT_EQ(output->CoBDuplicateTo->findText(QString::fromUtf8("Rel\u00e9 2")), 6);
+  stat->ReloadChart();
+  EXPECT_EQ(stat->CoBChartSeries[0]->itemText(6).toStdString(), "Polovodi\u010d 1");
+  EXPECT_EQ(stat->CoBChartSeries[0]->itemText(10).toStdString(), "Rel\u00e9 1");
+
+  // The hint over the production bar of stored day 2 on the shown week tab.
+  auto* tabs = Form->findChild<QTabWidget*>(QStringLiteral("PCConfig"));
+  ASSERT_NE(tabs, nullptr);
+  tabs->setCurrentWidget(Form->findChild<QWidget*>(QStringLiteral("TSStat")));
+  stat->PCStat->setCurrentWidget(stat->TSWeek);
+  Form->show();
+  QCoreApplication::processEvents();
+  auto* bars = qobject_cast<TKBarSeries*>(stat->CHWeek->Chart()->series().value(0));
+  ASSERT_NE(bars, nullptr);
+  QBarSet* produced = bars->barSets().value(0);
+  ASSERT_NE(produced, nullptr);
+  ASSERT_EQ(produced->property(kBarSetKindProperty).toInt(), kKindProduced);
+  kchart::SetYValue(*produced, 2, 12.5);
+  QCoreApplication::processEvents();
+  TChartHints* hints = RealtimeChartOf(*stat).Hints;
+  ASSERT_NE(hints, nullptr);
+  hints->ChartMouseEnter();
+  hints->ChartMouseMove(*stat->CHWeek, kchart::BarRect(*bars, 0, 2).center());
+  ASSERT_NE(hints->Hint(), nullptr);
+  EXPECT_TRUE(hints->Hint()->isVisible());
+  EXPECT_EQ(hints->Hint()->text().toStdString(), "Vyrobeno 12.50 kWh");
+  EXPECT_EQ(hints->HintIndex(), 2);
+  hints->ChartMouseLeave();
 }
 
 // A picture of the window in the custom language, for a person to look at;

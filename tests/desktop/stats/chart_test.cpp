@@ -8,6 +8,7 @@
 #include <QBarSet>
 #include <QImage>
 #include <QPieSeries>
+#include <QPen>
 #include <QPieSlice>
 #include <QStackedBarSeries>
 #include <QValueAxis>
@@ -22,6 +23,27 @@ namespace surpio::desk::test {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+TEST(ChartZoom, SettingZoomCopiesThePenIntoTheChartsOwnZoom) {
+  KChartView chart;
+  TKZoom* own = &chart.Zoom();
+  QPen pen(QColor(200, 10, 30), 3, Qt::DashLine, Qt::FlatCap, Qt::BevelJoin);
+  {
+    TKZoom other;
+    other.SetPen(pen);
+    chart.SetZoom(other);
+  }  // the other zoom is gone; the chart keeps what it copied
+  EXPECT_EQ(&chart.Zoom(), own);
+  EXPECT_EQ(chart.Zoom().Pen(), pen);
+  // Zoom's pen is its own: a later change of the given pen does not reach it.
+  TKZoom zoom;
+  zoom.SetPen(pen);
+  pen.setWidth(7);
+  EXPECT_EQ(zoom.Pen().width(), 3);
+  chart.SetZoom(chart.Zoom());
+  EXPECT_EQ(&chart.Zoom(), own);
+  EXPECT_EQ(chart.Zoom().Pen().style(), Qt::DashLine);
+}
 
 TEST(ChartPointHitTest, FindsTheLastNearPointUnlessOneIsHitExactly) {
   struct TCase {

@@ -21,6 +21,7 @@
 #include "desktop/stats/realtime_chart_rules.h"
 #include "desktop/stats/stat_frame.h"
 #include "desktop/stats/stat_host.h"
+#include "desktop/stats/stat_view_rules.h"
 #include "desktop/widgets/chart_styles.h"
 #include "tests/desktop/pages/fake_page_items.h"
 #include "tests/desktop/stats/fake_stat_host.h"
@@ -478,7 +479,7 @@ TEST_F(RealtimeChart, HintsShowTheValueUnderTheMouse) {
   week.setGeometry(0, 0, 600, 400);
   auto* bars = new TKBarSeries(week.Chart());
   auto* set = new QBarSet(QStringLiteral("ignored"));
-  set->setProperty("Tag", 0);
+  set->setProperty(kBarSetKindProperty, 0);
   *set << 1.5 << 2.25;
   bars->append(set);
   week.Chart()->addSeries(bars);

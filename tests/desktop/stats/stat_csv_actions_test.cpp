@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "desktop/shell/file_dialog_shell.h"
 #include "desktop/shell/message_table.h"
@@ -210,6 +211,63 @@ TEST_F(StatCsvActions, ImportOutcomes) {
               c.Imported ? 400 : 0);
     for (TFakePageItem* item : Histories())
       ASSERT_EQ(item->Usage, c.Imported ? 1 : 0) << item->Title;
+    Page->EndStatWrite();
+  }
+}
+
+// A file of the other kind is refused whole; the header's cell count tells
+// it. Files of the own kind, short lines and files without a header stay
+// as they were.
+TEST_F(StatCsvActions, ImportRefusesTheOtherKindsFile) {
+  Fill();
+  Chosen = QStringLiteral("month.csv");
+  Page->BUExportMonthClick();
+  Chosen = QStringLiteral("year.csv");
+  Page->BUExportYearClick();
+  const std::string monthFile = File("month.csv");
+  const std::string yearFile = File("year.csv");
+  const std::string monthHeader = monthFile.substr(0, monthFile.find('\n') + 1);
+  const std::string shortLine = "4.3.2024;1;2;0;3;4;\n";  // the day before today
+  struct TCase {
+    const char* Name;
+    bool Month;  // month import, else year import
+    std::string Content;
+    bool Imported;
+  };
+  const TCase cases[] = {
+      {"year file into the month", true, yearFile, false},
+      {"month file into the year", false, monthFile, false},
+      {"month header and a short line", true, monthHeader + shortLine, true},
+      {"no header, a six-cell first line", true, shortLine, true},
+      {"year file into the year", false, yearFile, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Fill();
+    std::vector<std::int64_t> before;
+    for (TFakePageItem* item : Histories()) {
+      item->Usage = 0;
+      before.push_back(item->GetValueAsInt());
+    }
+    Boxes.Calls.clear();
+    Put(Folder.filePath(QStringLiteral("in.csv")), QByteArray::fromStdString(c.Content));
+    Chosen = QStringLiteral("in.csv");
+    Boxes.Answers = {1};
+    c.Month ? Page->BUImportMonthClick() : Page->BUImportYearClick();
+    ASSERT_EQ(Boxes.Calls.size(), 2U);
+    EXPECT_EQ(Boxes.Calls[1].Text,
+              Message(c.Imported ? TMsg::InfStatImport : TMsg::ErrFileEmptyInvalid));
+    EXPECT_EQ(Page->StatWritePending(), c.Imported);
+    if (c.Imported && c.Content.ends_with(shortLine)) {
+      EXPECT_EQ(Fake(Page->FMonthItems[0][seProd]).GetValueAsInt(), 100);
+    }
+    if (!c.Imported) {
+      const std::vector<TFakePageItem*> items = Histories();
+      for (std::size_t i = 0; i < items.size(); ++i) {
+        ASSERT_EQ(items[i]->GetValueAsInt(), before[i]) << items[i]->Title;
+        ASSERT_EQ(items[i]->Usage, 0) << items[i]->Title;
+      }
+    }
     Page->EndStatWrite();
   }
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -279,6 +280,30 @@ TEST(StatCsvRoundTrip, YearRowsReturnToTheirIndexOnEveryDayOfTwoYears) {
     }
     ASSERT_FALSE(ParseYearLine(lines[0], today));
     ASSERT_FALSE(ParseYearLine(lines[13], today));
+  }
+}
+
+// The export's headers give the counts an import of the other kind refuses,
+// also with an empty date caption; a line opening with a date is no header.
+TEST(StatCsvImport, HeaderCellCounts) {
+  TDevice device;
+  TMonthFile month = device.MonthFile();
+  TYearFile year = device.YearFile();
+  const auto first = [](const std::string& file) { return file.substr(0, file.find('\n')); };
+  EXPECT_EQ(HeaderCellCount(first(BuildMonthFile(month, kToday, "."))), kMonthHeaderCells);
+  EXPECT_EQ(HeaderCellCount(first(BuildYearFile(year, kToday, "."))), kYearCells);
+  month.Header.DateCaption.clear();
+  year.Header.DateCaption.clear();
+  EXPECT_EQ(HeaderCellCount(first(BuildMonthFile(month, kToday, "."))), kMonthHeaderCells);
+  EXPECT_EQ(HeaderCellCount(first(BuildYearFile(year, kToday, "."))), kYearCells);
+  struct TCase {
+    const char* Line;
+    std::optional<int> Cells;
+  };
+  for (const TCase& c : {TCase{"date;x;", 2}, TCase{"date;x;y", 3}, TCase{"date;x; \r", 2},
+                         TCase{"1.2.2024;1;2;0;3;4;", std::nullopt}, TCase{"", std::nullopt},
+                         TCase{";;", std::nullopt}}) {
+    EXPECT_EQ(HeaderCellCount(c.Line), c.Cells) << c.Line;
   }
 }
 

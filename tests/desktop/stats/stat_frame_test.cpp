@@ -301,6 +301,14 @@ TEST_F(StatFrame, ResetAndImportNeedEveryPermission) {
   EXPECT_TRUE(Page->BUExportMonth->isEnabled());
 }
 
+TEST_F(StatFrame, EveryChartCarriesTheFormsPaletteIndex) {
+  const QList<KChartView*> charts = Page->findChildren<KChartView*>();
+  // Seven page charts and two in each of the four day charts.
+  ASSERT_EQ(charts.size(), 15);
+  for (const KChartView* chart : charts)
+    EXPECT_EQ(chart->ColorPaletteIndex(), 13) << chart->objectName().toStdString();
+}
+
 TEST_F(StatFrame, LanguageCaptionsTabsAndDerivedTexts) {
   TXmlLoc document;
   document.SetText(
