@@ -56,6 +56,7 @@
 #include "desktop/shell/device_commands.h"
 #include "desktop/shell/error_log_model.h"
 #include "desktop/shell/errors_panel.h"
+#include "desktop/shell/exit_question.h"
 #include "desktop/shell/field_exit_rules.h"
 #include "desktop/shell/file_dialog_shell.h"
 #include "desktop/shell/firmware_update.h"
@@ -459,7 +460,7 @@ void TMainForm::LoadSettings() {
   const std::string& path = Helpers::SettingsFileName();
   if (path.empty()) return;
   try {
-    TSettingsFile::Load(path, FSettings, PCConfig->count(), FDrivers.get(),
+    TSettingsFile::Load(path, FSettings, Helpers::ConfigDir(), PCConfig->count(), FDrivers.get(),
                         TSerialDriver{FDriverIndex});
   } catch (const shared::FormatError& e) {
     FSettings = TAppSettings{};
@@ -509,6 +510,8 @@ void TMainForm::LoadLanguage() {
 void TMainForm::AEMainIdle() {
   if (FInIdle || FDestroying) return;
   FInIdle = true;
+  const bool firstRun = FFirstIdle;
+  std::string failure;
   try {
     if (FFirstIdle) {
       FirstIdle();
@@ -517,9 +520,19 @@ void TMainForm::AEMainIdle() {
     }
     if (FStarted) UpdateActions();
   } catch (const std::exception& e) {
-    Log(TKLog::kError, e.what());
+    failure = e.what();
+    Log(TKLog::kError, failure);
   }
   FInIdle = false;
+  // A start-up that failed half way must not leave only the splash: the
+  // window shows what there is, and why start-up stopped.
+  if (firstRun && !failure.empty()) {
+    SizeToContent();
+    show();
+    FSplash.Finish();
+    raise();
+    ShowMessageBox(this, failure, TMsgButtons::Ok, TMsgIcon::Stop);
+  }
 }
 
 void TMainForm::FirstIdle() {
@@ -1070,10 +1083,13 @@ void TMainForm::ForgetOwner(const TCommandOwner& owner) {
 
 void TMainForm::closeEvent(QCloseEvent* event) {
   if (FRunning) {
-    const int answer = ShowMessageBox(
-        this, shared::PascalFormat(Message(TMsg::QueryExit), Helpers::ProgramTitle()),
-        TMsgButtons::YesNo, TMsgIcon::Question);
-    if (answer != 1) {
+    // When the runtime cannot tell, the warning is the safer question.
+    bool downloading = true;
+    try {
+      downloading = FProject && FProject->GetIsDownloadInProgress() == 1;
+    } catch (const std::exception&) {
+    }
+    if (ShowMessageBox(this, ExitQuestion(downloading)) != 1) {
       event->ignore();
       return;
     }
