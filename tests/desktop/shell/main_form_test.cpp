@@ -439,13 +439,21 @@ TEST_F(MainForm, LogsRuntimeMessagesByLevelAndNeverThePassword) {
   EXPECT_FALSE(memo->toPlainText().contains(QStringLiteral("tqm47")));
   EXPECT_TRUE(memo->toPlainText().contains(QStringLiteral("kqs01/***")));
 
+  // A repeat is counted on the line; the saved log keeps the count.
+  form->EventError(shared::qv::kMessageWarning, "No response...");
+  form->EventError(shared::qv::kMessageWarning, "No response...");
+  form->EventError(shared::qv::kMessageWarning, "No response...");
+  const QString top = memo->document()->firstBlock().text();
+  EXPECT_TRUE(top.endsWith(QStringLiteral("[Warning] No response... (3 times)"))) << top.toStdString();
   QTemporaryDir dir;
   const std::string saved = dir.filePath("log.txt").toStdString();
   form->SaveLogTo(saved);
   std::ifstream in(saved);
-  std::string first;
+  std::string first, second;
   std::getline(in, first);
-  EXPECT_EQ(QString::fromStdString(first), memo->document()->firstBlock().text());
+  std::getline(in, second);
+  EXPECT_EQ(QString::fromStdString(first), top);
+  EXPECT_TRUE(QString::fromStdString(second).endsWith(QStringLiteral("kqs01/*** refused")));
 }
 
 TEST_F(MainForm, ARefusedLogInShowsTheLogPageEachRound) {
@@ -470,6 +478,9 @@ TEST_F(MainForm, ARefusedLogInShowsTheLogPageEachRound) {
   ASSERT_TRUE(Folder.Stub().RaiseError(shared::qv::kMessageError,
                                        "Kernel error: Could not login to target..."));
   EXPECT_EQ(pages->currentIndex(), logPage);
+  // That round's line is counted into the last one's.
+  EXPECT_TRUE(memo->document()->firstBlock().text().endsWith(
+      QStringLiteral("[Error] Kernel error: Could not login to target... (2 times)")));
 }
 
 TEST_F(MainForm, ConnectionStatusAndConnectAction) {
