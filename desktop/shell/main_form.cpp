@@ -250,8 +250,9 @@ void TMainForm::BuildForm() {
   });
   connect(FCommands->BUClose, &QPushButton::clicked, this, &QWidget::close);
   connect(FLogPage->BULogClear, &QPushButton::clicked, FLogPage->MELog, &QPlainTextEdit::clear);
-  connect(FLogPage->BULogSave, &QPushButton::clicked, this, &TMainForm::BULogSaveClick);
-  connect(FLogPage->BUErrorLogSave, &QPushButton::clicked, this, &TMainForm::BUErrorLogSaveClick);
+  connect(FLogPage->BULogSave, &QPushButton::clicked, this, [this] { FLogPage->SaveLog(*SDMain); });
+  connect(FLogPage->BUErrorLogSave, &QPushButton::clicked, this,
+          [this] { FLogPage->SaveErrorList(*SDMain, [this] { return ErrorListText(); }); });
   connect(FInputPage->CoBInputCheck, &QComboBox::currentIndexChanged, this,
           [this] { FInputCheckRedraw = true; });
   // The device keeps these texts in ASCII.
@@ -761,20 +762,7 @@ void TMainForm::ACSetDefaultsExecute() {
   }
 }
 
-void TMainForm::BULogSaveClick() {
-  SDMain->Filter = Q(Message(TMsg::FltText));
-  SDMain->DefaultExt = QStringLiteral("txt");
-  if (!SDMain->Execute(this)) return;
-  const std::string path = SDMain->FileName.toStdString();
-  try {
-    SaveLogTo(path);
-  } catch (const std::exception& e) {
-    ShowMessageBox(this, shared::PascalFormat(Message(TMsg::LogNotSaved), path, e.what()),
-                   TMsgButtons::Ok, TMsgIcon::Stop);
-  }
-}
-
-void TMainForm::SaveLogTo(const std::string& path) const { SaveMemoText(*FLogPage->MELog, path); }
+void TMainForm::SaveLogTo(const std::string& path) const { FLogPage->SaveLogTo(path); }
 
 std::string TMainForm::ErrorListText() const {
   return ErrorListCsv([this](int entry) { return ErrorDateText(entry); },
@@ -782,17 +770,6 @@ std::string TMainForm::ErrorListText() const {
                         TQVDataItem* code = FItems.ErrorLogCodes[static_cast<std::size_t>(entry)];
                         return ErrorCodeText(code != nullptr ? code->GetValueAsInt() : 0);
                       });
-}
-
-void TMainForm::BUErrorLogSaveClick() {
-  SDMain->Filter = Q(Message(TMsg::FltCsv));
-  SDMain->DefaultExt = QStringLiteral("csv");
-  if (!SDMain->Execute(this)) return;
-  try {
-    WriteTextFile(SDMain->FileName.toStdString(), ErrorListText());
-  } catch (const std::exception&) {
-    ShowMessageBox(this, Message(TMsg::ErrErrorListExport), TMsgButtons::Ok, TMsgIcon::Stop);
-  }
 }
 
 // ---- Event handlers -------------------------------------------------------------------

@@ -248,8 +248,6 @@ class TMainForm : public QMainWindow, public TPageHost {
   void ACConnectExecute();
   void ACDisconnectExecute();
   void ACSetDefaultsExecute();
-  void BULogSaveClick();
-  void BUErrorLogSaveClick();
   void RedrawInputCheck();
   // Runs body; an exception is logged at level 1 naming the handler.
   template <class Fn>

@@ -139,6 +139,7 @@ TEST_F(StaleValues, TheStatusFramesGreyAndComeBackWithTheOthers) {
   // The device goes; then the remote outputs are shown.
   Status(shared::qv::kStatusLost);
   Form->ShowRemoteOutputs();
+  Status(shared::qv::kStatusLost);
   for (const TControl& c : controls) {
     SCOPED_TRACE(std::string(c.Frame) + "." + c.Name);
     QWidget* shown = control(c);
@@ -150,7 +151,10 @@ TEST_F(StaleValues, TheStatusFramesGreyAndComeBackWithTheOthers) {
     }
   }
 
+  // The connection alone is not enough; the first update is.
   Status(shared::qv::kStatusConnected);
+  EXPECT_TRUE(greyed(controls[1], control(controls[1])));
+  EXPECT_TRUE(greyed(controls[3], control(controls[3])));
   Arrive("PowerL1", 6, "0.06");
   for (const TControl& c : controls) {
     SCOPED_TRACE(std::string(c.Frame) + "." + c.Name);
