@@ -169,6 +169,10 @@ void TFrmOutStat::ShowEnergy() {
                    Text(Helpers::FormatEnergy(true, static_cast<double>(energy), 1.0)));
 }
 
+std::vector<QWidget*> TFrmOutStat::DeviceValues() const {
+  return {EDActPower, EDActEnergy, IMNormal, IMDX, IMEnforced, IMRestricted, IMExt};
+}
+
 void TFrmOutStat::OutputNameChanged(const std::string& label) {
   const std::string name = TLegacy::OutputName(FIndex + 1);
   LBOutputName->setText(Text(label.empty() ? name : shared::PascalFormat("%s (%s)", name, label)));

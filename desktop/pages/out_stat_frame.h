@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "desktop/pages/page_frame.h"
 #include "desktop/shell/toolkit_colors.h"
@@ -32,6 +33,8 @@ class TFrmOutStat final : public TPageFrame {
   void OutputNameChanged(const std::string& label);
 
   [[nodiscard]] std::int32_t Index() const noexcept { return FIndex; }
+  // Where the device's values show: the power, the energy and the lights.
+  [[nodiscard]] std::vector<QWidget*> DeviceValues() const;
 
   QLabel* LBOutputName;
   QLabel* LBActPower;

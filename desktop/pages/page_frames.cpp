@@ -184,6 +184,17 @@ void TPageFrames::LinkOutputs() {
   }
 }
 
+std::vector<QWidget*> TPageFrames::StatusValues() const {
+  std::vector<QWidget*> values;
+  const auto take = [&values](const auto& frame) {
+    if (frame.isNull()) return;
+    for (QWidget* control : frame->DeviceValues()) values.push_back(control);
+  };
+  for (const QPointer<TFrmOutStat>& frame : FStatus) take(frame);
+  for (const QPointer<TFrmInStat>& frame : FInputStats) take(frame);
+  return values;
+}
+
 void TPageFrames::FreeRemoteFrames() {
   for (int slot = kLocalOutputs; slot < kOutputs; ++slot) {
     const auto free = [this](auto& pointer) {

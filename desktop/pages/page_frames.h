@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "desktop/pages/input_frame.h"
 #include "desktop/pages/out_stat_frame.h"
@@ -91,6 +92,9 @@ class TPageFrames {
   [[nodiscard]] TFrmOutStat* OutStat(int slot) const { return FStatus.at(slot); }
   [[nodiscard]] TPageFrame* Output(int slot) const { return FOutputs.at(slot); }
   [[nodiscard]] TPageFrame* Schedule(int slot) const { return FSchedules.at(slot); }
+  // The device values of the status frames there are now (outputs and
+  // input).
+  [[nodiscard]] std::vector<QWidget*> StatusValues() const;
 
  private:
   [[nodiscard]] bool Wanted(int slot, bool remote) const { return slot < kLocalOutputs || remote; }

@@ -37,6 +37,14 @@ void ReadText(const TXmlNode& root, std::string_view key, std::string& value) {
   if (const TXmlNode* node = root.Children().NodeByName(key)) value = node->GetValue();
 }
 
+// A dialog folder that the file leaves out or leaves empty is the
+// configuration folder, not wherever the program was started.
+std::string FolderKey(const TXmlNode& root, std::string_view key, const std::string& configDir) {
+  const TXmlNode* node = root.Children().NodeByName(key);
+  if (node == nullptr || node->GetValue().empty()) return configDir;
+  return node->GetValue();
+}
+
 void LoadDriverConfigurations(const TXmlNode& drivers, TQVPluginList& list,
                               const TSerialDriver& serial) {
   for (const TXmlNode& driver : drivers.Children()) {
@@ -79,7 +87,8 @@ void WriteDriverConfigurations(TXmlNode& drivers, TQVPluginList& list) {
 
 }  // namespace
 
-bool TSettingsFile::Load(const std::string& path, TAppSettings& settings, std::int32_t pageCount,
+bool TSettingsFile::Load(const std::string& path, TAppSettings& settings,
+                         const std::string& configDir, std::int32_t pageCount,
                          TQVPluginList* drivers, const TSerialDriver& serial) {
   if (!QFile::exists(QString::fromStdString(path))) return false;
   TXml document(TXmlVariant::Desktop);
@@ -95,8 +104,8 @@ bool TSettingsFile::Load(const std::string& path, TAppSettings& settings, std::i
   const TXmlNode* root = document.Nodes().NodeByName(kRoot);
   if (root == nullptr) return false;
 
-  ReadText(*root, "open_folder", settings.OpenFolder);
-  ReadText(*root, "save_folder", settings.SaveFolder);
+  settings.OpenFolder = FolderKey(*root, "open_folder", configDir);
+  settings.SaveFolder = FolderKey(*root, "save_folder", configDir);
   ReadText(*root, "language", settings.Language);
   if (const auto value = IntegerKey(*root, "log_com_info")) settings.LogComInfo = *value != 0;
   if (const auto value = IntegerKey(*root, "default_tab")) {

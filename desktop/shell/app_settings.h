@@ -17,7 +17,7 @@ class TQVPluginList;
 
 struct TAppSettings {
   // The folders of the open and save dialogs, each ending in "/"; empty
-  // until a file was chosen or the file named one.
+  // until a file was chosen or the settings file was read.
   std::string OpenFolder;
   std::string SaveFolder;
   std::string Language;
@@ -48,7 +48,8 @@ class TSettingsFile {
   static constexpr std::int32_t kLastStatTab = 5;
 
   // Reads the file's keys into settings, in the file's key order; a missing
-  // key leaves its value. pageCount: pages of the main page control (the
+  // key leaves its value, but a missing or empty dialog folder becomes
+  // configDir (ending in "/"). pageCount: pages of the main page control (the
   // clamp of "default_tab"). Each stored driver configuration whose
   // identifier a loaded driver plug-in has is handed to that plug-in
   // (drivers may be null: none are); the serial driver's passes through
@@ -59,8 +60,9 @@ class TSettingsFile {
   // shared::IoError when it cannot be read, and the binding's error when a
   // plug-in refuses its configuration (the keys before it are applied);
   // a serial driver text that is no XML raises FormatError as well.
-  static bool Load(const std::string& path, TAppSettings& settings, std::int32_t pageCount,
-                   TQVPluginList* drivers, const TSerialDriver& serial = {});
+  static bool Load(const std::string& path, TAppSettings& settings, const std::string& configDir,
+                   std::int32_t pageCount, TQVPluginList* drivers,
+                   const TSerialDriver& serial = {});
 
   // Writes the file: a new file beside it first, then renamed over it, so a
   // failed write leaves the old file; readable by the owner only.

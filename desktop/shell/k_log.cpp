@@ -6,7 +6,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include "desktop/shell/message_table.h"
 #include "desktop/shell/platform_texts.h"
+#include "shared/text/pascal_format.h"
 
 namespace surpio::desk {
 
@@ -57,8 +59,19 @@ void TKLog::Log(std::int32_t level, const std::string& text) {
   QTextDocument* document = FMemo->document();
   QTextCursor cursor(document);
   cursor.movePosition(QTextCursor::Start);
-  // One insertion with the line break: much cheaper than a separate block.
   const QString line = FormatLine(level, text);
+  // A cleared memo has no top line to count into.
+  if (!document->isEmpty() && FTopCount > 0 && level == FTopLevel && text == FTopText) {
+    ++FTopCount;
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    cursor.insertText(QString::fromStdString(
+        shared::PascalFormat(Message(TMsg::LogRepeated), line.toStdString(), FTopCount)));
+    return;
+  }
+  FTopLevel = level;
+  FTopText = text;
+  FTopCount = 1;
+  // One insertion with the line break: much cheaper than a separate block.
   cursor.insertText(document->isEmpty() ? line : line + QLatin1Char('\n'));
   // Oldest lines leave at the bottom.
   while (document->blockCount() > kMaxLines) {

@@ -10,10 +10,16 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <exception>
 
+#include "desktop/shell/file_dialog_shell.h"
 #include "desktop/shell/form_controls.h"
 #include "desktop/shell/main_actions.h"
+#include "desktop/shell/message_box.h"
+#include "desktop/shell/message_table.h"
 #include "desktop/shell/s_label.h"
+#include "desktop/shell/text_exports.h"
+#include "shared/text/pascal_format.h"
 
 namespace surpio::desk {
 
@@ -74,6 +80,32 @@ void TLogPage::SetErrorListModel(QAbstractItemModel* model) {
   QHeaderView* header = SGErrorLog->horizontalHeader();
   for (int column = 0; column + 1 < header->count(); ++column) {
     header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+  }
+}
+
+void TLogPage::SaveLogTo(const std::string& path) const { SaveMemoText(*MELog, path); }
+
+void TLogPage::SaveLog(TFileDialogShell& dialog) {
+  dialog.Filter = QString::fromStdString(Message(TMsg::FltText));
+  dialog.DefaultExt = QStringLiteral("txt");
+  if (!dialog.Execute(window())) return;
+  const std::string path = dialog.FileName.toStdString();
+  try {
+    SaveLogTo(path);
+  } catch (const std::exception& e) {
+    ShowMessageBox(window(), shared::PascalFormat(Message(TMsg::LogNotSaved), path, e.what()),
+                   TMsgButtons::Ok, TMsgIcon::Stop);
+  }
+}
+
+void TLogPage::SaveErrorList(TFileDialogShell& dialog, const std::function<std::string()>& text) {
+  dialog.Filter = QString::fromStdString(Message(TMsg::FltCsv));
+  dialog.DefaultExt = QStringLiteral("csv");
+  if (!dialog.Execute(window())) return;
+  try {
+    WriteTextFile(dialog.FileName.toStdString(), text());
+  } catch (const std::exception&) {
+    ShowMessageBox(window(), Message(TMsg::ErrErrorListExport), TMsgButtons::Ok, TMsgIcon::Stop);
   }
 }
 

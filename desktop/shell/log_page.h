@@ -1,9 +1,11 @@
 #pragma once
 // TSLog: the device's error list (SGErrorLog) with its buttons, and the
 // program's log (MELog) with its buttons and the switch for communication
-// details.
+// details; it saves the log and the error list as files. GUI thread only.
 
 #include <QWidget>
+#include <functional>
+#include <string>
 
 class QAbstractItemModel;
 class QCheckBox;
@@ -13,6 +15,7 @@ class QTableView;
 
 namespace surpio::desk {
 
+class TFileDialogShell;
 class TMainActions;
 
 class TLogPage : public QWidget {
@@ -24,6 +27,14 @@ class TLogPage : public QWidget {
   // The error list shows model's entries; every column but the last is as
   // wide as its texts.
   void SetErrorListModel(QAbstractItemModel* model);
+
+  // The log's lines into the file at path, as they show (repeat counts
+  // too). Throws shared::IoError.
+  void SaveLogTo(const std::string& path) const;
+  // Ask dialog for a file and save the log, or the error list as text
+  // gives it, there; a failure is shown in a message box.
+  void SaveLog(TFileDialogShell& dialog);
+  void SaveErrorList(TFileDialogShell& dialog, const std::function<std::string()>& text);
 
   QTableView* SGErrorLog;
   QPushButton* BUErrorLogSave;

@@ -56,6 +56,7 @@
 #include "desktop/shell/device_commands.h"
 #include "desktop/shell/error_log_model.h"
 #include "desktop/shell/errors_panel.h"
+#include "desktop/shell/exit_question.h"
 #include "desktop/shell/field_exit_rules.h"
 #include "desktop/shell/file_dialog_shell.h"
 #include "desktop/shell/firmware_update.h"
@@ -249,8 +250,9 @@ void TMainForm::BuildForm() {
   });
   connect(FCommands->BUClose, &QPushButton::clicked, this, &QWidget::close);
   connect(FLogPage->BULogClear, &QPushButton::clicked, FLogPage->MELog, &QPlainTextEdit::clear);
-  connect(FLogPage->BULogSave, &QPushButton::clicked, this, &TMainForm::BULogSaveClick);
-  connect(FLogPage->BUErrorLogSave, &QPushButton::clicked, this, &TMainForm::BUErrorLogSaveClick);
+  connect(FLogPage->BULogSave, &QPushButton::clicked, this, [this] { FLogPage->SaveLog(*SDMain); });
+  connect(FLogPage->BUErrorLogSave, &QPushButton::clicked, this,
+          [this] { FLogPage->SaveErrorList(*SDMain, [this] { return ErrorListText(); }); });
   connect(FInputPage->CoBInputCheck, &QComboBox::currentIndexChanged, this,
           [this] { FInputCheckRedraw = true; });
   // The device keeps these texts in ASCII.
@@ -459,7 +461,7 @@ void TMainForm::LoadSettings() {
   const std::string& path = Helpers::SettingsFileName();
   if (path.empty()) return;
   try {
-    TSettingsFile::Load(path, FSettings, PCConfig->count(), FDrivers.get(),
+    TSettingsFile::Load(path, FSettings, Helpers::ConfigDir(), PCConfig->count(), FDrivers.get(),
                         TSerialDriver{FDriverIndex});
   } catch (const shared::FormatError& e) {
     FSettings = TAppSettings{};
@@ -509,6 +511,8 @@ void TMainForm::LoadLanguage() {
 void TMainForm::AEMainIdle() {
   if (FInIdle || FDestroying) return;
   FInIdle = true;
+  const bool firstRun = FFirstIdle;
+  std::string failure;
   try {
     if (FFirstIdle) {
       FirstIdle();
@@ -517,9 +521,19 @@ void TMainForm::AEMainIdle() {
     }
     if (FStarted) UpdateActions();
   } catch (const std::exception& e) {
-    Log(TKLog::kError, e.what());
+    failure = e.what();
+    Log(TKLog::kError, failure);
   }
   FInIdle = false;
+  // A start-up that failed half way must not leave only the splash: the
+  // window shows what there is, and why start-up stopped.
+  if (firstRun && !failure.empty()) {
+    SizeToContent();
+    show();
+    FSplash.Finish();
+    raise();
+    ShowMessageBox(this, failure, TMsgButtons::Ok, TMsgIcon::Stop);
+  }
 }
 
 void TMainForm::FirstIdle() {
@@ -748,20 +762,7 @@ void TMainForm::ACSetDefaultsExecute() {
   }
 }
 
-void TMainForm::BULogSaveClick() {
-  SDMain->Filter = Q(Message(TMsg::FltText));
-  SDMain->DefaultExt = QStringLiteral("txt");
-  if (!SDMain->Execute(this)) return;
-  const std::string path = SDMain->FileName.toStdString();
-  try {
-    SaveLogTo(path);
-  } catch (const std::exception& e) {
-    ShowMessageBox(this, shared::PascalFormat(Message(TMsg::LogNotSaved), path, e.what()),
-                   TMsgButtons::Ok, TMsgIcon::Stop);
-  }
-}
-
-void TMainForm::SaveLogTo(const std::string& path) const { SaveMemoText(*FLogPage->MELog, path); }
+void TMainForm::SaveLogTo(const std::string& path) const { FLogPage->SaveLogTo(path); }
 
 std::string TMainForm::ErrorListText() const {
   return ErrorListCsv([this](int entry) { return ErrorDateText(entry); },
@@ -769,17 +770,6 @@ std::string TMainForm::ErrorListText() const {
                         TQVDataItem* code = FItems.ErrorLogCodes[static_cast<std::size_t>(entry)];
                         return ErrorCodeText(code != nullptr ? code->GetValueAsInt() : 0);
                       });
-}
-
-void TMainForm::BUErrorLogSaveClick() {
-  SDMain->Filter = Q(Message(TMsg::FltCsv));
-  SDMain->DefaultExt = QStringLiteral("csv");
-  if (!SDMain->Execute(this)) return;
-  try {
-    WriteTextFile(SDMain->FileName.toStdString(), ErrorListText());
-  } catch (const std::exception&) {
-    ShowMessageBox(this, Message(TMsg::ErrErrorListExport), TMsgButtons::Ok, TMsgIcon::Stop);
-  }
 }
 
 // ---- Event handlers -------------------------------------------------------------------
@@ -1070,10 +1060,13 @@ void TMainForm::ForgetOwner(const TCommandOwner& owner) {
 
 void TMainForm::closeEvent(QCloseEvent* event) {
   if (FRunning) {
-    const int answer = ShowMessageBox(
-        this, shared::PascalFormat(Message(TMsg::QueryExit), Helpers::ProgramTitle()),
-        TMsgButtons::YesNo, TMsgIcon::Question);
-    if (answer != 1) {
+    // When the runtime cannot tell, the warning is the safer question.
+    bool downloading = true;
+    try {
+      downloading = FProject && FProject->GetIsDownloadInProgress() == 1;
+    } catch (const std::exception&) {
+    }
+    if (ShowMessageBox(this, ExitQuestion(downloading)) != 1) {
       event->ignore();
       return;
     }

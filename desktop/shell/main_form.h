@@ -185,6 +185,8 @@ class TMainForm : public QMainWindow, public TPageHost {
   // ---- State ----
   [[nodiscard]] bool Started() const noexcept { return FStarted; }
   [[nodiscard]] bool Running() const noexcept { return FRunning; }
+  // An idle run is under way (its guard against nesting).
+  [[nodiscard]] bool InIdle() const noexcept { return FInIdle; }
   [[nodiscard]] bool InItemUpdate() const noexcept override { return FInItemUpdate; }
   [[nodiscard]] bool Reading() const noexcept { return FSequences->Reading(); }
   [[nodiscard]] bool Writing() const noexcept override { return FSequences->Writing(); }
@@ -246,8 +248,6 @@ class TMainForm : public QMainWindow, public TPageHost {
   void ACConnectExecute();
   void ACDisconnectExecute();
   void ACSetDefaultsExecute();
-  void BULogSaveClick();
-  void BUErrorLogSaveClick();
   void RedrawInputCheck();
   // Runs body; an exception is logged at level 1 naming the handler.
   template <class Fn>

@@ -28,6 +28,7 @@
 #include "desktop/shell/progress_form.h"
 #include "desktop/shell/scroll_box_page.h"
 #include "desktop/shell/splash_form.h"
+#include "desktop/shell/stale_value_shade.h"
 #include "desktop/stats/small_frames.h"
 #include "desktop/stats/stat_window.h"
 #include "desktop/widgets/control_helpers.h"
@@ -119,6 +120,8 @@ void TMainForm::CreatePageFrames() {
   FStat->InitStatItems(FRemoteOutputs);
   FFrames->LinkInputStat();
   FFrames->LinkOutputs();
+  // The status frames show device values too: greyed with the others.
+  if (FShade) FShade->Add(FFrames->StatusValues());
 }
 
 void TMainForm::CreateExtFrame() {
@@ -162,6 +165,7 @@ void TMainForm::ShowRemoteOutputs() {
   FFrames->CreateOutputFrames(true, FRunning);
   FFrames->CreateOutStatFrames(true, FRunning);
   FFrames->CreateTimSchGroupFrames(true, FRunning);
+  if (FShade) FShade->Add(FFrames->StatusValues());
   FFrames->SetRemoteOutputsVisible(true);
   FStat->ShowStatOutputs(true);
   FFrames->LinkOutputs();

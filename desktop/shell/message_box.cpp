@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 #include <QPushButton>
+#include <algorithm>
 #include <vector>
 
 #include "desktop/binding/program_texts.h"
@@ -48,7 +49,8 @@ int ShowMessageBox(QWidget* parent, const TMessageBoxCall& call) {
     buttons.push_back(box.addButton(QString::fromStdString(PlatformText(TPlatformText::BtnOk)),
                                     QMessageBox::AcceptRole));
   }
-  box.setDefaultButton(buttons.front());
+  const auto last = static_cast<int>(buttons.size());
+  box.setDefaultButton(buttons[static_cast<std::size_t>(std::clamp(call.DefaultButton, 1, last) - 1)]);
   box.setEscapeButton(buttons.back());
   box.exec();
   for (std::size_t i = 0; i < buttons.size(); ++i) {

@@ -19,6 +19,9 @@ struct TMessageBoxCall {
   std::string Text;
   TMsgButtons Buttons = TMsgButtons::Ok;
   TMsgIcon Icon = TMsgIcon::Information;
+  // The button that Enter chooses, counted from 1 like the result (clamped
+  // to the buttons there are).
+  int DefaultButton = 1;
 };
 
 // Shows the box modally over parent (may be null) and returns the position.

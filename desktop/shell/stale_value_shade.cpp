@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QWidget>
+#include <algorithm>
 
 #include "shared/qv_api/qv_codes.h"
 
@@ -61,40 +62,59 @@ void TStaleValueShade::ItemArrived() {
   if (FGreyed && FLive) Restore();
 }
 
+void TStaleValueShade::Add(const std::vector<QWidget*>& controls) {
+  // Controls of pages that went are dropped here, so the list cannot grow
+  // with each page made.
+  std::erase_if(FControls, [](const QPointer<QWidget>& control) { return control.isNull(); });
+  for (QWidget* control : controls) {
+    if (control == nullptr ||
+        std::find(FControls.begin(), FControls.end(), control) != FControls.end()) {
+      continue;
+    }
+    FControls.emplace_back(control);
+    if (!FGreyed) continue;
+    if (std::optional<TShaded> shaded = GreyOne(control)) FShaded.push_back(std::move(*shaded));
+  }
+}
+
 void TStaleValueShade::Grey() {
   FShaded.clear();
   for (const QPointer<QWidget>& control : FControls) {
     if (control.isNull()) continue;
-    TShaded shaded;
-    shaded.Control = control;
-    if (IsLight(control)) {
-      if (control->graphicsEffect() != nullptr) continue;  // another part's effect
-      auto* fade = new QGraphicsOpacityEffect(control);
-      fade->setOpacity(kFadedLight);
-      control->setGraphicsEffect(fade);
-      shaded.Faded = true;
-    } else if (ShowsOnly(control)) {
-      // One that another part disabled on purpose stays as it is.
-      if (control->testAttribute(Qt::WA_ForceDisabled)) continue;
-      control->setEnabled(false);
-      shaded.Disabled = true;
-    } else {
-      shaded.OwnPalette = control->testAttribute(Qt::WA_SetPalette);
-      shaded.Kept = control->palette();
-      QPalette grey = shaded.Kept;
-      // The plain disabled text colour, not one a control set for all groups.
-      const QPalette plain = QApplication::palette(control);
-      for (const QPalette::ColorGroup group : kShownGroups) {
-        for (const QPalette::ColorRole role : kTextRoles) {
-          grey.setColor(group, role, plain.color(QPalette::Disabled, role));
-        }
-      }
-      control->setPalette(grey);
-      shaded.Grey = control->palette();
-    }
-    FShaded.push_back(std::move(shaded));
+    if (std::optional<TShaded> shaded = GreyOne(control)) FShaded.push_back(std::move(*shaded));
   }
   FGreyed = true;
+}
+
+std::optional<TStaleValueShade::TShaded> TStaleValueShade::GreyOne(QWidget* control) {
+  TShaded shaded;
+  shaded.Control = control;
+  if (IsLight(control)) {
+    if (control->graphicsEffect() != nullptr) return std::nullopt;  // another part's effect
+    auto* fade = new QGraphicsOpacityEffect(control);
+    fade->setOpacity(kFadedLight);
+    control->setGraphicsEffect(fade);
+    shaded.Faded = true;
+  } else if (ShowsOnly(control)) {
+    // One that another part disabled on purpose stays as it is.
+    if (control->testAttribute(Qt::WA_ForceDisabled)) return std::nullopt;
+    control->setEnabled(false);
+    shaded.Disabled = true;
+  } else {
+    shaded.OwnPalette = control->testAttribute(Qt::WA_SetPalette);
+    shaded.Kept = control->palette();
+    QPalette grey = shaded.Kept;
+    // The plain disabled text colour, not one a control set for all groups.
+    const QPalette plain = QApplication::palette(control);
+    for (const QPalette::ColorGroup group : kShownGroups) {
+      for (const QPalette::ColorRole role : kTextRoles) {
+        grey.setColor(group, role, plain.color(QPalette::Disabled, role));
+      }
+    }
+    control->setPalette(grey);
+    shaded.Grey = control->palette();
+  }
+  return shaded;
 }
 
 void TStaleValueShade::Restore() {

@@ -29,6 +29,11 @@ class TStaleValueShade {
   // and no project (nullopt) are not.
   [[nodiscard]] static bool IsLive(std::optional<std::int32_t> status) noexcept;
 
+  // Controls of pages made later (they too may go before this does); while
+  // the values are greyed they are greyed at once. A control added again is
+  // kept once.
+  void Add(const std::vector<QWidget*>& controls);
+
   // At every timer tick: the project's connection status. Cheap when nothing
   // changes.
   void ShowStatus(std::optional<std::int32_t> status);
@@ -47,6 +52,8 @@ class TStaleValueShade {
     QPalette Grey;            // the palette set here
   };
   void Grey();
+  // Greys one control; nothing when another part's look must stay.
+  [[nodiscard]] static std::optional<TShaded> GreyOne(QWidget* control);
   void Restore();
 
   std::vector<QPointer<QWidget>> FControls;

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "desktop/pages/page_frame.h"
 #include "desktop/shell/toolkit_colors.h"
@@ -33,6 +34,8 @@ class TFrmInStat final : public TPageFrame {
 
   [[nodiscard]] std::int32_t InputIndex() const noexcept { return FInputIndex; }
   [[nodiscard]] std::int32_t Function() const noexcept { return FFunction; }
+  // Where the device's values show: the value and the energy.
+  [[nodiscard]] std::vector<QWidget*> DeviceValues() const { return {EDPower, EDEnergy}; }
 
   QLabel* LBPower;
   QLabel* LBEnergy;

@@ -32,6 +32,9 @@ std::vector<std::string> LoadedConfigs(const test::TStubControl& stub) {
   return configs;
 }
 
+// The configuration folder the tests hand to Load.
+constexpr const char* kConfigDir = "/home/u/.config/surpiodesk/";
+
 class SettingsFile : public ::testing::Test {
  protected:
   void Write(const std::string& text) { std::ofstream(Path) << text; }
@@ -63,7 +66,7 @@ class SettingsClamps : public SettingsFile, public ::testing::WithParamInterface
 TEST_P(SettingsClamps, ReadsEachKeyByItsRule) {
   Settings.LogComInfo = true;
   Write(Wrapped(GetParam().Keys));
-  ASSERT_TRUE(TSettingsFile::Load(Path, Settings, 7, nullptr));
+  ASSERT_TRUE(TSettingsFile::Load(Path, Settings, kConfigDir, 7, nullptr));
   EXPECT_EQ(Settings.DefaultTab, GetParam().DefaultTab);
   EXPECT_EQ(Settings.DefaultStatTab, GetParam().DefaultStatTab);
   EXPECT_EQ(Settings.RemoteOutputs, GetParam().RemoteOutputs);
@@ -85,17 +88,50 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SettingsFile, MissingFileOrRootChangesNothingAndBadXmlRaises) {
   Settings.Language = "german";
-  EXPECT_FALSE(TSettingsFile::Load(Path, Settings, 7, nullptr));
+  EXPECT_FALSE(TSettingsFile::Load(Path, Settings, kConfigDir, 7, nullptr));
   Write("<?xml version=\"1.0\"?>\n<other><language>czech</language></other>\n");
-  EXPECT_FALSE(TSettingsFile::Load(Path, Settings, 7, nullptr));
+  EXPECT_FALSE(TSettingsFile::Load(Path, Settings, kConfigDir, 7, nullptr));
   Write("language>czech</language>");
-  EXPECT_THROW(TSettingsFile::Load(Path, Settings, 7, nullptr), shared::FormatError);
+  EXPECT_THROW(TSettingsFile::Load(Path, Settings, kConfigDir, 7, nullptr), shared::FormatError);
   EXPECT_EQ(Settings.Language, "german");
   const std::string kept = TSettingsFile::KeepDamaged(Path);
   EXPECT_EQ(kept, Path + ".bad");
   EXPECT_FALSE(std::ifstream(Path).good());
   EXPECT_TRUE(std::ifstream(kept).good());
 }
+
+struct TFolderCase {
+  const char* Name;
+  const char* Keys;
+  const char* OpenFolder;
+  const char* SaveFolder;
+};
+
+class SettingsFolders : public SettingsFile, public ::testing::WithParamInterface<TFolderCase> {};
+
+// A dialog folder the file does not name opens in the configuration folder,
+// never in the folder the program happened to start in.
+TEST_P(SettingsFolders, AMissingOrEmptyFolderIsTheConfigurationFolder) {
+  Settings.OpenFolder = "/before/open/";
+  Settings.SaveFolder = "/before/save/";
+  Write(Wrapped(GetParam().Keys));
+  ASSERT_TRUE(TSettingsFile::Load(Path, Settings, kConfigDir, 7, nullptr));
+  EXPECT_EQ(Settings.OpenFolder, GetParam().OpenFolder);
+  EXPECT_EQ(Settings.SaveFolder, GetParam().SaveFolder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, SettingsFolders,
+    ::testing::Values(
+        TFolderCase{"Both", "<open_folder>/o/</open_folder><save_folder>/s/</save_folder>", "/o/",
+                    "/s/"},
+        TFolderCase{"NoOpenFolder", "<save_folder>/s/</save_folder>", kConfigDir, "/s/"},
+        TFolderCase{"NoSaveFolder", "<open_folder>/o/</open_folder>", "/o/", kConfigDir},
+        TFolderCase{"Neither", "<language>czech</language>", kConfigDir,
+                    kConfigDir},
+        TFolderCase{"EmptyOpenFolder", "<open_folder></open_folder><save_folder>/s/</save_folder>",
+                    kConfigDir, "/s/"}),
+    [](const ::testing::TestParamInfo<TFolderCase>& info) { return info.param.Name; });
 
 TEST_F(SettingsFile, AFileOverOneMebibyteIsRefusedLikeAMalformedOne) {
   // Valid XML either way; only the size differs.
@@ -104,12 +140,12 @@ TEST_F(SettingsFile, AFileOverOneMebibyteIsRefusedLikeAMalformedOne) {
   const std::string tail = "</open_folder></surpio_tesk_settings>\n";
   const std::size_t limit = 1024 * 1024;
   Write(head + std::string(limit - head.size() - tail.size(), 'x') + tail);
-  ASSERT_TRUE(TSettingsFile::Load(Path, Settings, 7, nullptr));
+  ASSERT_TRUE(TSettingsFile::Load(Path, Settings, kConfigDir, 7, nullptr));
   EXPECT_EQ(Settings.Language, "czech");
 
   Settings.Language = "german";
   Write(head + std::string(limit - head.size() - tail.size() + 1, 'x') + tail);
-  EXPECT_THROW(TSettingsFile::Load(Path, Settings, 7, nullptr), shared::FormatError);
+  EXPECT_THROW(TSettingsFile::Load(Path, Settings, kConfigDir, 7, nullptr), shared::FormatError);
   EXPECT_EQ(Settings.Language, "german");
 }
 
@@ -143,7 +179,7 @@ TEST_F(SettingsFile, WritesTheKeysInOrderOwnerOnlyAndReadsThemBack) {
   EXPECT_EQ(info.st_mode & 0777, 0600u);
 
   TAppSettings back;
-  ASSERT_TRUE(TSettingsFile::Load(Path, back, 7, nullptr));
+  ASSERT_TRUE(TSettingsFile::Load(Path, back, kConfigDir, 7, nullptr));
   EXPECT_EQ(back.OpenFolder, "/home/u/cfg/");
   EXPECT_EQ(back.Language, "czech");
   EXPECT_TRUE(back.LogComInfo);
@@ -169,7 +205,7 @@ TEST_F(SettingsFile, HandsEachStoredDriverConfigurationToItsPlugin) {
       "<device_driver><id>_TTY_</id></device_driver>"
       "<other_driver><id>_TTY_</id><content><x/></content></other_driver>"
       "</device_drivers>"));
-  ASSERT_TRUE(TSettingsFile::Load(Path, Settings, 7, &drivers));
+  ASSERT_TRUE(TSettingsFile::Load(Path, Settings, kConfigDir, 7, &drivers));
   const std::vector<std::string> loads = LoadedConfigs(stub.Stub());
   ASSERT_EQ(loads.size(), 2u);  // both, in file order: the last one wins
   EXPECT_NE(loads[0].find("/dev/pts/4"), std::string::npos) << loads[0];
@@ -179,7 +215,7 @@ TEST_F(SettingsFile, HandsEachStoredDriverConfigurationToItsPlugin) {
   // An identifier that no loaded plug-in has is skipped.
   stub.Stub().Reset();
   stub.Stub().SetNumber("QVPluginListIQVPluginListFind", -1);
-  ASSERT_TRUE(TSettingsFile::Load(Path, Settings, 7, &drivers));
+  ASSERT_TRUE(TSettingsFile::Load(Path, Settings, kConfigDir, 7, &drivers));
   EXPECT_TRUE(LoadedConfigs(stub.Stub()).empty());
 }
 
@@ -207,7 +243,7 @@ TEST_F(SettingsFile, TheSerialDriversTextKeepsOnlyPortAndReadTimeout) {
                 "</content></device_driver></device_drivers>"));
     stub.Stub().Reset();
     stub.Stub().SetNumber("QVPluginListIQVPluginListFind", 0);
-    ASSERT_TRUE(TSettingsFile::Load(Path, Settings, 7, &drivers, serial));
+    ASSERT_TRUE(TSettingsFile::Load(Path, Settings, kConfigDir, 7, &drivers, serial));
     const std::vector<std::string> loads = LoadedConfigs(stub.Stub());
     ASSERT_EQ(loads.size(), 1u) << c.StoredPort;
     EXPECT_NE(loads[0].find("<port>" + c.LoadedPort + "</port>"), std::string::npos) << loads[0];
@@ -219,7 +255,7 @@ TEST_F(SettingsFile, TheSerialDriversTextKeepsOnlyPortAndReadTimeout) {
   // Another driver's text goes through unchanged.
   stub.Stub().Reset();
   stub.Stub().SetNumber("QVPluginListIQVPluginListFind", 1);
-  ASSERT_TRUE(TSettingsFile::Load(Path, Settings, 7, &drivers, serial));
+  ASSERT_TRUE(TSettingsFile::Load(Path, Settings, kConfigDir, 7, &drivers, serial));
   const std::vector<std::string> loads = LoadedConfigs(stub.Stub());
   ASSERT_EQ(loads.size(), 1u);
   EXPECT_NE(loads[0].find("<baud_rate>4</baud_rate>"), std::string::npos) << loads[0];
@@ -244,7 +280,7 @@ TEST_F(SettingsFile, SavesEachDriverWithItsConfiguration) {
   // Read back into the same plug-in.
   stub.Stub().Reset();
   stub.Stub().SetNumber("QVPluginListIQVPluginListFind", 0);
-  ASSERT_TRUE(TSettingsFile::Load(Path, Settings, 7, &drivers));
+  ASSERT_TRUE(TSettingsFile::Load(Path, Settings, kConfigDir, 7, &drivers));
   const std::vector<std::string> loads = LoadedConfigs(stub.Stub());
   ASSERT_EQ(loads.size(), 1u);
   EXPECT_NE(loads[0].find("<port>/dev/pts/4</port>"), std::string::npos) << loads[0];

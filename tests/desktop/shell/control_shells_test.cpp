@@ -1,6 +1,12 @@
 // The control shells: the few behaviours the program's code relies on.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include "desktop/shell/message_box.h"
 #include "desktop/shell/s_gauge.h"
 #include "desktop/shell/s_label.h"
 #include "desktop/shell/s_panel.h"
@@ -43,6 +49,36 @@ TEST(ControlShells, GaugeIsTheProgressBarInPercent) {
   gauge.SetMaxValue(8);
   gauge.SetProgress(2);
   EXPECT_EQ(gauge.text(), QStringLiteral("25%"));
+}
+
+// Shows the real box and presses key in it as soon as it is up; returns the
+// box's result.
+int AnswerWithKey(const TMessageBoxCall& call, Qt::Key key) {
+  QTimer press;
+  press.setInterval(10);
+  QObject::connect(&press, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      press.stop();
+      QTest::keyClick(box, key);
+    }
+  });
+  press.start();
+  return ShowMessageBox(nullptr, call);
+}
+
+TEST(ControlShells, MessageBoxEnterChoosesTheDefaultButtonAndEscapeTheLast) {
+  struct TCase {
+    TMsgButtons Buttons;
+    int Default;
+    int OnEnter;
+  };
+  for (const TCase& c : {TCase{TMsgButtons::YesNo, 1, 1}, TCase{TMsgButtons::YesNo, 2, 2},
+                         TCase{TMsgButtons::YesNo, 9, 2}, TCase{TMsgButtons::Ok, 2, 1}}) {
+    SCOPED_TRACE(c.Default);
+    const TMessageBoxCall call{"Caption", "Text", c.Buttons, TMsgIcon::Question, c.Default};
+    EXPECT_EQ(AnswerWithKey(call, Qt::Key_Return), c.OnEnter);
+    EXPECT_EQ(AnswerWithKey(call, Qt::Key_Escape), c.Buttons == TMsgButtons::YesNo ? 2 : 1);
+  }
 }
 
 }  // namespace

@@ -26,10 +26,13 @@
 #include <sstream>
 
 #include "desktop/binding/data_item_list.h"
+#include "desktop/binding/program_texts.h"
 #include "desktop/binding/qv_data_item.h"
+#include "desktop/shell/file_dialog_shell.h"
 #include "desktop/shell/k_log.h"
 #include "desktop/shell/main_actions.h"
 #include "desktop/shell/main_items_table.h"
+#include "desktop/shell/message_table.h"
 #include "desktop/shell/progress_form.h"
 #include "desktop/shell/progress_frame.h"
 #include "desktop/shell/s_gauge.h"
@@ -257,6 +260,48 @@ TEST_F(MainForm, AMissingDriverIsNamedAndTheWindowCloses) {
   EXPECT_FALSE(form.Running());
 }
 
+TEST_F(MainForm, AFailedFirstIdleRunShowsTheWindowAndTheFailure) {
+  // What the window and the splash looked like when each box came.
+  struct TSeen {
+    std::string Text;
+    TMsgIcon Icon;
+    bool WindowShown, SplashShown, InIdle;
+  };
+  std::vector<TSeen> seen;
+  TMainForm* watched = nullptr;
+  SetMessageBoxHook([&](const TMessageBoxCall& call) {
+    seen.push_back({call.Text, call.Icon, watched != nullptr && watched->isVisible(),
+                    Splash.isVisible(), watched != nullptr && watched->InIdle()});
+    return 1;
+  });
+  auto form = std::make_unique<TMainForm>(Splash, Folder.Path());
+  watched = form.get();
+  ASSERT_TRUE(form->Started());
+  ASSERT_TRUE(Splash.isVisible());
+  // The pages register their items in the first idle run; the runtime
+  // refuses the first one.
+  Folder.Stub().SetResult("QVDataItemSetIQVDataItemFullSymbol", false);
+  form->AEMainIdle();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].Text,
+            "Error while calling library function FuncQVDataItemSetIQVDataItemFullSymbol!");
+  EXPECT_EQ(seen[0].Icon, TMsgIcon::Stop);
+  EXPECT_TRUE(seen[0].WindowShown);
+  EXPECT_FALSE(seen[0].SplashShown);
+  EXPECT_FALSE(seen[0].InIdle);
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_FALSE(Splash.isVisible());
+  EXPECT_FALSE(form->InIdle());
+  // Start-up did not finish: closing asks nothing and saves nothing.
+  EXPECT_FALSE(form->Running());
+  Folder.Stub().SetResult("QVDataItemSetIQVDataItemFullSymbol", true);
+  EXPECT_TRUE(form->close());
+  EXPECT_EQ(seen.size(), 1u);
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(Config.SettingsFile())));
+  watched = nullptr;
+  form.reset();
+}
+
 TEST_F(MainForm, ShowsTheMainItemsByTheirRules) {
   auto form = Started();
   auto* power = Find<QLineEdit>(*form, "EDPowerL1");
@@ -394,13 +439,21 @@ TEST_F(MainForm, LogsRuntimeMessagesByLevelAndNeverThePassword) {
   EXPECT_FALSE(memo->toPlainText().contains(QStringLiteral("tqm47")));
   EXPECT_TRUE(memo->toPlainText().contains(QStringLiteral("kqs01/***")));
 
+  // A repeat is counted on the line; the saved log keeps the count.
+  form->EventError(shared::qv::kMessageWarning, "No response...");
+  form->EventError(shared::qv::kMessageWarning, "No response...");
+  form->EventError(shared::qv::kMessageWarning, "No response...");
+  const QString top = memo->document()->firstBlock().text();
+  EXPECT_TRUE(top.endsWith(QStringLiteral("[Warning] No response... (3 times)"))) << top.toStdString();
   QTemporaryDir dir;
   const std::string saved = dir.filePath("log.txt").toStdString();
   form->SaveLogTo(saved);
   std::ifstream in(saved);
-  std::string first;
+  std::string first, second;
   std::getline(in, first);
-  EXPECT_EQ(QString::fromStdString(first), memo->document()->firstBlock().text());
+  std::getline(in, second);
+  EXPECT_EQ(QString::fromStdString(first), top);
+  EXPECT_TRUE(QString::fromStdString(second).endsWith(QStringLiteral("kqs01/*** refused")));
 }
 
 TEST_F(MainForm, ARefusedLogInShowsTheLogPageEachRound) {
@@ -425,6 +478,9 @@ TEST_F(MainForm, ARefusedLogInShowsTheLogPageEachRound) {
   ASSERT_TRUE(Folder.Stub().RaiseError(shared::qv::kMessageError,
                                        "Kernel error: Could not login to target..."));
   EXPECT_EQ(pages->currentIndex(), logPage);
+  // That round's line is counted into the last one's.
+  EXPECT_TRUE(memo->document()->firstBlock().text().endsWith(
+      QStringLiteral("[Error] Kernel error: Could not login to target... (2 times)")));
 }
 
 TEST_F(MainForm, ConnectionStatusAndConnectAction) {
@@ -465,6 +521,7 @@ TEST_F(MainForm, ClosingAsksAndSavesOnlyOnYes) {
   ASSERT_EQ(Boxes.Calls.size(), 1u);
   EXPECT_EQ(Boxes.Calls[0].Text, "Exit Surpiodesk Tesk?");
   EXPECT_EQ(Boxes.Calls[0].Buttons, TMsgButtons::YesNo);
+  EXPECT_EQ(Boxes.Calls[0].DefaultButton, 1);
   EXPECT_EQ(closed.count(), 0);
   EXPECT_FALSE(QFile::exists(QString::fromStdString(Config.SettingsFile())));
 
@@ -477,6 +534,25 @@ TEST_F(MainForm, ClosingAsksAndSavesOnlyOnYes) {
   text << saved.rdbuf();
   EXPECT_NE(text.str().find("<default_tab>4</default_tab>"), std::string::npos) << text.str();
   EXPECT_NE(text.str().find("<language>english</language>"), std::string::npos);
+}
+
+TEST_F(MainForm, ClosingDuringAFirmwareDownloadWarnsOfTheBootLoaderWithNoAsDefault) {
+  auto form = Started();
+  QSignalSpy closed(form.get(), &TMainForm::Closed);
+  Folder.Stub().SetNumber("QVProjectGetIQVProjectIsDownloadInProgress", 1);
+  Boxes.Answers = {2, 1};
+  EXPECT_FALSE(form->close());
+  ASSERT_EQ(Boxes.Calls.size(), 1u);
+  const TMessageBoxCall& asked = Boxes.Calls[0];
+  EXPECT_EQ(asked.Text, Message(TMsg::QueryExitDownload) + "\nExit Surpiodesk Tesk?");
+  EXPECT_NE(asked.Text.find("boot loader"), std::string::npos);
+  EXPECT_EQ(asked.Buttons, TMsgButtons::YesNo);
+  EXPECT_EQ(asked.Icon, TMsgIcon::Question);
+  EXPECT_EQ(asked.DefaultButton, 2);
+  EXPECT_EQ(closed.count(), 0);
+  // Yes still ends the program: the user was told.
+  EXPECT_TRUE(form->close());
+  EXPECT_EQ(closed.count(), 1);
 }
 
 struct TDamagedFile {
@@ -525,6 +601,12 @@ TEST_F(MainForm, StoredSettingsApplyAtStart) {
   EXPECT_TRUE(Find<QCheckBox>(*form, "CBLogComInfo")->isChecked());
   EXPECT_EQ(Find<QTabWidget>(*form, "PCConfig")->currentIndex(), 6);
   EXPECT_EQ(Find<QComboBox>(*form, "CoBLanguage")->currentText(), QStringLiteral("German"));
+  // The file names no dialog folder: the dialogs open in the configuration
+  // folder.
+  for (const char* name : {"ODMain", "SDMain"}) {
+    EXPECT_EQ(Find<TFileDialogShell>(*form, name)->InitialDir.toStdString(), Helpers::ConfigDir())
+        << name;
+  }
   std::string user, password;
   std::int32_t accepted = 0;
   form->EventTargetLoginRequest(user, password, accepted);

@@ -121,5 +121,33 @@ TEST_F(Screenshots, FirmwareQuestionAndUpdateProgress) {
   form.close();
 }
 
+// The whole screen with the close question while a firmware download runs.
+TEST_F(Screenshots, ExitQuestionDuringAFirmwareDownload) {
+  test::TConfigFolder config;
+  test::TProgramFolder program(SURPIO_STUB_GOOD);
+  program.Stub().SetNumber("QVProjectGetIQVProjectConnectionStatus", 1);
+  TSplashForm splash;
+  TMainForm form(splash, program.Path());
+  form.AEMainIdle();
+  ASSERT_TRUE(form.Running());
+  program.Stub().SetNumber("QVProjectGetIQVProjectIsDownloadInProgress", 1);
+  bool asked = false;
+  QTimer::singleShot(500, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    asked = true;
+    QTest::qWait(300);
+    ASSERT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
+        QDir(Folder).filePath(QStringLiteral("exit_during_download.png"))));
+    box->defaultButton()->click();
+  });
+  EXPECT_FALSE(form.close());
+  ASSERT_TRUE(asked);
+  program.Stub().SetNumber("QVProjectGetIQVProjectIsDownloadInProgress", 0);
+  test::TMessageBoxes boxes;
+  boxes.Answers = {1};
+  form.close();
+}
+
 }  // namespace
 }  // namespace surpio::desk

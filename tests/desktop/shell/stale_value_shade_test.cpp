@@ -108,6 +108,64 @@ TEST_F(StaleValues, GreyWhileTheConnectionIsDownAndBackWithTheFirstUpdateAfterIt
   EXPECT_NE(Shown(dst, QPalette::WindowText), Grey(dst, QPalette::WindowText));
 }
 
+// The status frames' values: the output-status strip (also of a remote
+// output whose frame is made while the values are greyed) and the FB input.
+TEST_F(StaleValues, TheStatusFramesGreyAndComeBackWithTheOthers) {
+  struct TControl {
+    const char* Frame;
+    const char* Name;
+    bool Light;
+  };
+  const TControl controls[] = {
+      {"FrmOutStat0", "EDActPower", false}, {"FrmOutStat3", "EDActPower", false},
+      {"FrmOutStat3", "EDActEnergy", false}, {"FrmOutStat3", "IMNormal", true},
+      {"FrmOutStat3", "IMDX", true},         {"FrmOutStat3", "IMEnforced", true},
+      {"FrmOutStat3", "IMRestricted", true}, {"FrmOutStat3", "IMExt", true},
+      {"FrmOutStat7", "EDActPower", false},  {"FrmOutStat7", "IMNormal", true},
+      {"FrmInStat0", "EDPower", false},      {"FrmInStat0", "EDEnergy", false},
+  };
+  const auto control = [this](const TControl& c) -> QWidget* {
+    auto* frame = Form->findChild<QWidget*>(QString::fromLatin1(c.Frame));
+    return frame != nullptr ? frame->findChild<QWidget*>(QString::fromLatin1(c.Name)) : nullptr;
+  };
+  const auto greyed = [](const TControl& c, QWidget* shown) {
+    if (!c.Light) return !shown->isEnabled();
+    const auto* fade = qobject_cast<QGraphicsOpacityEffect*>(shown->graphicsEffect());
+    return fade != nullptr && fade->opacity() < 1.0;
+  };
+
+  Status(shared::qv::kStatusConnected);
+  Arrive("PowerL1", 5, "0.05");
+  // The device goes; then the remote outputs are shown.
+  Status(shared::qv::kStatusLost);
+  Form->ShowRemoteOutputs();
+  Status(shared::qv::kStatusLost);
+  for (const TControl& c : controls) {
+    SCOPED_TRACE(std::string(c.Frame) + "." + c.Name);
+    QWidget* shown = control(c);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(greyed(c, shown));
+    if (!c.Light) {
+      EXPECT_EQ(shown->palette().color(QPalette::Disabled, QPalette::Text).name().toStdString(),
+                Grey(shown));
+    }
+  }
+
+  // The connection alone is not enough; the first update is.
+  Status(shared::qv::kStatusConnected);
+  EXPECT_TRUE(greyed(controls[1], control(controls[1])));
+  EXPECT_TRUE(greyed(controls[3], control(controls[3])));
+  Arrive("PowerL1", 6, "0.06");
+  for (const TControl& c : controls) {
+    SCOPED_TRACE(std::string(c.Frame) + "." + c.Name);
+    QWidget* shown = control(c);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_FALSE(greyed(c, shown));
+    EXPECT_TRUE(shown->isEnabled());
+    EXPECT_EQ(shown->graphicsEffect(), nullptr);
+  }
+}
+
 TEST_F(StaleValues, OnlyConnectedAndIdleCountAsLive) {
   auto* power = Find<QLineEdit>("EDPowerL1");
   for (std::int32_t status = 0; status <= 7; ++status) {
