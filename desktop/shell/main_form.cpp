@@ -51,6 +51,7 @@
 #include "desktop/shell/command_panel.h"
 #include "desktop/shell/config_file.h"
 #include "desktop/shell/connection_strip.h"
+#include "desktop/shell/field_labels.h"
 #include "desktop/shell/control_store.h"
 #include "desktop/shell/default_values.h"
 #include "desktop/shell/device_commands.h"
@@ -538,6 +539,7 @@ void TMainForm::FirstIdle() {
   CreatePageFrames();
   SetUpStatCombos();
   Helpers::FixControlHeights(this);
+  LinkFieldLabels(this);
   FSplash.Step();
   SetDefaults();
 
@@ -666,10 +668,7 @@ void TMainForm::ShowConnectionStatus() {
     const std::int32_t frameCounter = FProject ? FProject->GetConnectionFRC() : 0;
     const TConnectionView view = FStatus.Show(status, frameCounter, FConnectionText);
     if (FShade) FShade->ShowStatus(status);
-    FConnection->PNConnRun->SetCaption(Q(view.Spinner));
-    FConnection->PNConnRun->SetColor(view.Color);
-    FConnection->PNConnText->SetCaption(Q(" " + view.Text));
-    FConnection->PNConnText->SetColor(view.Color);
+    FConnection->Show(view);
   } catch (const std::exception&) {
     // The panels keep what they show.
   }
