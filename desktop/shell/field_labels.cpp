@@ -86,11 +86,12 @@ QWidget* PlacedBeside(QLabel* label) {
 }  // namespace
 
 void LinkFieldLabels(QWidget* root) {
+  // Where a label stands in a grid, its row says what it names.
+  for (QGridLayout* grid : root->findChildren<QGridLayout*>()) LinkGridRows(grid);
   for (QLabel* label : root->findChildren<QLabel*>()) {
     if (label->buddy() != nullptr) continue;
     if (QWidget* field = PairedByName(label)) label->setBuddy(field);
   }
-  for (QGridLayout* grid : root->findChildren<QGridLayout*>()) LinkGridRows(grid);
   for (QLabel* label : root->findChildren<QLabel*>()) {
     if (label->buddy() != nullptr || label->parentWidget()->layout() != nullptr) continue;
     if (QWidget* field = PlacedBeside(label)) label->setBuddy(field);

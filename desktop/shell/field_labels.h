@@ -8,10 +8,10 @@ class QWidget;
 namespace surpio::desk {
 
 // Under root, a label without a buddy takes as buddy:
-// - the field its name pairs with: "LBx" with "EDx" or "CoBx" beside it
-//   (same parent);
-// - else the field in the next column of its grid row (in a row layout
-//   there, its first field);
+// - the field in the next column of its grid row (in a row layout there,
+//   its first field);
+// - else the field its name pairs with: "LBx" with "EDx" or "CoBx" beside
+//   it (same parent);
 // - else, on a form placed by hand, the field just right of it on its line
 //   or just below it.
 // Fields are line edits, combo boxes and spin boxes. Labels that already

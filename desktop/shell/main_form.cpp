@@ -185,7 +185,9 @@ void TMainForm::BuildForm() {
 
   PCConfig = new QTabWidget(PNMain);
   PCConfig->setObjectName(QStringLiteral("PCConfig"));
-  PCConfig->setMinimumHeight(Scaled(this, 580));
+  // Low enough that on a 768 pixel high screen the pages fit below the
+  // panels and scroll in their tabs, so a page's buttons show unscrolled.
+  PCConfig->setMinimumHeight(Scaled(this, kPagesLeastHeight));
   FInputPage =
       AddScrolledPage<TInputSettingsPage>(PCConfig, QStringLiteral("Input settings"), *FActions);
   FOutputPage = AddScrolledPage<TScrollBoxPage>(PCConfig, QStringLiteral("Output settings"),

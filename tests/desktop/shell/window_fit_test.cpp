@@ -10,7 +10,9 @@
 #include <QComboBox>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QApplication>
 #include <QHeaderView>
@@ -26,7 +28,9 @@
 #include "desktop/shell/main_form.h"
 #include "desktop/shell/page_tabs.h"
 #include "desktop/shell/splash_form.h"
+#include "desktop/stats/day_chart_frame.h"
 #include "desktop/stats/k_chart.h"
+#include "desktop/stats/small_frames.h"
 #include "desktop/stats/stat_frame.h"
 #include "tests/desktop/shell/shell_fixture.h"
 
@@ -119,6 +123,10 @@ TEST_F(WindowFit, AtSmallScreensEveryStatisticsTabShowsItsButtonsUnscrolled) {
       EXPECT_TRUE(button->isVisible()) << button->objectName().toStdString();
       // Whole in the page's view, as it stands, without scrolling anything.
       EXPECT_EQ(CutBy(button, box->viewport(), true), "") << button->objectName().toStdString();
+      const QRect inView(button->mapTo(box->viewport(), QPoint(0, 0)), button->size());
+      EXPECT_TRUE(box->viewport()->rect().contains(inView))
+          << button->objectName().toStdString() << " at " << inView.y() << " in "
+          << box->viewport()->height();
       EXPECT_EQ(button->visibleRegion().boundingRect(), button->rect())
           << button->objectName().toStdString();
     }
