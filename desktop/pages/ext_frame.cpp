@@ -11,6 +11,7 @@
 
 #include "desktop/binding/xml_loc.h"
 #include "desktop/pages/ext_add_station_form.h"
+#include "desktop/pages/grid_columns.h"
 #include "desktop/shell/form_controls.h"
 #include "desktop/shell/k_log.h"
 #include "desktop/shell/language_loader.h"
@@ -143,8 +144,11 @@ TFrmExt::TFrmExt(TPageHost& host, THooks hooks, QWidget* parent)
   mappings->move(Scaled(this, 8), Scaled(this, mappingTop));
   BUAddEntry->setGeometry(Scaled(this, 8), mappings->geometry().bottom() + Scaled(this, 9),
                           Scaled(this, 110), Scaled(this, 26));
-  setMinimumSize(std::max(Scaled(this, tableWidth + 16), mappings->width() + Scaled(this, 16)),
-                 BUAddEntry->geometry().bottom() + Scaled(this, 9));
+  // The design size is what the page asks for; it makes do with the width
+  // its grids' headers and values need.
+  FDesignSize = QSize(std::max(Scaled(this, tableWidth + 16), mappings->width() + Scaled(this, 16)),
+                      BUAddEntry->geometry().bottom() + Scaled(this, 9));
+  setMinimumSize(FDesignSize);
 
   FHint = new TExtCellHint(this);
   FHint->Watch(SGStations, [this](int row, int column) {
@@ -294,18 +298,27 @@ void TFrmExt::TIExtTimer() {
 }
 
 void TFrmExt::FitStationColumns() {
-  // The design widths are a minimum: a header or a value in bold that needs
-  // more widens its column (and the table), so nothing is cut off.
-  auto* view = static_cast<QAbstractItemView*>(SGStations);
-  int total = 2 * SGStations->frameWidth();
-  for (int column = 0; column < TExtStationModel::kColumns; ++column) {
-    const int wanted = std::max({Scaled(this, kStationWidths[At(column)]),
-                                 SGStations->horizontalHeader()->sectionSizeHint(column),
-                                 view->sizeHintForColumn(column)});
-    if (wanted > SGStations->columnWidth(column)) SGStations->setColumnWidth(column, wanted);
-    total += SGStations->columnWidth(column);
-  }
+  // The design widths where the page has room; else each column what its
+  // header or a bold value needs and a share of the rest, so nothing is cut
+  // off and the page does not scroll sideways.
+  const int room = width() - Scaled(this, 16);
+  const int total = FitGridColumns(SGStations, kStationWidths, room);
   if (total != SGStations->width()) SGStations->resize(total, SGStations->height());
+  const int least =
+      std::max(LeastGridWidth(SGStations), LeastGridWidth(FMapping->SGMappings)) + Scaled(this, 16);
+  if (minimumWidth() != least) setMinimumWidth(least);
+}
+
+QSize TFrmExt::sizeHint() const {
+  const int least =
+      std::max(LeastGridWidth(SGStations), LeastGridWidth(FMapping->SGMappings)) + Scaled(this, 16);
+  return QSize(std::max(FDesignSize.width(), least), FDesignSize.height());
+}
+
+void TFrmExt::resizeEvent(QResizeEvent* event) {
+  TPageFrame::resizeEvent(event);
+  FitStationColumns();
+  FMapping->FitColumns();
 }
 
 void TFrmExt::EndEditing() {

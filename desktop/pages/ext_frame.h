@@ -50,6 +50,9 @@ class TFrmExt final : public TPageFrame, private TExtMappingHost {
   };
 
   TFrmExt(TPageHost& host, THooks hooks, QWidget* parent);
+
+  // The size of its design, or more where the grids' texts need it.
+  [[nodiscard]] QSize sizeHint() const override;
   ~TFrmExt() override;
 
   // ---- Page protocol ----
@@ -96,6 +99,10 @@ class TFrmExt final : public TPageFrame, private TExtMappingHost {
   QPushButton* BUAddEntry;
   QTimer* TIExt;
 
+ protected:
+  // The grids' columns follow the page's width.
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   // An answer to the dialog, kept until a write has sent it.
   struct TAnswer {
@@ -112,6 +119,7 @@ class TFrmExt final : public TPageFrame, private TExtMappingHost {
   [[nodiscard]] std::array<std::int64_t, 8> NewStationMac() const;
   void Relabel();
   void FitStationColumns();
+  QSize FDesignSize;
   [[nodiscard]] std::string StationLabel(int index) const override;
   [[nodiscard]] bool StationAlive(int index) const override;
 

@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "desktop/binding/xml_loc.h"
+#include "desktop/pages/grid_columns.h"
 #include "desktop/pages/page_item.h"
 #include "desktop/shell/data_module_images.h"
 #include "desktop/shell/form_controls.h"
@@ -400,17 +401,13 @@ void TExtMapping::TimerStep() {
 }
 
 void TExtMapping::FitColumns() {
-  // The design widths are a minimum: a station's label or a header that
-  // needs more widens its column (and the grid), so nothing is cut off.
-  auto* view = static_cast<QAbstractItemView*>(SGMappings);
-  int width = 2 * SGMappings->frameWidth();
-  for (int column = 0; column < kColumns; ++column) {
-    const int wanted = std::max(
-        {Scaled(SGMappings, kColumnWidths[static_cast<std::size_t>(column)]),
-         SGMappings->horizontalHeader()->sectionSizeHint(column), view->sizeHintForColumn(column)});
-    if (wanted > SGMappings->columnWidth(column)) SGMappings->setColumnWidth(column, wanted);
-    width += SGMappings->columnWidth(column);
-  }
+  // The design widths where the page has room; else each column what its
+  // header and values need and a share of the rest, so nothing is cut off
+  // and the page does not scroll sideways.
+  const QWidget* page = SGMappings->parentWidget();
+  const int room = page != nullptr && page->width() > 0 ? page->width() - Scaled(SGMappings, 16)
+                                                        : QWIDGETSIZE_MAX;
+  const int width = FitGridColumns(SGMappings, kColumnWidths, room);
   if (width != SGMappings->width()) SGMappings->setFixedWidth(width);
 }
 

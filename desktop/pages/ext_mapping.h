@@ -140,12 +140,14 @@ class TExtMapping final : public QObject {
   QTableView* SGMappings = nullptr;
   QPushButton* BUAddEntry = nullptr;
 
+  // Fits the grid's columns to the page's width.
+  void FitColumns();
+
  private:
   friend class TExtMappingModel;
   friend class TExtMappingDelegate;
 
   [[nodiscard]] TMapCell Cell(std::int32_t entry, int column) const;
-  void FitColumns();
   void EditorDataFromGrid(QComboBox& combo, std::int32_t entry, int column) const;
   void EditorDataToGrid(const QComboBox& combo, std::int32_t entry, int column);
   // The ping light is green: the entry drives a remote output that works,

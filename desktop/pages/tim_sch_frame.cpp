@@ -176,7 +176,9 @@ void TFrmTimSch::UpdateCaptions() {
   LBTSInput->setText(Text(TMsg::TimeInput) + ":");
   for (int day = 0; day < 7; ++day) {
     LBDays[day]->setText(Text(kDayLetters[day]));
+    // The box has no text of its own; the letter above it is its label.
     CBDays[day]->setToolTip(Text(kDayNames[day]));
+    CBDays[day]->setAccessibleName(CBDays[day]->toolTip());
   }
 }
 

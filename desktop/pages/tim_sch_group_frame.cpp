@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
+#include <utility>
 
 #include "desktop/pages/tim_sch_frame.h"
 #include "desktop/shell/data_module_images.h"
@@ -65,8 +66,11 @@ void TFrmTimSchGroup::Init(std::int32_t index) {
 
 void TFrmTimSchGroup::UpdateCaptions() {
   LBOutputName->setText(QString::fromStdString(TLegacy::OutputName(FIndex + 1)));
-  BUAdd->setToolTip(QString::fromStdString(Message(TMsg::TimeAdd)));
-  BURemove->setToolTip(QString::fromStdString(Message(TMsg::TimeDel)));
+  // The buttons show only a picture: their hints name them to screen readers.
+  for (auto [button, text] : {std::pair{BUAdd, TMsg::TimeAdd}, std::pair{BURemove, TMsg::TimeDel}}) {
+    button->setToolTip(QString::fromStdString(Message(text)));
+    button->setAccessibleName(button->toolTip());
+  }
   for (TFrmTimSch* row : FRows)
     if (row != nullptr) row->UpdateCaptions();
 }

@@ -29,4 +29,18 @@ TConnectionStrip::TConnectionStrip(QWidget* parent) : QWidget(parent) {
   row->addWidget(PNConnText, 1);
 }
 
+void TConnectionStrip::Show(const TConnectionView& view) {
+  PNConnRun->SetCaption(QString::fromStdString(view.Spinner));
+  PNConnRun->SetColor(view.Color);
+  const QString text = QString::fromStdString(view.Text);
+  PNConnText->SetCaption(QLatin1Char(' ') + text);
+  PNConnText->SetColor(view.Color);
+  // The status repeats many times a second; tell assistive tools of changes only.
+  if (accessibleName() == text) return;
+  for (QWidget* part : {static_cast<QWidget*>(this), static_cast<QWidget*>(PNConnRun),
+                        static_cast<QWidget*>(PNConnText)}) {
+    part->setAccessibleName(text);
+  }
+}
+
 }  // namespace surpio::desk

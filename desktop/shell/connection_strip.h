@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include "desktop/shell/connection_status.h"
+
 namespace surpio::desk {
 
 class TsPanel;
@@ -13,6 +15,10 @@ class TConnectionStrip : public QWidget {
 
  public:
   explicit TConnectionStrip(QWidget* parent);
+
+  // Shows the status; the strip and both panels carry its text as their
+  // accessible name, so a screen reader tells connected from lost.
+  void Show(const TConnectionView& view);
 
   TsPanel* PNConnRun;
   TsPanel* PNConnText;

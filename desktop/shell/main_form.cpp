@@ -51,6 +51,7 @@
 #include "desktop/shell/command_panel.h"
 #include "desktop/shell/config_file.h"
 #include "desktop/shell/connection_strip.h"
+#include "desktop/shell/field_labels.h"
 #include "desktop/shell/control_store.h"
 #include "desktop/shell/default_values.h"
 #include "desktop/shell/device_commands.h"
@@ -185,7 +186,9 @@ void TMainForm::BuildForm() {
 
   PCConfig = new QTabWidget(PNMain);
   PCConfig->setObjectName(QStringLiteral("PCConfig"));
-  PCConfig->setMinimumHeight(Scaled(this, 580));
+  // Low enough that on a 768 pixel high screen the pages fit below the
+  // panels and scroll in their tabs, so a page's buttons show unscrolled.
+  PCConfig->setMinimumHeight(Scaled(this, kPagesLeastHeight));
   FInputPage =
       AddScrolledPage<TInputSettingsPage>(PCConfig, QStringLiteral("Input settings"), *FActions);
   FOutputPage = AddScrolledPage<TScrollBoxPage>(PCConfig, QStringLiteral("Output settings"),
@@ -552,6 +555,7 @@ void TMainForm::FirstIdle() {
   CreatePageFrames();
   SetUpStatCombos();
   Helpers::FixControlHeights(this);
+  LinkFieldLabels(this);
   FSplash.Step();
   SetDefaults();
 
@@ -680,10 +684,7 @@ void TMainForm::ShowConnectionStatus() {
     const std::int32_t frameCounter = FProject ? FProject->GetConnectionFRC() : 0;
     const TConnectionView view = FStatus.Show(status, frameCounter, FConnectionText);
     if (FShade) FShade->ShowStatus(status);
-    FConnection->PNConnRun->SetCaption(Q(view.Spinner));
-    FConnection->PNConnRun->SetColor(view.Color);
-    FConnection->PNConnText->SetCaption(Q(" " + view.Text));
-    FConnection->PNConnText->SetColor(view.Color);
+    FConnection->Show(view);
   } catch (const std::exception&) {
     // The panels keep what they show.
   }

@@ -76,6 +76,8 @@ class TMainForm : public QMainWindow, public TPageHost {
   // Splash steps of a whole start-up: one at the end of the creation, ten in
   // the first idle run; the gauge ends full.
   static constexpr int kSplashSteps = 11;
+  // The page control's least height, design pixels.
+  static constexpr int kPagesLeastHeight = 400;
 
   // splash: the program's splash window (outlives the window). libraryFolder:
   // the folder of the runtime library and the plug-ins, ending in "/".

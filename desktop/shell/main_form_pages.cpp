@@ -17,6 +17,7 @@
 #include "desktop/pages/page_item_map.h"
 #include "desktop/pages/tim_sch_group_frame.h"
 #include "desktop/shell/data_module_images.h"
+#include "desktop/shell/field_labels.h"
 #include "desktop/shell/input_settings_page.h"
 #include "desktop/shell/k_log.h"
 #include "desktop/shell/legacy.h"
@@ -172,6 +173,7 @@ void TMainForm::ShowRemoteOutputs() {
   if (Reading() && FMainItems) FProgress->SetMax("read", FMainItems->Count() / 10);
   PCConfig->hide();
   Helpers::FixControlHeights(this);
+  LinkFieldLabels(this);
   PCConfig->show();
   if (FProject) FProject->BuildCollections();
   FRemoteOutputs = true;

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "desktop/shell/column_flow.h"
 #include "desktop/shell/form_controls.h"
 #include "desktop/shell/main_actions.h"
 #include "desktop/shell/s_label.h"
@@ -78,15 +79,16 @@ QStringList TimeZones() {
 
 TOtherSettingsPage::TOtherSettingsPage(QWidget* parent, TMainActions& actions) : QWidget(parent) {
   setObjectName(QStringLiteral("TSOtherSettings"));
-  auto* columns = new QHBoxLayout(this);
+  // Three columns side by side; on a narrow tab the last ones go below.
+  auto* columns = new TColumnFlow(this);
   columns->setContentsMargins(Scaled(this, 8), Scaled(this, 8), Scaled(this, 8), Scaled(this, 8));
   columns->setSpacing(Scaled(this, 12));
   auto* left = new QVBoxLayout();
   auto* middle = new QVBoxLayout();
   auto* right = new QVBoxLayout();
-  columns->addLayout(left, 1);
-  columns->addLayout(middle, 1);
-  columns->addLayout(right, 1);
+  columns->AddColumn(left);
+  columns->AddColumn(middle);
+  columns->AddColumn(right);
 
   // ---- Regulation ----
   TSection control = AddSection(left, this, "LBCtrlSettings", QStringLiteral("Regulation"),

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <algorithm>
 
 #include "desktop/binding/message_lookup.h"
 #include "desktop/shell/form_controls.h"
@@ -23,6 +24,8 @@ namespace {
 constexpr char kPartName[] = "RealtimeChartPart";
 // Width of one label and combo pair of the control panel, design pixels.
 constexpr int kColumn = 200;
+// The charts' least height together, design pixels.
+constexpr int kLeastCharts = 120;
 
 // The chart objects as one child of the page; the tab's resizes lay the
 // charts out again.
@@ -54,6 +57,10 @@ class TRealtimeChartPart final : public QObject {
     FTab = FPage.TSChart;
     FContainer = FPage.PNChartContainer;
     FPanel = FPage.PNChart;
+    // At the least, two pairs to a row (five rows with Export) above short
+    // charts.
+    FTab->setMinimumSize(Scaled(&FPage, 5 + 2 * kColumn + 5),
+                         Scaled(&FPage, 4 + 5 * 46 + 4 + kLeastCharts));
     FTab->installEventFilter(this);
   }
 
@@ -94,7 +101,7 @@ class TRealtimeChartPart final : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Resize && watched == FTab) {
       FContainer->setGeometry(FTab->contentsRect());
-      FPanel->resize(FContainer->width(), FPanel->height());
+      PlaceControls(FContainer->width());
       Chart->Relayout();
     }
     return QObject::eventFilter(watched, event);
@@ -112,28 +119,51 @@ class TRealtimeChartPart final : public QObject {
     FPage.CHPowers->setObjectName(QStringLiteral("CHPowers"));
     FPage.CHTemperatures->setObjectName(QStringLiteral("CHTemperatures"));
     FPage.PNChart->setParent(container);
-    const auto scaled = [this](int value) { return Scaled(&FPage, value); };
-    const auto place = [&](QWidget* widget, int column, int row, int height, int top) {
-      widget->setGeometry(scaled(5 + column * kColumn), scaled(4 + row * 46 + top),
-                          scaled(kColumn - 10), scaled(height));
-    };
-    place(FPage.LBChartTimeBase, 0, 0, 18, 0);
-    place(FPage.CoBChartTimeBase, 0, 0, 22, 18);
-    for (int s = 0; s < kChartSlots; ++s) {
-      const int cell = s + 1;
-      place(FPage.LBChartSeries[static_cast<std::size_t>(s)], cell % 4, cell / 4, 18, 0);
-      place(FPage.CoBChartSeries[static_cast<std::size_t>(s)], cell % 4, cell / 4, 22, 18);
-    }
-    FPage.BUExportChart->setGeometry(scaled(5 + 4 * kColumn), scaled(4 + 18), scaled(100),
-                                     scaled(25));
     FPending = new QLabel(FPage.PNChart);
     FPending->setObjectName(QStringLiteral("LBChartPending"));
     FPending->setWordWrap(true);
-    FPending->setGeometry(scaled(5 + 4 * kColumn), scaled(4 + 46), scaled(kColumn), scaled(44));
     FPending->setStyleSheet(QStringLiteral("color: #c00000;"));
-    FPage.PNChart->resize(container->width(), scaled(4 + 2 * 46 + 4));
+    PlaceControls(container->width());
     // The time base lists the period table.
     FPage.CoBChartTimeBase->clear();
+  }
+
+  // The label and combo pairs four to a row, Export and the pending note at
+  // their right; where the panel is narrower than that, as many pairs to a
+  // row as fit and Export with the note after the last pair.
+  void PlaceControls(int width) {
+    const auto scaled = [this](int value) { return Scaled(&FPage, value); };
+    const int fit = (width - scaled(10)) / std::max(1, scaled(kColumn));
+    const bool beside = width >= scaled(5 + 4 * kColumn + 100 + 5);
+    const int columns = beside ? 4 : std::clamp(fit, 1, 4);
+    const auto place = [&](QWidget* widget, int cell, int height, int top, int columnsWide) {
+      widget->setGeometry(scaled(5 + (cell % columns) * kColumn),
+                          scaled(4 + (cell / columns) * 46 + top),
+                          scaled(columnsWide * kColumn - 10), scaled(height));
+    };
+    place(FPage.LBChartTimeBase, 0, 18, 0, 1);
+    place(FPage.CoBChartTimeBase, 0, 22, 18, 1);
+    for (int s = 0; s < kChartSlots; ++s) {
+      place(FPage.LBChartSeries[static_cast<std::size_t>(s)], s + 1, 18, 0, 1);
+      place(FPage.CoBChartSeries[static_cast<std::size_t>(s)], s + 1, 22, 18, 1);
+    }
+    const int pairs = kChartSlots + 1;
+    int rows = (pairs + columns - 1) / columns;
+    if (beside) {
+      FPage.BUExportChart->setGeometry(scaled(5 + 4 * kColumn), scaled(4 + 18), scaled(100),
+                                       scaled(25));
+      FPending->setGeometry(scaled(5 + 4 * kColumn), scaled(4 + 46), scaled(kColumn), scaled(44));
+    } else {
+      const int cell = pairs;
+      FPage.BUExportChart->setGeometry(scaled(5 + (cell % columns) * kColumn),
+                                       scaled(4 + (cell / columns) * 46 + 18), scaled(100),
+                                       scaled(25));
+      // The note beside Export, or below it on a single column.
+      const int noteCell = cell + 1;
+      place(FPending, noteCell, 44, 0, 1);
+      rows = (noteCell + columns) / columns;
+    }
+    FPage.PNChart->resize(width, scaled(4 + rows * 46 + 4));
   }
 
   TFrmStat& FPage;

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -66,6 +67,21 @@ constexpr int kWeekHeight = 480;
 // Light yellow of the sum group ($9CFFFF: red in the low byte).
 constexpr TColor kSumColour = 0x9CFFFF;
 
+// A tab that asks for the room of its design and makes do with its minimum.
+class TDesignTab : public QWidget {
+ public:
+  using QWidget::QWidget;
+  [[nodiscard]] QSize sizeHint() const override {
+    return Design.isValid() ? Design : QWidget::sizeHint();
+  }
+  QSize Design;
+};
+
+// Below the history charts: the buttons and the legend in one row.
+constexpr int kBelowCharts = 35;
+// The history charts' least height each.
+constexpr int kLeastChartHeight = 110;
+
 shared::TDateTime NowDateTime() {
   const QDateTime now = QDateTime::currentDateTime();
   const QDate date = now.date();
@@ -90,18 +106,33 @@ TFrmStat::TFrmStat(TPageHost& host, TStatHost& statHost, QWidget* parent)
   FStatDate = NowDateTime();
   SetDates();
   CaptionPhaseFrames();
-  // The tabs hold their controls at fixed places: each is at least as
-  // large as what it holds, and the page control fills the page.
+  // Each tab asks for the room its controls have by design; it makes do with
+  // less: the history charts share the height left above their buttons.
   for (QWidget* tab : {TSChart, TSDay, TSWeek, TSMonth, TSYear}) {
-    const QRect used = tab->childrenRect();
-    tab->setMinimumSize(used.right() + Scaled(this, 10), used.bottom() + Scaled(this, 10));
+    const QRect used = (tab == TSDay ? PNDay : tab)->childrenRect();
+    static_cast<TDesignTab*>(tab)->Design =
+        QSize(used.right() + Scaled(this, 10), used.bottom() + Scaled(this, 10));
   }
+  const int historyWidth = FLegends.at(PCStat->indexOf(TSWeek))->geometry().right() + Scaled(this, 10);
+  TSWeek->setMinimumSize(historyWidth, Scaled(this, 5 + kLeastChartHeight + kBelowCharts));
+  for (QWidget* tab : {TSMonth, TSYear})
+    tab->setMinimumSize(historyWidth, Scaled(this, 5 + 2 * kLeastChartHeight + kBelowCharts));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(PCStat);
   TSAllTime->setVisible(false);
   PCStat->setTabVisible(kTabs - 1, false);
   PCStat->setCurrentWidget(TSDay);
+  // A hidden tab stays out of reach: the tab bar still lists it to
+  // assistive tools and code, and choosing it returns to the last shown tab.
+  connect(PCStat, &QTabWidget::currentChanged, this, [this](int index) {
+    if (index < 0) return;
+    if (PCStat->isTabVisible(index)) {
+      FLastTab = index;
+    } else if (PCStat->isTabVisible(FLastTab)) {
+      PCStat->setCurrentIndex(FLastTab);
+    }
+  });
   BUMMCRead->setVisible(false);
   BUMMCClear->setVisible(false);
 }
@@ -115,7 +146,7 @@ void TFrmStat::BuildForm() {
   PCStat->setObjectName(QStringLiteral("PCStat"));
   std::array<QWidget*, kTabs> tabs{};
   for (int i = 0; i < kTabs; ++i) {
-    tabs.at(i) = new QWidget(PCStat);
+    tabs.at(i) = new TDesignTab(PCStat);
     tabs.at(i)->setObjectName(QString::fromLatin1(kTabNames.at(i)));
     PCStat->addTab(tabs.at(i), Builtin(kTabNames.at(i)));
   }
@@ -184,16 +215,29 @@ void TFrmStat::BuildForm() {
 }
 
 void TFrmStat::BuildDayTab() {
-  LBOutStats = NewLabel(TSDay, "LBOutStats", Builtin("LBOutStats"));
-  LBInStats = NewLabel(TSDay, "LBInStats", QString());
-  LBStatNote = NewLabel(TSDay, "LBStatNote", QString());
-  PNCommands = NewPanel(TSDay, "PNCommands");
+  // The day's parts lie on a sheet that scrolls in the tab: they need more
+  // height than the other tabs, which should not scroll for them.
+  auto* box = new QScrollArea(TSDay);
+  box->setObjectName(QStringLiteral("SBDay"));
+  box->setFrameShape(QFrame::NoFrame);
+  box->setWidgetResizable(true);
+  PNDay = new QWidget(box->viewport());
+  PNDay->setObjectName(QStringLiteral("PNDay"));
+  box->setWidget(PNDay);
+  auto* fill = new QVBoxLayout(TSDay);
+  fill->setContentsMargins(0, 0, 0, 0);
+  fill->addWidget(box);
+  QWidget* const sheet = PNDay;
+  LBOutStats = NewLabel(sheet, "LBOutStats", Builtin("LBOutStats"));
+  LBInStats = NewLabel(sheet, "LBInStats", QString());
+  LBStatNote = NewLabel(sheet, "LBStatNote", QString());
+  PNCommands = NewPanel(sheet, "PNCommands");
   LBStatDay = NewLabel(PNCommands, "LBStatDay", Builtin("LBStatDay"));
   CoBStatDay = NewCombo(PNCommands, "CoBStatDay");
   Place(LBStatDay, 5, 8, 95, 18);
   Place(CoBStatDay, 100, 5, 140, 22);
   for (int i = 0; i <= kStatStoredDays; ++i) CoBStatDay->addItem(QString());
-  PNMMC = NewPanel(TSDay, "PNMMC");
+  PNMMC = NewPanel(sheet, "PNMMC");
   BUStatReset = NewButton(PNMMC, "BUStatReset", Builtin("BUStatReset"));
   BUMMCRead = NewButton(PNMMC, "BUMMCRead", Builtin("BUMMCRead"));
   BUMMCClear = NewButton(PNMMC, "BUMMCClear", Builtin("BUMMCClear"));
@@ -201,15 +245,15 @@ void TFrmStat::BuildDayTab() {
   Place(BUMMCRead, 0, 30, 158, 25);
   Place(BUMMCClear, 0, 60, 158, 25);
 
-  // The four phase groups, one below the other; the sum group light yellow.
+  // The four phase groups, one below the other, level with the charts
+  // (the erase button stands above them, so that it shows without
+  // scrolling); the sum group light yellow.
   int phaseWidth = 0;
-  int phaseHeight = 0;
   for (int g = 0; g < kStatGroups; ++g) {
-    auto* frame = new TFrmPhaseStat(TSDay);
+    auto* frame = new TFrmPhaseStat(sheet);
     frame->setObjectName(Q(shared::PascalFormat("%sPhaseStat%d", "TSDay", g)));
     phaseWidth = Design(frame->width());
-    phaseHeight = Design(frame->height());
-    frame->move(Scaled(this, 5), Scaled(this, 5 + kPhaseStep * g));
+    frame->move(Scaled(this, 5), Scaled(this, 5 + kCommandsHeight + 5 + kPhaseStep * g));
     frame->SetFrameWidth(phaseWidth);
     if (g == kStatSumGroup) frame->SetEditColour(kSumColour);
     FPhaseStats.at(g) = frame;
@@ -220,7 +264,7 @@ void TFrmStat::BuildDayTab() {
   const int chartsTop = 5 + kCommandsHeight + 5;
   int chartWidth = 0;
   for (int g = 0; g < kStatGroups; ++g) {
-    auto* chart = new TFrmDayChart(TSDay);
+    auto* chart = new TFrmDayChart(sheet);
     chart->setObjectName(Q(shared::PascalFormat("%sPhaseChart%d", "TSDay", g)));
     chart->SetGroupName(g == kStatSumGroup ? shared::PascalFormat("%0:s1+%0:s2+%0:s3", "L")
                                            : shared::PascalFormat("%s%d", "L", g + 1));
@@ -237,31 +281,56 @@ void TFrmStat::BuildDayTab() {
   const int outLeft = chartsLeft + kDayChartColumn + chartWidth + 5;
   // The note may reach under the output column.
   Place(LBStatNote, chartsLeft + 5, noteTop, 600, 18);
-  Place(LBOutStats, outLeft, 5, 300, 18);
-  int top = 5 + 18 + 5;
   for (int o = 0; o < kStatOutputs; ++o) {
-    auto* frame = new TFrmOutDayStat(TSDay);
+    auto* frame = new TFrmOutDayStat(sheet);
     frame->setObjectName(Q(shared::PascalFormat("OutDayStats%d", o)));
     frame->SetIndex(o);
     frame->OutputNameChanged("");
-    frame->move(Scaled(this, outLeft), Scaled(this, top));
     frame->setVisible(o < 6);
     FOutDayStats.at(o) = frame;
-    top += 25;
   }
-  top += 5 - 25 + 22;
-  Place(LBInStats, outLeft, top, 300, 18);
-  auto* input = new TFrmInDayStat(TSDay);
+  auto* input = new TFrmInDayStat(sheet);
   input->setObjectName(QStringLiteral("InDayStats0"));
   input->LBInputName->setText(Q(TLegacy::InputName(4) + ":"));
-  input->move(Scaled(this, outLeft), Scaled(this, top + 18 + 5));
   FInDayStats[0] = input;
+  FDayOutLeft = outLeft;
+  FDayWideWidth = outLeft + 300 + 10;
+  PlaceDayOutputs(outLeft, 5);
 
-  Place(PNMMC, 5, 5 + kPhaseStep * kStatSumGroup + phaseHeight + 10, phaseWidth, 90);
-  auto* legend = new TFrmStatLegend(TSDay);
+  Place(PNMMC, 5, 5, phaseWidth, kCommandsHeight);
+  auto* legend = new TFrmStatLegend(sheet);
   legend->setObjectName(QStringLiteral("FrmLegend1"));
   legend->move(Scaled(this, chartsLeft + 5), Scaled(this, noteTop + 18 + 10));
   FLegends[kDayTab] = legend;
+  FDayBelowTop = std::max(Design(FPhaseStats.back()->geometry().bottom() + 1),
+                          Design(legend->geometry().bottom() + 1)) + 10;
+  FDayLeastWidth = std::max(outLeft, Design(legend->geometry().right() + 1) + 5);
+  PNDay->installEventFilter(this);
+}
+
+// The output column: its caption, a row a slot (outputs 7 to 12 keep
+// theirs while hidden), then the FB input.
+int TFrmStat::PlaceDayOutputs(int left, int top) {
+  Place(LBOutStats, left, top, 300, 18);
+  int y = top + 18 + 5;
+  for (TFrmOutDayStat* frame : FOutDayStats) {
+    frame->move(Scaled(this, left), Scaled(this, y));
+    y += 25;
+  }
+  y += 5 - 25 + 22;
+  Place(LBInStats, left, y, 300, 18);
+  FInDayStats[0]->move(Scaled(this, left), Scaled(this, y + 18 + 5));
+  return Design(FInDayStats[0]->geometry().bottom() + 1);
+}
+
+// The output column stands right of the charts where the sheet is wide
+// enough, else below them; the sheet is as high as its parts.
+void TFrmStat::TSDayResize() {
+  const bool beside = PNDay->width() >= Scaled(this, FDayWideWidth);
+  const int bottom = beside ? PlaceDayOutputs(FDayOutLeft, 5) : PlaceDayOutputs(5, FDayBelowTop);
+  const int height = std::max(bottom, FDayBelowTop) + 5;
+  const QSize least(Scaled(this, FDayLeastWidth), Scaled(this, height));
+  if (PNDay->minimumSize() != least) PNDay->setMinimumSize(least);
 }
 
 void TFrmStat::BuildHistoryTabs() {
@@ -281,12 +350,22 @@ void TFrmStat::BuildHistoryTabs() {
   for (QPushButton* button : {BUExportMonth, BUExportYear}) Place(button, 10, 485, 100, 25);
   for (QPushButton* button : {BUImportMonth, BUImportYear}) Place(button, 115, 485, 100, 25);
   SetUpHistoryCharts();
+  // The legend right of the buttons, in their row.
   for (int tab = 2; tab <= 4; ++tab) {
     auto* legend = new TFrmStatLegend(PCStat->widget(tab));
     legend->setObjectName(Q(shared::PascalFormat("FrmLegend%d", tab)));
-    legend->move(Scaled(this, 400), Scaled(this, kWeekHeight + 10));
+    legend->move(Scaled(this, 225), Scaled(this, kWeekHeight + 10));
     FLegends.at(tab) = legend;
   }
+}
+
+void TFrmStat::PlaceBelowCharts(QWidget* tab, int chartsBottom) {
+  const int top = chartsBottom + Scaled(this, 5);
+  for (QPushButton* button : tab->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
+    button->move(button->x(), top);
+  const int index = PCStat->indexOf(tab);
+  if (index >= 0 && FLegends.at(index) != nullptr)
+    FLegends.at(index)->move(FLegends.at(index)->x(), top + Scaled(this, 5));
 }
 
 KChartView* TFrmStat::NewChart(QWidget* parent, const char* name) {
@@ -601,25 +680,34 @@ void TFrmStat::TSChartResize() {
   PNChartContainer->resize(TSChart->contentsRect().width(), PNChartContainer->height());
 }
 
+// The history charts span the tab and share its height above the row of
+// buttons and legend, down to their least height.
 void TFrmStat::TSWeekResize() {
-  CHWeek->resize(TSWeek->contentsRect().width() - 2 * CHWeek->x(), CHWeek->height());
+  const QRect room = TSWeek->contentsRect();
+  const int height = std::max(Scaled(this, kLeastChartHeight),
+                              room.height() - CHWeek->y() - Scaled(this, kBelowCharts));
+  CHWeek->resize(room.width() - 2 * CHWeek->x(), height);
+  PlaceBelowCharts(TSWeek, CHWeek->geometry().bottom() + 1);
 }
 
-void TFrmStat::TSMonthResize() {
-  const int width = TSMonth->contentsRect().width() - 2 * CHMonthProd->x();
-  CHMonthProd->resize(width, CHMonthProd->height());
-  CHMonthCons->resize(width, CHMonthCons->height());
-}
+void TFrmStat::TSMonthResize() { FitHistoryCharts(TSMonth, CHMonthProd, CHMonthCons); }
 
-void TFrmStat::TSYearResize() {
-  const int width = TSYear->contentsRect().width() - 2 * CHYearProd->x();
-  CHYearProd->resize(width, CHYearProd->height());
-  CHYearCons->resize(width, CHYearCons->height());
+void TFrmStat::TSYearResize() { FitHistoryCharts(TSYear, CHYearProd, CHYearCons); }
+
+void TFrmStat::FitHistoryCharts(QWidget* tab, KChartView* upper, KChartView* lower) {
+  const QRect room = tab->contentsRect();
+  const int width = room.width() - 2 * upper->x();
+  const int height = std::max(Scaled(this, kLeastChartHeight),
+                              (room.height() - upper->y() - Scaled(this, kBelowCharts)) / 2);
+  upper->resize(width, height);
+  lower->setGeometry(lower->x(), upper->geometry().bottom() + 1, width, height);
+  PlaceBelowCharts(tab, lower->geometry().bottom() + 1);
 }
 
 bool TFrmStat::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Resize) {
     if (watched == TSChart) TSChartResize();
+    if (watched == PNDay) TSDayResize();
     if (watched == TSWeek) TSWeekResize();
     if (watched == TSMonth) TSMonthResize();
     if (watched == TSYear) TSYearResize();

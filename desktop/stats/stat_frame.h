@@ -97,6 +97,7 @@ class TFrmStat final : public TPageFrame, public TCommandOwner {
   void BUStatResetClick();
   void CoBStatDayChange(int index);
   void TSChartResize();
+  void TSDayResize();
   void TSWeekResize();
   void TSMonthResize();
   void TSYearResize();
@@ -157,6 +158,8 @@ class TFrmStat final : public TPageFrame, public TCommandOwner {
   QWidget* TSMonth = nullptr;
   QWidget* TSYear = nullptr;
   QWidget* TSAllTime = nullptr;
+  // The Day tab's sheet, scrolled in the tab.
+  QWidget* PNDay = nullptr;
   // Chart tab.
   QFrame* PNChartContainer = nullptr;
   KChartView* CHPowers = nullptr;
@@ -261,6 +264,12 @@ class TFrmStat final : public TPageFrame, public TCommandOwner {
   void BuildDayTab();
   void BuildHistoryTabs();
   static KChartView* NewChart(QWidget* parent, const char* name);
+  // Moves the tab's buttons and legend to just below its charts.
+  void PlaceBelowCharts(QWidget* tab, int chartsBottom);
+  void FitHistoryCharts(QWidget* tab, KChartView* upper, KChartView* lower);
+  // Places the Day tab's output column at left, top (design pixels);
+  // returns its bottom edge.
+  int PlaceDayOutputs(int left, int top);
   // Screen pixels back to design pixels.
   [[nodiscard]] int Design(int pixels) const;
   void DefineItems();
@@ -289,6 +298,15 @@ class TFrmStat final : public TPageFrame, public TCommandOwner {
   std::unordered_map<const void*, TRoute> FRoutes;
   // The views of outputs 7 to 12 are shown.
   bool FRemoteShown = false;
+  // The Day tab's output column, design pixels: its left edge beside the
+  // charts, the tab width that holds it there, its top when it goes below.
+  int FDayOutLeft = 0;
+  int FDayWideWidth = 0;
+  int FDayBelowTop = 0;
+  // The narrowest the Day tab's sheet gets, design pixels.
+  int FDayLeastWidth = 0;
+  // Only the shown tabs can be chosen; the last one that was.
+  int FLastTab = kDayTab;
 
   TStatHost& FStatHost;
   std::unique_ptr<TStatOwnList> FItems;

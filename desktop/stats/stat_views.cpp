@@ -7,6 +7,7 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -33,6 +34,9 @@ namespace {
 constexpr const char* kLabelsProperty = "fullLabels";
 // The label step the categories were thinned with.
 constexpr const char* kStepProperty = "labelStep";
+// Room a date axis label needs besides its text: the axis' padding either
+// side and the text item's margins.
+constexpr double kLabelPadding = 2 * 5 + 4;
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
@@ -126,8 +130,16 @@ void ThinCategoryLabels(KChartView* chart) {
   QCategoryAxis* axis = DateAxisOf(chart);
   if (axis == nullptr) return;
   const QStringList full = axis->property(kLabelsProperty).toStringList();
-  const int step = LabelStep(static_cast<int>(full.size()), chart->Chart()->plotArea().width(),
-                             kMinLabelDistance);
+  // The axis gives each label an even share of its width, one share more
+  // than it shows labels, less padding either side, and cuts a longer label
+  // short: show so few that the widest stands whole.
+  const QFontMetricsF metrics(axis->labelsFont());
+  double widest = 0;
+  for (const QString& label : full) widest = std::max(widest, metrics.horizontalAdvance(label));
+  const auto count = static_cast<int>(full.size());
+  const double width = chart->Chart()->plotArea().width();
+  int step = LabelStep(count, width, std::max(kMinLabelDistance, widest + kLabelPadding));
+  while (step < count && width / ((count + step - 1) / step + 2) - kLabelPadding < widest) ++step;
   if (axis->property(kStepProperty).toInt() == step) return;
   axis->setProperty(kStepProperty, step);
   for (const QString& label : axis->categoriesLabels()) axis->remove(label);

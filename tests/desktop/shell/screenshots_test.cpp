@@ -18,6 +18,7 @@
 #include "desktop/shell/firmware_checks.h"
 #include "desktop/shell/firmware_update.h"
 #include "desktop/shell/main_form.h"
+#include "desktop/shell/page_tabs.h"
 #include "desktop/shell/progress_form.h"
 #include "desktop/shell/splash_form.h"
 #include "tests/desktop/shell/firmware_server.h"
@@ -73,6 +74,38 @@ TEST_F(Screenshots, MainWindowTabsSplashProgressAndLog) {
   form.Progress().Start("event", 100, "Uploading debug information...", true);
   form.Progress().SetProgress("event", 63);
   Save(form.Progress(), "progress");
+  boxes.Answers = {1};
+  form.close();
+}
+
+// The pages that are the hardest to fit, at the size the window takes on
+// the screen it runs on (named by that screen's size): Other settings,
+// Weavio and each statistics tab.
+TEST_F(Screenshots, PagesAtTheScreensSize) {
+  test::TConfigFolder config;
+  test::TMessageBoxes boxes;
+  test::TProgramFolder program(SURPIO_STUB_GOOD);
+  program.Stub().SetNumber("QVProjectGetIQVProjectConnectionStatus", 1);
+  TSplashForm splash;
+  TMainForm form(splash, program.Path());
+  form.AEMainIdle();
+  ASSERT_TRUE(form.Running());
+  const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+  const QString prefix = QStringLiteral("%1x%2_").arg(screen.width()).arg(screen.height());
+  auto* pages = form.findChild<QTabWidget*>(QStringLiteral("PCConfig"));
+  auto* stats = form.findChild<QTabWidget*>(QStringLiteral("PCStat"));
+  ASSERT_NE(pages, nullptr);
+  ASSERT_NE(stats, nullptr);
+  for (const char* name : {"TSOtherSettings", "TSWeavio"}) {
+    pages->setCurrentIndex(PageIndex(pages, form.findChild<QWidget*>(QLatin1String(name))));
+    Save(form, prefix + QLatin1String(name));
+  }
+  pages->setCurrentIndex(PageIndex(pages, stats));
+  for (int i = 0; i < stats->count(); ++i) {
+    if (!stats->isTabVisible(i)) continue;
+    stats->setCurrentIndex(i);
+    Save(form, prefix + stats->widget(i)->objectName());
+  }
   boxes.Answers = {1};
   form.close();
 }

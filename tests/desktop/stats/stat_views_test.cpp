@@ -7,6 +7,8 @@
 #include <QCategoryAxis>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPieSeries>
@@ -370,13 +372,25 @@ TEST_F(StatViews, NarrowChartsThinTheirDateLabels) {
     int previous = -kMonthDays;
     for (const auto& [group, text] : shown) {
       EXPECT_GE((group - previous) * perGroup, kMinLabelDistance) << width << " " << text;
-      // No more hidden than needed: one group closer would crowd them.
-      if (previous >= 0) {
-        EXPECT_LT((group - previous - 1) * perGroup, kMinLabelDistance) << width;
-      }
       previous = group;
     }
+    // The labels the chart draws are whole dates, never cut short.
+    int drawn = 0;
+    for (QGraphicsItem* item : chart->scene()->items()) {
+      auto* label = dynamic_cast<QGraphicsTextItem*>(item);
+      if (label == nullptr || !label->isVisible()) continue;
+      const std::string text = label->toPlainText().toStdString();
+      if (text.find('.') == std::string::npos) continue;
+      EXPECT_EQ(text.find("..."), std::string::npos) << width << " " << text;
+      ++drawn;
+    }
+    EXPECT_GT(drawn, 0) << width;
   }
+  // A wide chart still labels most weeks.
+  chart->resize(1200, 240);
+  chart->Chart()->resize(chart->size());
+  QCoreApplication::processEvents();
+  EXPECT_GE(Labels(chart).size(), 6u);
 }
 
 TEST_F(StatViews, DoubleClickShowsTheDayTab) {
