@@ -5,9 +5,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "desktop/shell/ascii_input.h"
-#include "desktop/shell/form_controls.h"
-#include "desktop/shell/s_label.h"
+#include "desktop/shell/controls/ascii_input.h"
+#include "desktop/shell/controls/form_controls.h"
+#include "desktop/shell/controls/s_label.h"
 #include "desktop/widgets/control_helpers.h"
 
 namespace surpio::desk {

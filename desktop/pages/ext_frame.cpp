@@ -12,12 +12,12 @@
 #include "desktop/binding/xml_loc.h"
 #include "desktop/pages/ext_add_station_form.h"
 #include "desktop/pages/grid_columns.h"
-#include "desktop/shell/form_controls.h"
-#include "desktop/shell/k_log.h"
-#include "desktop/shell/language_loader.h"
-#include "desktop/shell/message_box.h"
-#include "desktop/shell/message_table.h"
-#include "desktop/shell/s_label.h"
+#include "desktop/shell/controls/form_controls.h"
+#include "desktop/shell/controls/k_log.h"
+#include "desktop/shell/controls/s_label.h"
+#include "desktop/shell/files/language_loader.h"
+#include "desktop/shell/forms/message_box.h"
+#include "desktop/shell/language/message_table.h"
 #include "shared/text/pascal_format.h"
 
 namespace surpio::desk {

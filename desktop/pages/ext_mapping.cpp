@@ -18,11 +18,11 @@
 #include "desktop/binding/xml_loc.h"
 #include "desktop/pages/grid_columns.h"
 #include "desktop/pages/page_item.h"
-#include "desktop/shell/data_module_images.h"
-#include "desktop/shell/form_controls.h"
-#include "desktop/shell/language_loader.h"
-#include "desktop/shell/message_table.h"
-#include "desktop/shell/s_label.h"
+#include "desktop/shell/controls/form_controls.h"
+#include "desktop/shell/controls/s_label.h"
+#include "desktop/shell/files/language_loader.h"
+#include "desktop/shell/images/data_module_images.h"
+#include "desktop/shell/language/message_table.h"
 
 namespace surpio::desk {
 namespace {

@@ -17,7 +17,7 @@
 
 #include "desktop/pages/ext_mapping_items.h"
 #include "desktop/pages/ext_mapping_rules.h"
-#include "desktop/shell/message_table.h"
+#include "desktop/shell/language/message_table.h"
 
 class QComboBox;
 class QLabel;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "desktop/shell/legacy.h"
+#include "desktop/shell/items/legacy.h"
 #include "shared/text/pascal_format.h"
 
 namespace surpio::desk {

@@ -10,9 +10,9 @@
 #include <QTableView>
 
 #include "desktop/pages/page_item.h"
-#include "desktop/shell/ascii_input.h"
-#include "desktop/shell/data_module_images.h"
-#include "desktop/shell/message_table.h"
+#include "desktop/shell/controls/ascii_input.h"
+#include "desktop/shell/images/data_module_images.h"
+#include "desktop/shell/language/message_table.h"
 #include "shared/text/pascal_format.h"
 
 namespace surpio::desk {

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "desktop/pages/ext_items.h"
-#include "desktop/shell/message_table.h"
+#include "desktop/shell/language/message_table.h"
 
 class QTableView;
 

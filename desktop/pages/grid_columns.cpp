@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "desktop/shell/form_controls.h"
+#include "desktop/shell/controls/form_controls.h"
 
 namespace surpio::desk {
 

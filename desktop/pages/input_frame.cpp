@@ -5,11 +5,11 @@
 
 #include "desktop/binding/value_forms.h"
 #include "desktop/pages/input_items.h"
-#include "desktop/shell/edit_rules.h"
-#include "desktop/shell/form_controls.h"
-#include "desktop/shell/message_table.h"
-#include "desktop/shell/s_label.h"
-#include "desktop/shell/value_display.h"
+#include "desktop/shell/controls/form_controls.h"
+#include "desktop/shell/controls/s_label.h"
+#include "desktop/shell/items/edit_rules.h"
+#include "desktop/shell/items/value_display.h"
+#include "desktop/shell/language/message_table.h"
 
 namespace surpio::desk {
 namespace {

@@ -5,13 +5,13 @@
 
 #include "desktop/binding/value_forms.h"
 #include "desktop/pages/out_stat_items.h"
-#include "desktop/shell/data_module_images.h"
-#include "desktop/shell/edit_rules.h"
-#include "desktop/shell/form_controls.h"
-#include "desktop/shell/legacy.h"
-#include "desktop/shell/message_table.h"
-#include "desktop/shell/s_label.h"
-#include "desktop/shell/value_display.h"
+#include "desktop/shell/controls/form_controls.h"
+#include "desktop/shell/controls/s_label.h"
+#include "desktop/shell/images/data_module_images.h"
+#include "desktop/shell/items/edit_rules.h"
+#include "desktop/shell/items/legacy.h"
+#include "desktop/shell/items/value_display.h"
+#include "desktop/shell/language/message_table.h"
 #include "shared/text/pascal_format.h"
 
 namespace surpio::desk {

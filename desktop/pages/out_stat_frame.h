@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "desktop/pages/page_frame.h"
-#include "desktop/shell/toolkit_colors.h"
+#include "desktop/shell/controls/toolkit_colors.h"
 
 namespace surpio::desk {
 

@@ -15,7 +15,7 @@
 
 #include "desktop/binding/multi_cast_event.h"
 #include "desktop/pages/page_frame.h"
-#include "desktop/shell/command_gateway.h"
+#include "desktop/shell/device/command_gateway.h"
 
 class QCheckBox;
 class QComboBox;

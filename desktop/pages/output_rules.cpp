@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "desktop/shell/edit_rules.h"
+#include "desktop/shell/items/edit_rules.h"
 
 namespace surpio::desk {
 

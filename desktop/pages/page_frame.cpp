@@ -1,7 +1,7 @@
 #include "desktop/pages/page_frame.h"
 
-#include "desktop/shell/ascii_input.h"
-#include "desktop/shell/form_controls.h"
+#include "desktop/shell/controls/ascii_input.h"
+#include "desktop/shell/controls/form_controls.h"
 
 namespace surpio::desk {
 

@@ -14,7 +14,7 @@
 #include "desktop/pages/page_host.h"
 #include "desktop/pages/page_item.h"
 #include "desktop/pages/page_item_table.h"
-#include "desktop/shell/page_seam.h"
+#include "desktop/shell/items/page_seam.h"
 
 namespace surpio::desk {
 

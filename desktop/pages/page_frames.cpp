@@ -9,8 +9,8 @@
 
 #include "desktop/pages/input_frame.h"
 #include "desktop/pages/out_stat_frame.h"
-#include "desktop/shell/form_controls.h"
-#include "desktop/shell/legacy.h"
+#include "desktop/shell/controls/form_controls.h"
+#include "desktop/shell/items/legacy.h"
 #include "desktop/widgets/control_helpers.h"
 
 namespace surpio::desk {

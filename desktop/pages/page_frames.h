@@ -15,7 +15,7 @@
 #include "desktop/pages/input_frame.h"
 #include "desktop/pages/out_stat_frame.h"
 #include "desktop/pages/page_frame.h"
-#include "desktop/shell/page_seam.h"
+#include "desktop/shell/items/page_seam.h"
 #include "desktop/stats/in_stat_frame.h"
 
 class QFrame;

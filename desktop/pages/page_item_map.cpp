@@ -1,7 +1,7 @@
 #include "desktop/pages/page_item_map.h"
 
 #include "desktop/pages/qv_page_item.h"
-#include "desktop/shell/page_seam.h"
+#include "desktop/shell/items/page_seam.h"
 
 namespace surpio::desk {
 

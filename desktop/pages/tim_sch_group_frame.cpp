@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "desktop/pages/tim_sch_frame.h"
-#include "desktop/shell/data_module_images.h"
-#include "desktop/shell/legacy.h"
-#include "desktop/shell/message_table.h"
+#include "desktop/shell/images/data_module_images.h"
+#include "desktop/shell/items/legacy.h"
+#include "desktop/shell/language/message_table.h"
 #include "shared/text/pascal_format.h"
 
 namespace surpio::desk {

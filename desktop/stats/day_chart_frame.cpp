@@ -10,8 +10,8 @@
 #include <QValueAxis>
 #include <algorithm>
 
-#include "desktop/shell/form_controls.h"
-#include "desktop/shell/message_table.h"
+#include "desktop/shell/controls/form_controls.h"
+#include "desktop/shell/language/message_table.h"
 #include "desktop/widgets/chart_styles.h"
 #include "shared/text/pascal_format.h"
 

@@ -10,7 +10,7 @@
 #include <array>
 #include <string>
 
-#include "desktop/shell/toolkit_colors.h"
+#include "desktop/shell/controls/toolkit_colors.h"
 #include "desktop/stats/k_chart.h"
 
 class QBarSet;

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "desktop/shell/form_controls.h"
-#include "desktop/shell/legacy.h"
-#include "desktop/shell/message_table.h"
-#include "desktop/shell/s_label.h"
-#include "desktop/shell/value_display.h"
+#include "desktop/shell/controls/form_controls.h"
+#include "desktop/shell/controls/s_label.h"
+#include "desktop/shell/items/legacy.h"
+#include "desktop/shell/items/value_display.h"
+#include "desktop/shell/language/message_table.h"
 #include "desktop/stats/in_stat_items.h"
 #include "shared/text/pascal_format.h"
 

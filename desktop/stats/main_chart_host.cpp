@@ -5,7 +5,7 @@
 
 #include "desktop/binding/qv_data_item.h"
 #include "desktop/pages/output_frame.h"
-#include "desktop/shell/main_form.h"
+#include "desktop/shell/window/main_form.h"
 #include "desktop/stats/stat_window.h"
 
 namespace surpio::desk {

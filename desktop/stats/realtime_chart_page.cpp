@@ -10,7 +10,7 @@
 #include <algorithm>
 
 #include "desktop/binding/message_lookup.h"
-#include "desktop/shell/form_controls.h"
+#include "desktop/shell/controls/form_controls.h"
 #include "desktop/stats/chart_hints.h"
 #include "desktop/stats/k_chart.h"
 #include "desktop/stats/realtime_chart.h"

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "desktop/shell/form_controls.h"
-#include "desktop/shell/legacy.h"
-#include "desktop/shell/s_label.h"
-#include "desktop/shell/value_display.h"
+#include "desktop/shell/controls/form_controls.h"
+#include "desktop/shell/controls/s_label.h"
+#include "desktop/shell/items/legacy.h"
+#include "desktop/shell/items/value_display.h"
 #include "shared/text/pascal_format.h"
 
 namespace surpio::desk {

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "desktop/shell/toolkit_colors.h"
+#include "desktop/shell/controls/toolkit_colors.h"
 #include "desktop/widgets/chart_styles.h"
 
 class QLabel;

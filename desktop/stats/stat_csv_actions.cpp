@@ -11,10 +11,10 @@
 #include <optional>
 
 #include "desktop/pages/page_item.h"
-#include "desktop/shell/file_dialog_shell.h"
-#include "desktop/shell/legacy.h"
-#include "desktop/shell/message_box.h"
-#include "desktop/shell/message_table.h"
+#include "desktop/shell/forms/file_dialog_shell.h"
+#include "desktop/shell/forms/message_box.h"
+#include "desktop/shell/items/legacy.h"
+#include "desktop/shell/language/message_table.h"
 #include "desktop/stats/realtime_chart_rules.h"
 #include "desktop/stats/stat_csv.h"
 #include "desktop/stats/stat_csv_file.h"

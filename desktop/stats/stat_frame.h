@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "desktop/pages/page_frame.h"
-#include "desktop/shell/command_gateway.h"
+#include "desktop/shell/device/command_gateway.h"
 #include "desktop/stats/stat_host.h"
 #include "desktop/stats/stat_items.h"
 #include "shared/base/date_time.h"

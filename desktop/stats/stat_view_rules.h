@@ -10,7 +10,7 @@
 #include <span>
 #include <string>
 
-#include "desktop/shell/edit_rules.h"
+#include "desktop/shell/items/edit_rules.h"
 #include "shared/base/date_time.h"
 
 namespace surpio::desk {

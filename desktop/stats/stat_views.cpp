@@ -15,9 +15,9 @@
 #include <algorithm>
 
 #include "desktop/binding/value_forms.h"
-#include "desktop/shell/message_table.h"
-#include "desktop/shell/toolkit_colors.h"
-#include "desktop/shell/value_display.h"
+#include "desktop/shell/controls/toolkit_colors.h"
+#include "desktop/shell/items/value_display.h"
+#include "desktop/shell/language/message_table.h"
 #include "desktop/stats/day_chart_frame.h"
 #include "desktop/stats/k_chart.h"
 #include "desktop/stats/small_frames.h"

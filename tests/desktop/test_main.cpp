@@ -5,8 +5,8 @@
 
 #include <QApplication>
 
-#include "desktop/shell/data_module_images.h"
-#include "desktop/shell/message_table.h"
+#include "desktop/shell/images/data_module_images.h"
+#include "desktop/shell/language/message_table.h"
 
 namespace {
 

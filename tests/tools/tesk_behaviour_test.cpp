@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <string>
 
-#include "desktop/shell/main_items_table.h"
+#include "desktop/shell/items/main_items_table.h"
 #include "tests/tools/devsim_harness.h"
 #include "tools/devsim/sim_firmware.h"
 #include "tools/devsim/tesk_chart.h"

@@ -20,12 +20,12 @@
 #include <vector>
 
 #include "desktop/binding/program_texts.h"
-#include "desktop/shell/data_module_images.h"
-#include "desktop/shell/main_actions.h"
-#include "desktop/shell/main_form.h"
-#include "desktop/shell/message_table.h"
-#include "desktop/shell/s_panel.h"
-#include "desktop/shell/splash_form.h"
+#include "desktop/shell/controls/s_panel.h"
+#include "desktop/shell/device/main_actions.h"
+#include "desktop/shell/forms/splash_form.h"
+#include "desktop/shell/images/data_module_images.h"
+#include "desktop/shell/language/message_table.h"
+#include "desktop/shell/window/main_form.h"
 #include "tests/desktop/wait_idle.h"
 
 namespace {

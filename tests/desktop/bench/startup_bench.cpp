@@ -15,11 +15,11 @@
 
 #ifdef SURPIO_BENCH_MAIN_WINDOW
 #include "desktop/binding/program_texts.h"
-#include "desktop/shell/data_module_images.h"
-#include "desktop/shell/font_warm_up.h"
-#include "desktop/shell/main_form.h"
-#include "desktop/shell/message_table.h"
-#include "desktop/shell/splash_form.h"
+#include "desktop/shell/forms/splash_form.h"
+#include "desktop/shell/images/data_module_images.h"
+#include "desktop/shell/language/message_table.h"
+#include "desktop/shell/window/font_warm_up.h"
+#include "desktop/shell/window/main_form.h"
 #endif
 
 namespace {

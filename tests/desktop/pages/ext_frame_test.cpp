@@ -20,11 +20,11 @@
 
 #include "desktop/binding/xml_loc.h"
 #include "desktop/pages/ext_add_station_form.h"
-#include "desktop/shell/command_gateway.h"
-#include "desktop/shell/form_controls.h"
-#include "desktop/shell/message_table.h"
+#include "desktop/shell/controls/form_controls.h"
+#include "desktop/shell/device/command_gateway.h"
+#include "desktop/shell/language/message_table.h"
 #include "tests/desktop/pages/fake_page_items.h"
-#include "tests/desktop/shell/shell_fixture.h"
+#include "tests/desktop/shell/window/shell_fixture.h"
 
 namespace surpio::desk::test {
 namespace {

@@ -21,7 +21,7 @@
 #include "desktop/binding/xml_loc.h"
 #include "desktop/pages/ext_frame.h"
 #include "desktop/pages/page_frame.h"
-#include "desktop/shell/message_table.h"
+#include "desktop/shell/language/message_table.h"
 #include "shared/xml/xml.h"
 #include "tests/desktop/pages/fake_page_items.h"
 

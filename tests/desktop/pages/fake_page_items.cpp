@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "desktop/shell/page_seam.h"
+#include "desktop/shell/items/page_seam.h"
 
 namespace surpio::desk::test {
 

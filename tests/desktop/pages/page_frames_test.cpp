@@ -13,7 +13,7 @@
 
 #include "desktop/binding/data_item_list.h"
 #include "tests/desktop/pages/fake_page_items.h"
-#include "tests/desktop/shell/shell_fixture.h"
+#include "tests/desktop/shell/window/shell_fixture.h"
 
 namespace surpio::desk::test {
 namespace {

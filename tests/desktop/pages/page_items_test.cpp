@@ -12,7 +12,7 @@
 #include "desktop/binding/data_item_list.h"
 #include "desktop/pages/page_frame.h"
 #include "desktop/pages/page_item_map.h"
-#include "tests/desktop/shell/shell_fixture.h"
+#include "tests/desktop/shell/window/shell_fixture.h"
 
 namespace surpio::desk::test {
 namespace {

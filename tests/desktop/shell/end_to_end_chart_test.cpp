@@ -14,10 +14,10 @@
 #include <QTest>
 #include <cstdlib>
 
-#include "desktop/shell/main_actions.h"
-#include "desktop/shell/main_form.h"
-#include "desktop/shell/page_tabs.h"
-#include "desktop/shell/splash_form.h"
+#include "desktop/shell/device/main_actions.h"
+#include "desktop/shell/forms/splash_form.h"
+#include "desktop/shell/panels/page_tabs.h"
+#include "desktop/shell/window/main_form.h"
 #include "desktop/stats/chart_hints.h"
 #include "desktop/stats/k_chart.h"
 #include "desktop/stats/realtime_chart.h"
@@ -25,7 +25,7 @@
 #include "desktop/stats/stat_frame.h"
 #include "desktop/stats/stat_window.h"
 #include "tests/desktop/shell/end_to_end_fixture.h"
-#include "tests/desktop/shell/shell_fixture.h"
+#include "tests/desktop/shell/window/shell_fixture.h"
 #include "tests/desktop/wait_idle.h"
 
 namespace surpio::desk {

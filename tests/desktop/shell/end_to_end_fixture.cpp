@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <fstream>
 
-#include "desktop/shell/main_actions.h"
-#include "desktop/shell/main_form.h"
-#include "desktop/shell/message_table.h"
-#include "desktop/shell/progress_form.h"
-#include "tests/desktop/shell/shell_fixture.h"
+#include "desktop/shell/device/main_actions.h"
+#include "desktop/shell/forms/progress_form.h"
+#include "desktop/shell/language/message_table.h"
+#include "desktop/shell/window/main_form.h"
+#include "tests/desktop/shell/window/shell_fixture.h"
 #include "tests/desktop/wait_idle.h"
 
 namespace surpio::desk {

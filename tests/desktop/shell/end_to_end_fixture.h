@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop/shell/message_box.h"
+#include "desktop/shell/forms/message_box.h"
 
 namespace surpio::desk {
 

@@ -11,11 +11,11 @@
 
 #include "desktop/pages/input_frame.h"
 #include "desktop/pages/page_frames.h"
-#include "desktop/shell/main_form.h"
-#include "desktop/shell/splash_form.h"
+#include "desktop/shell/forms/splash_form.h"
+#include "desktop/shell/window/main_form.h"
 #include "desktop/stats/in_stat_frame.h"
 #include "tests/desktop/shell/end_to_end_fixture.h"
-#include "tests/desktop/shell/shell_fixture.h"
+#include "tests/desktop/shell/window/shell_fixture.h"
 #include "tests/desktop/wait_idle.h"
 
 namespace surpio::desk {

@@ -16,17 +16,17 @@
 #include <stdexcept>
 #include <string>
 
+#include "desktop/binding/qv_data_item.h"
 #include "desktop/pages/ext_frame.h"
 #include "desktop/pages/ext_mapping.h"
-#include "desktop/binding/qv_data_item.h"
 #include "desktop/pages/page_item.h"
 #include "desktop/pages/qv_page_item.h"
-#include "desktop/shell/main_actions.h"
-#include "desktop/shell/main_form.h"
-#include "desktop/shell/message_table.h"
-#include "desktop/shell/splash_form.h"
+#include "desktop/shell/device/main_actions.h"
+#include "desktop/shell/forms/splash_form.h"
+#include "desktop/shell/language/message_table.h"
+#include "desktop/shell/window/main_form.h"
 #include "tests/desktop/shell/end_to_end_fixture.h"
-#include "tests/desktop/shell/shell_fixture.h"
+#include "tests/desktop/shell/window/shell_fixture.h"
 #include "tests/desktop/wait_idle.h"
 
 namespace surpio::desk {

@@ -21,17 +21,17 @@
 #include <cmath>
 #include <string>
 
-#include "desktop/shell/main_actions.h"
-#include "desktop/shell/main_form.h"
-#include "desktop/shell/message_table.h"
-#include "desktop/shell/splash_form.h"
+#include "desktop/shell/device/main_actions.h"
+#include "desktop/shell/forms/splash_form.h"
+#include "desktop/shell/language/message_table.h"
+#include "desktop/shell/window/main_form.h"
 #include "desktop/stats/day_chart_frame.h"
 #include "desktop/stats/k_chart.h"
 #include "desktop/stats/small_frames.h"
 #include "desktop/stats/stat_frame.h"
 #include "desktop/stats/stat_window.h"
 #include "tests/desktop/shell/end_to_end_fixture.h"
-#include "tests/desktop/shell/shell_fixture.h"
+#include "tests/desktop/shell/window/shell_fixture.h"
 #include "tests/desktop/wait_idle.h"
 
 namespace surpio::desk {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop/shell/page_seam.h"
+#include "desktop/shell/items/page_seam.h"
 #include "desktop/stats/chart_hints.h"
 #include "desktop/stats/k_chart.h"
 #include "desktop/stats/realtime_chart_page.h"

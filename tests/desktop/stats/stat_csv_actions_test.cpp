@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "desktop/shell/file_dialog_shell.h"
-#include "desktop/shell/message_table.h"
+#include "desktop/shell/forms/file_dialog_shell.h"
+#include "desktop/shell/language/message_table.h"
 #include "desktop/stats/stat_csv_file.h"
 #include "desktop/stats/stat_frame.h"
 #include "shared/base/date_time.h"
 #include "shared/text/pascal_format.h"
 #include "tests/desktop/pages/fake_page_items.h"
-#include "tests/desktop/shell/shell_fixture.h"
+#include "tests/desktop/shell/window/shell_fixture.h"
 #include "tests/desktop/stats/fake_stat_host.h"
 
 namespace surpio::desk::test {
