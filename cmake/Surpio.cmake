@@ -197,3 +197,63 @@ function(surpio_check_m32 out_var)
   get_property(works GLOBAL PROPERTY SURPIO_M32_WORKS)
   set(${out_var} ${works} PARENT_SCOPE)
 endfunction()
+
+# The desktop program's folders from the bottom up: a source or header of one
+# includes the program's headers only from its own folder or from one listed
+# before it. pages, stats and shell/window build into one library and use
+# each other, so they share the top place. pages/page_item.h is the interface
+# through which the main items' display rules take a page's item; it includes
+# nothing of the program and stands with the items. A folder not listed (or a
+# source straight in desktop/shell) stops configuring, so a new one is placed
+# on purpose.
+set(SURPIO_DESKTOP_LAYERS
+  "binding" "widgets" "shell/language" "shell/images" "shell/controls" "shell/forms"
+  "shell/items" "shell/device" "shell/files" "shell/panels" "pages|stats|shell/window")
+set(SURPIO_DESKTOP_LAYER_OF_FILE "pages/page_item.h=shell/items")
+
+# rankVar: the place in SURPIO_DESKTOP_LAYERS of path (relative to desktop/).
+function(surpio_desktop_layer path rankVar)
+  set(lookup ${path})
+  foreach(entry IN LISTS SURPIO_DESKTOP_LAYER_OF_FILE)
+    string(REPLACE "=" ";" pair ${entry})
+    list(GET pair 0 file)
+    if(path STREQUAL file)
+      list(GET pair 1 lookup)
+      set(lookup "${lookup}/")
+    endif()
+  endforeach()
+  set(rank 0)
+  foreach(layer IN LISTS SURPIO_DESKTOP_LAYERS)
+    string(REPLACE "|" ";" folders "${layer}")
+    foreach(folder IN LISTS folders)
+      string(FIND "${lookup}" "${folder}/" at)
+      if(at EQUAL 0)
+        set(${rankVar} ${rank} PARENT_SCOPE)
+        return()
+      endif()
+    endforeach()
+    math(EXPR rank "${rank} + 1")
+  endforeach()
+  message(FATAL_ERROR "desktop/${path} lies in no folder of SURPIO_DESKTOP_LAYERS (cmake/Surpio.cmake)")
+endfunction()
+
+# Stops configuring at the first include of the desktop program that runs up
+# its folders, naming the file, its line and the folders.
+function(surpio_check_desktop_includes)
+  set(root ${PROJECT_SOURCE_DIR}/desktop)
+  file(GLOB_RECURSE files RELATIVE ${root} ${root}/*.h ${root}/*.cpp ${root}/*.inc)
+  foreach(file IN LISTS files)
+    surpio_desktop_layer(${file} own)
+    file(STRINGS ${root}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"desktop/")
+    foreach(line IN LISTS includes)
+      string(REGEX REPLACE "^[^\"]*\"desktop/([^\"]+)\".*$" "\\1" included "${line}")
+      surpio_desktop_layer(${included} theirs)
+      if(theirs GREATER own)
+        list(GET SURPIO_DESKTOP_LAYERS ${own} ownLayer)
+        list(GET SURPIO_DESKTOP_LAYERS ${theirs} theirLayer)
+        message(FATAL_ERROR "desktop/${file} (${ownLayer}) includes desktop/${included} "
+                            "(${theirLayer}), a folder above its own: ${line}")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()

@@ -9,6 +9,7 @@
 #include "desktop/shell/controls/s_gauge.h"
 #include "desktop/shell/forms/progress_frame.h"
 #include "desktop/shell/language/message_table.h"
+#include "shared/qv_api/qv_codes.h"
 
 namespace surpio::desk {
 
@@ -124,6 +125,31 @@ void TProgressForm::ShowCentred() {
   }
   show();
   raise();
+}
+
+void TProgressForm::ShowRuntimeProgress(std::int32_t kind, std::int32_t state, std::int32_t value,
+                                        const std::string& caption) {
+  namespace qv = shared::qv;
+  if (kind != qv::kProgressDebugInfoUpload && kind != qv::kProgressDownload &&
+      kind != qv::kProgressCollectionWrite && kind != qv::kProgressResetWait) {
+    return;
+  }
+  const bool writing = kind == qv::kProgressCollectionWrite;
+  const std::string frame = writing ? "write" : "event";
+  switch (state) {
+    case qv::kProgressBegin:
+      Start(frame, value, writing ? Message(TMsg::InfConfigWriting) : caption, true);
+      break;
+    case qv::kProgressStep:
+      SetProgress(frame, value);
+      break;
+    case qv::kProgressEnd:
+      // The write sequence closes its own frame.
+      if (!writing) Finish(frame);
+      break;
+    default:
+      break;
+  }
 }
 
 }  // namespace surpio::desk

@@ -5,6 +5,7 @@
 // whenever it holds no frame. Owned by the main window. GUI thread only.
 
 #include <QDialog>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,11 @@ class TProgressForm : public QDialog {
   // is freed, and the window is hidden when no frame is left. Nothing without
   // a frame of the kind.
   void Finish(const std::string& kind);
+  // The runtime's progress report: the debug information upload, download,
+  // collection write and reset wait drive their frames ("write" for the
+  // collection write, "event" for the others); other kinds show nothing.
+  void ShowRuntimeProgress(std::int32_t kind, std::int32_t state, std::int32_t value,
+                           const std::string& caption);
 
   // The kind's frame, or null.
   [[nodiscard]] TProgressFrame* Frame(const std::string& kind) const;

@@ -1,6 +1,8 @@
 #include "desktop/shell/items/error_log_model.h"
 
+#include "desktop/binding/qv_data_item.h"
 #include "desktop/shell/language/message_table.h"
+#include "shared/base/packed_date.h"
 
 namespace surpio::desk {
 
@@ -48,6 +50,16 @@ QVariant TErrorLogModel::headerData(int section, Qt::Orientation orientation, in
 
 void TErrorLogModel::Refresh() {
   emit dataChanged(index(0, 1), index(kEntries - 1, 2), {Qt::DisplayRole});
+}
+
+std::string ErrorLogDateText(TQVDataItem* date) {
+  if (date == nullptr) return {};
+  // The device's "no date" is the number 0, which is also 1 Jan 2000 00:00:00.
+  const auto number = static_cast<std::uint32_t>(date->GetValueAsInt());
+  if (number == 0 || number == shared::EncodePackedDateTime(2000, 1, 1, 0, 0, 0)) {
+    return Message(TMsg::LogNoDate);
+  }
+  return date->GetValueAsText();
 }
 
 }  // namespace surpio::desk

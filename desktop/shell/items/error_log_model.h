@@ -11,6 +11,8 @@
 
 namespace surpio::desk {
 
+class TQVDataItem;
+
 class TErrorLogModel : public QAbstractTableModel {
   Q_OBJECT
 
@@ -35,5 +37,10 @@ class TErrorLogModel : public QAbstractTableModel {
   TEntryText FDateText;
   TEntryText FCodeText;
 };
+
+// The date text of an error list entry's date item: empty without the item,
+// the message table's "no date" for the device's 0 (which is also 1 Jan 2000
+// 00:00:00), else the item's text.
+[[nodiscard]] std::string ErrorLogDateText(TQVDataItem* date);
 
 }  // namespace surpio::desk

@@ -8,9 +8,6 @@
 
 #include "desktop/binding/qv_data_item.h"
 #include "desktop/binding/value_forms.h"
-#include "desktop/pages/page_item.h"
-#include "desktop/pages/tim_sch.h"
-#include "desktop/shell/items/page_seam.h"
 #include "desktop/shell/items/target_check.h"
 #include "desktop/shell/language/message_table.h"
 #include "shared/base/error.h"
@@ -303,21 +300,6 @@ void TLegacy::ReadOlderKeys(const shared::TXmlNode& root, const TItemFinder& fin
   valueText("fb0impulses", "I3Impulses");
   valueText("fb0power", "ANDI1Power3");
   valueText("fb0energy", "ANDI1Energy3");
-}
-
-void TLegacy::FixScheduleCounts(TPageSlots& pages, const TItemFinder& find) {
-  for (std::size_t output = 0; output < pages.ScheduleGroups.size(); ++output) {
-    TPageSeam* group = pages.ScheduleGroups[output];
-    TQVDataItem* count = find("TimSchCount" + std::to_string(output));
-    if (group == nullptr || count == nullptr) continue;
-    for (std::int32_t row = 1; row >= 0; --row) {
-      TTimSch* schedule = group->GetTimSch(row);
-      TPageItem* flags = schedule != nullptr ? schedule->FlagsItem() : nullptr;
-      if (flags == nullptr || (flags->GetValueAsInt() & 0x0F) == 0) continue;
-      if (count->GetValueAsInt() < row + 1) count->SetValueAsInt(row + 1);
-      break;
-    }
-  }
 }
 
 }  // namespace surpio::desk

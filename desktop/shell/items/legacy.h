@@ -44,8 +44,6 @@ struct TFirmwareVersion {
   bool NewEnough = false;  // version number 107 or above
 };
 
-class TPageSlots;
-
 class TLegacy {
  public:
   // The names below use the message table's "M", "RO", "RP", "SSR" and
@@ -93,9 +91,6 @@ class TLegacy {
   [[nodiscard]] static std::optional<std::string> DayStatFromFile(std::string_view fileText);
   // The older keys: written into every file, read only from older ones.
   static void WriteOlderKeys(shared::TXmlNode& root, const TItemFinder& find);
-  // Older files had no schedule count: a schedule row in use raises its
-  // output's count ("TimSchCount<n>") to cover it.
-  static void FixScheduleCounts(TPageSlots& pages, const TItemFinder& find);
   static void ReadOlderKeys(const shared::TXmlNode& root, const TItemFinder& find,
                             std::vector<TItemAssign>& plan);
 };

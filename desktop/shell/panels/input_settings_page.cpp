@@ -10,9 +10,10 @@
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QPushButton>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
+#include "desktop/binding/qv_data_item.h"
 #include "desktop/shell/controls/form_controls.h"
 #include "desktop/shell/controls/s_label.h"
 #include "desktop/shell/controls/s_panel.h"
@@ -122,6 +123,14 @@ void TInputSettingsPage::SetSamples(const std::vector<double>& values) {
     points[static_cast<qsizetype>(i)].setY(values[i]);
   }
   FSeries->replace(points);
+}
+
+void TInputSettingsPage::ShowSamples(TQVDataItem& samples) {
+  std::vector<double> values;
+  values.reserve(kSamples);
+  for (int i = 0; i < kSamples; ++i) values.push_back(samples.GetValues(i));
+  SetSamples(values);
+  CHInputCheck->update();
 }
 
 }  // namespace surpio::desk

@@ -15,6 +15,7 @@ class QLineSeries;
 namespace surpio::desk {
 
 class TMainActions;
+class TQVDataItem;
 class TsPanel;
 
 class TInputSettingsPage : public QWidget {
@@ -33,6 +34,8 @@ class TInputSettingsPage : public QWidget {
   // The series' y values (as many as given, up to kSamples); nothing
   // without a series.
   void SetSamples(const std::vector<double>& values);
+  // The input check item's kSamples values, drawn.
+  void ShowSamples(TQVDataItem& samples);
   [[nodiscard]] QLineSeries* Series() const noexcept { return FSeries; }
 
   TsPanel* PNInputSettings;

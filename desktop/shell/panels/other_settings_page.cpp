@@ -8,13 +8,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <array>
 
+#include "desktop/binding/languages.h"
 #include "desktop/shell/controls/column_flow.h"
 #include "desktop/shell/controls/form_controls.h"
 #include "desktop/shell/controls/s_label.h"
 #include "desktop/shell/controls/s_panel.h"
 #include "desktop/shell/device/main_actions.h"
 #include "desktop/shell/items/default_values.h"
+#include "desktop/shell/language/message_table.h"
 #include "shared/text/pascal_format.h"
 
 namespace surpio::desk {
@@ -70,8 +73,8 @@ void Wide(TSection& section, QWidget* widget) {
 QStringList TimeZones() {
   QStringList zones;
   for (int hours = -12; hours <= 14; ++hours) {
-    zones << QString::fromStdString(shared::PascalFormat("UTC%s%.2d:00", hours < 0 ? "-" : "+",
-                                                         hours < 0 ? -hours : hours));
+    zones << QString::fromStdString(
+        shared::PascalFormat("UTC%s%.2d:00", hours < 0 ? "-" : "+", hours < 0 ? -hours : hours));
   }
   return zones;
 }
@@ -92,10 +95,11 @@ TOtherSettingsPage::TOtherSettingsPage(QWidget* parent, TMainActions& actions) :
   columns->AddColumn(right);
 
   // ---- Regulation ----
-  TSection control = AddSection(left, this, "LBCtrlSettings", QStringLiteral("Regulation"),
-                                "PNCtrlSettings");
-  CoBRegMode = Choice(control, "LBRegMode", QStringLiteral("Control mode:"), "CoBRegMode",
-                      {QStringLiteral("each phase separately"), QStringLiteral("sum of all phases")});
+  TSection control =
+      AddSection(left, this, "LBCtrlSettings", QStringLiteral("Regulation"), "PNCtrlSettings");
+  CoBRegMode =
+      Choice(control, "LBRegMode", QStringLiteral("Control mode:"), "CoBRegMode",
+             {QStringLiteral("each phase separately"), QStringLiteral("sum of all phases")});
   EDPowerOffset = Field(control, "LBPowerOffset", QStringLiteral("Power offset:"), "EDPowerOffset",
                         QStringLiteral("-80.00 to 10.00 kW"));
   CoBPWMFreq = Choice(control, "LBPWMFreq", QStringLiteral("PWM frequency:"), "CoBPWMFreq",
@@ -110,8 +114,8 @@ TOtherSettingsPage::TOtherSettingsPage(QWidget* parent, TMainActions& actions) :
   ratio->addWidget(NewLabel(control.Panel, "LBVRatioColon", QStringLiteral(":")));
   ratio->addWidget(NewEdit(control.Panel, "EDVDiv"));
   const int ratioRow = control.Grid->rowCount();
-  control.Grid->addWidget(NewLabel(control.Panel, "LBVCalib", QStringLiteral("Voltage calibration:")),
-                          ratioRow, 0);
+  control.Grid->addWidget(
+      NewLabel(control.Panel, "LBVCalib", QStringLiteral("Voltage calibration:")), ratioRow, 0);
   control.Grid->addLayout(ratio, ratioRow, 1);
   Check(control, "CBUseRelayControl", QStringLiteral("Optimize relay switching"));
   Check(control, "CBTestBlocking", QStringLiteral("Output test blocks the regulation"));
@@ -119,7 +123,8 @@ TOtherSettingsPage::TOtherSettingsPage(QWidget* parent, TMainActions& actions) :
                           "EDTestTimeLimit", QStringLiteral("0 to 1440 min"));
 
   // ---- Duomix ----
-  TSection duomix = AddSection(left, this, "LBDXSettings", QStringLiteral("Duomix"), "PNDXSettings");
+  TSection duomix =
+      AddSection(left, this, "LBDXSettings", QStringLiteral("Duomix"), "PNDXSettings");
   EDDelayTimeDX = Field(duomix, "LBDelayTimeDX", QStringLiteral("Delay time:"), "EDDelayTimeDX",
                         QStringLiteral("60 to 10800 s"));
   QLineEdit* timeDX = Field(duomix, "LBTimeDX", QStringLiteral("Production time:"), "EDTimeDX");
@@ -139,7 +144,8 @@ TOtherSettingsPage::TOtherSettingsPage(QWidget* parent, TMainActions& actions) :
   Check(time, "CBTimeSync", QStringLiteral("Set the device clock from the PC when writing"));
   Check(time, "CBNtpAutoSync", QStringLiteral("Synchronize with a time server"));
   Check(time, "CBUseDST", QStringLiteral("Daylight saving time"));
-  CoBTimeZone = Choice(time, "LBTimeZone", QStringLiteral("Time zone:"), "CoBTimeZone", TimeZones());
+  CoBTimeZone =
+      Choice(time, "LBTimeZone", QStringLiteral("Time zone:"), "CoBTimeZone", TimeZones());
   CoBTimeZone->setCurrentIndex(kDefaultTimeZone);
   auto* serverIp = new QHBoxLayout();
   for (int i = 1; i <= 4; ++i) {
@@ -149,7 +155,8 @@ TOtherSettingsPage::TOtherSettingsPage(QWidget* parent, TMainActions& actions) :
     serverIp->addWidget(part);
   }
   const int ipRow = time.Grid->rowCount();
-  time.Grid->addWidget(NewLabel(time.Panel, "LBNtpIP", QStringLiteral("Time server IP:")), ipRow, 0);
+  time.Grid->addWidget(NewLabel(time.Panel, "LBNtpIP", QStringLiteral("Time server IP:")), ipRow,
+                       0);
   time.Grid->addLayout(serverIp, ipRow, 1);
   Choice(time, "LBNtpHost", QStringLiteral("Time server:"), "CoBNtpHost", {});
   Wide(time, NewButton(time.Panel, "BUNtpTest", QStringLiteral("Test time server")));
@@ -186,9 +193,9 @@ TOtherSettingsPage::TOtherSettingsPage(QWidget* parent, TMainActions& actions) :
     for (int kind = 0; kind < 3; ++kind) {
       const std::string label = shared::PascalFormat(kKinds[kind].Label, phase);
       const std::string combo = shared::PascalFormat(kKinds[kind].Combo, phase);
-      stats.Grid->addWidget(NewLabel(stats.Panel, label.c_str(),
-                                     QString::fromLatin1(kKinds[kind].Caption)),
-                            row + 1, kind * 2);
+      stats.Grid->addWidget(
+          NewLabel(stats.Panel, label.c_str(), QString::fromLatin1(kKinds[kind].Caption)), row + 1,
+          kind * 2);
       QComboBox* box = NewCombo(stats.Panel, combo.c_str());
       box->setMinimumWidth(Scaled(this, 96));
       stats.Grid->addWidget(box, row + 1, kind * 2 + 1);
@@ -204,32 +211,36 @@ TOtherSettingsPage::TOtherSettingsPage(QWidget* parent, TMainActions& actions) :
                            QStringLiteral("A new language takes effect at the next start."));
   note->setWordWrap(true);
   Wide(program, note);
-  CoBDefaultTab = Choice(program, "LBDefaultTab", QStringLiteral("Page at start:"), "CoBDefaultTab", {});
-  CoBDefaultStatTab = Choice(program, "LBDefaultStatTab", QStringLiteral("Statistics page at start:"),
-                             "CoBDefaultStatTab", {});
+  CoBDefaultTab =
+      Choice(program, "LBDefaultTab", QStringLiteral("Page at start:"), "CoBDefaultTab", {});
+  CoBDefaultStatTab = Choice(program, "LBDefaultStatTab",
+                             QStringLiteral("Statistics page at start:"), "CoBDefaultStatTab", {});
   CBReset = Check(program, "CBReset", QStringLiteral("Reset the device after writing"));
   QPushButton* firmware = NewButton(program.Panel, "BUFWUpdate", QString());
   BindButton(firmware, actions.ACFWUpdate);
   Wide(program, firmware);
   Wide(program, NewButton(program.Panel, "BUCSRV", QStringLiteral("Web client exchange")));
   Check(program, "CBDiagProtocolEnabled", QStringLiteral("Diagnostics protocol"));
-  Wide(program, NewButton(program.Panel, "BUDiagTerminalSendInfo", QStringLiteral("Send diagnostics")));
+  Wide(program,
+       NewButton(program.Panel, "BUDiagTerminalSendInfo", QStringLiteral("Send diagnostics")));
 
   // ---- Sections of other device models ----
-  TSection network = AddSection(right, this, "LBNetworkSettings", QStringLiteral("Network"),
-                                "PNNetworkSettings");
-  for (auto [name, caption] : {std::pair{"LBIPAddress", "IP address:"}, std::pair{"LBMask", "Subnet mask:"},
-                               std::pair{"LBDefaultRouter", "Default router:"},
-                               std::pair{"LBDNSserver", "DNS server:"}, std::pair{"LBMACAddress", "MAC address:"},
-                               std::pair{"LBUDPPort", "UDP port:"}, std::pair{"LBHTTPPort", "HTTP port:"}}) {
+  TSection network =
+      AddSection(right, this, "LBNetworkSettings", QStringLiteral("Network"), "PNNetworkSettings");
+  for (auto [name, caption] :
+       {std::pair{"LBIPAddress", "IP address:"}, std::pair{"LBMask", "Subnet mask:"},
+        std::pair{"LBDefaultRouter", "Default router:"}, std::pair{"LBDNSserver", "DNS server:"},
+        std::pair{"LBMACAddress", "MAC address:"}, std::pair{"LBUDPPort", "UDP port:"},
+        std::pair{"LBHTTPPort", "HTTP port:"}}) {
     Wide(network, NewLabel(network.Panel, name, QString::fromLatin1(caption)));
   }
   Choice(network, "LBDHCPmode", QStringLiteral("DHCP:"), "CoBDHCPmode",
          {QStringLiteral("none"), QStringLiteral("DNS only"), QStringLiteral("all")});
-  Wide(network, NewLabel(network.Panel, "LBNetworkNote", QStringLiteral("Takes effect after a reset.")));
+  Wide(network,
+       NewLabel(network.Panel, "LBNetworkNote", QStringLiteral("Takes effect after a reset.")));
 
-  TSection login = AddSection(right, this, "LBAuthSettings", QStringLiteral("Authentication"),
-                              "PNAuthSettings");
+  TSection login =
+      AddSection(right, this, "LBAuthSettings", QStringLiteral("Authentication"), "PNAuthSettings");
   Check(login, "CBAdvancedSecurity", QStringLiteral("Advanced HTTP security"));
   Field(login, "LBUserName", QStringLiteral("New user name:"), "EDUsername");
   Field(login, "LBPassword", QStringLiteral("New password:"), "EDPassword")
@@ -241,6 +252,35 @@ TOtherSettingsPage::TOtherSettingsPage(QWidget* parent, TMainActions& actions) :
   Wide(cooling, NewLabel(cooling.Panel, "LBFanTemp", QStringLiteral("Fan temperature:")));
   Check(cooling, "CBStandbyCooling", QStringLiteral("Cool in standby"));
   right->addStretch();
+}
+
+void TOtherSettingsPage::FillLanguageCombo() {
+  constexpr std::array<TMsg, 6> kNames = {TMsg::OseLangEn, TMsg::OseLangCz, TMsg::OseLangDe,
+                                          TMsg::OseLangPl, TMsg::OseLangUa, TMsg::OseLangOther};
+  QComboBox* combo = CoBLanguage;
+  const int selected = combo->currentIndex();
+  TLanguages& languages = Helpers::Languages();
+  for (std::size_t i = 0; i < languages.size(); ++i) languages[i].Caption = Message(kNames[i]);
+  combo->clear();
+  for (const TLanguage& language : languages)
+    combo->addItem(QString::fromStdString(language.Caption));
+  combo->setCurrentIndex(selected < combo->count() ? selected : -1);
+}
+
+std::string TOtherSettingsPage::LanguageName() const {
+  const int index = CoBLanguage->currentIndex();
+  const TLanguages& languages = Helpers::Languages();
+  if (index < 0 || index >= static_cast<int>(languages.size())) return "english";
+  return std::string(languages[static_cast<std::size_t>(index)].Name);
+}
+
+void TOtherSettingsPage::SelectLanguage(const std::string& name) {
+  if (name.empty()) {
+    CoBLanguage->setCurrentIndex(0);
+    return;
+  }
+  const std::int32_t index = Helpers::LanguageIndexByName(name);
+  if (index >= 0) CoBLanguage->setCurrentIndex(index);
 }
 
 }  // namespace surpio::desk

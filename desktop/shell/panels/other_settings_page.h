@@ -4,6 +4,7 @@
 // network, log-in and cooling sections stay hidden on this device.
 
 #include <QWidget>
+#include <string>
 
 class QCheckBox;
 class QComboBox;
@@ -22,6 +23,15 @@ class TOtherSettingsPage : public QWidget {
   static constexpr int kTimeZoneCount = 27;
 
   TOtherSettingsPage(QWidget* parent, TMainActions& actions);
+
+  // CoBLanguage: the languages' captions in the message table's language,
+  // the selection kept.
+  void FillLanguageCombo();
+  // The selected language's name; "english" when none is selected.
+  [[nodiscard]] std::string LanguageName() const;
+  // Selects the language of that name; an empty name selects the first, an
+  // unknown one leaves the selection.
+  void SelectLanguage(const std::string& name);
 
   QComboBox* CoBRegMode;
   QLineEdit* EDPowerOffset;

@@ -1,12 +1,15 @@
 #include "desktop/shell/panels/other_status_panel.h"
 
+#include <QDateTime>
 #include <QFont>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QLocale>
 
 #include "desktop/shell/controls/form_controls.h"
 #include "desktop/shell/controls/s_label.h"
+#include "desktop/shell/items/value_display.h"
 
 namespace surpio::desk {
 
@@ -48,6 +51,17 @@ TOtherStatusPanel::TOtherStatusPanel(QWidget* parent) : TsPanel(parent) {
   field("LBFanPower", QStringLiteral("Fan power:"), "EDFanPower");
   grid->addWidget(NewPanel(this, "PNInfSpacer"), grid->rowCount(), 0, 1, 2);
   grid->setRowStretch(grid->rowCount(), 1);
+}
+
+void TOtherStatusPanel::ShowClientClock() {
+  // The fields show whole seconds: work out local time only when the second
+  // changes (it looks at the zone file each time), not a hundred times a second.
+  const qint64 second = QDateTime::currentSecsSinceEpoch();
+  if (second == FClockSecond) return;
+  FClockSecond = second;
+  const QDateTime now = QDateTime::currentDateTime();
+  SetTextIfChanged(EDDateClient, QLocale().toString(now.date(), QLocale::ShortFormat));
+  SetTextIfChanged(EDTimeClient, QLocale().toString(now.time(), QStringLiteral("HH:mm:ss")));
 }
 
 }  // namespace surpio::desk

@@ -6,31 +6,19 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDate>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QGuiApplication>
-#include <QLineEdit>
-#include <QLocale>
 #include <QPlainTextEdit>
-#include <QPointer>
-#include <QPushButton>
 #include <QScreen>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QTabWidget>
-#include <QTableView>
-#include <QTextBlock>
-#include <QTime>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <array>
 #include <exception>
 
 #include "desktop/binding/data_item_list.h"
-#include "desktop/binding/languages.h"
 #include "desktop/binding/program_texts.h"
 #include "desktop/binding/qv_com_profile.h"
 #include "desktop/binding/qv_data_item.h"
@@ -40,22 +28,14 @@
 #include "desktop/binding/qv_project_group.h"
 #include "desktop/binding/qv_target_system.h"
 #include "desktop/binding/runtime_library.h"
-#include "desktop/binding/value_forms.h"
-#include "desktop/pages/page_frame.h"
 #include "desktop/pages/page_frames.h"
 #include "desktop/pages/page_item_map.h"
-#include "desktop/shell/controls/ascii_input.h"
 #include "desktop/shell/controls/form_controls.h"
 #include "desktop/shell/controls/k_log.h"
-#include "desktop/shell/controls/s_label.h"
-#include "desktop/shell/controls/s_panel.h"
 #include "desktop/shell/device/action_rules.h"
-#include "desktop/shell/device/device_commands.h"
 #include "desktop/shell/device/main_actions.h"
-#include "desktop/shell/files/com_config_form.h"
 #include "desktop/shell/files/config_file.h"
 #include "desktop/shell/files/firmware_update.h"
-#include "desktop/shell/files/language_loader.h"
 #include "desktop/shell/files/text_exports.h"
 #include "desktop/shell/forms/exit_question.h"
 #include "desktop/shell/forms/file_dialog_shell.h"
@@ -68,7 +48,6 @@
 #include "desktop/shell/items/legacy.h"
 #include "desktop/shell/items/main_item_display.h"
 #include "desktop/shell/items/stale_value_shade.h"
-#include "desktop/shell/items/value_display.h"
 #include "desktop/shell/language/message_table.h"
 #include "desktop/shell/language/platform_texts.h"
 #include "desktop/shell/panels/command_panel.h"
@@ -78,23 +57,18 @@
 #include "desktop/shell/panels/log_page.h"
 #include "desktop/shell/panels/other_settings_page.h"
 #include "desktop/shell/panels/other_status_panel.h"
-#include "desktop/shell/panels/out_stats_panel.h"
 #include "desktop/shell/panels/page_tabs.h"
-#include "desktop/shell/panels/powers_panel.h"
-#include "desktop/shell/panels/scroll_box_page.h"
-#include "desktop/shell/panels/unused_panel.h"
 #include "desktop/shell/panels/window_frame.h"
 #include "desktop/shell/window/application_events.h"
-#include "desktop/shell/window/field_exit_rules.h"
 #include "desktop/shell/window/field_labels.h"
 #include "desktop/shell/window/form_sequence_host.h"
 #include "desktop/shell/window/item_routing.h"
+#include "desktop/shell/window/window_composition.h"
+#include "desktop/shell/window/window_settings.h"
 #include "desktop/shell/window/window_title.h"
 #include "desktop/stats/stat_window.h"
-#include "desktop/widgets/chart_styles.h"
 #include "desktop/widgets/control_helpers.h"
 #include "shared/base/error.h"
-#include "shared/base/packed_date.h"
 #include "shared/qv_api/qv_codes.h"
 #include "shared/text/pascal_format.h"
 
@@ -105,20 +79,6 @@ namespace {
 namespace qv = shared::qv;
 
 constexpr int kTimerIntervalMs = 10;
-
-// The controls of features this device does not have, hidden at creation.
-// clang-format off
-constexpr std::array kHiddenControls = {
-    "LBInnerTemp",     "EDInnerTemp",       "LBFanPower",       "EDFanPower",
-    "LBCoolingSettings", "PNCooling",       "LBErrOvertemperature", "IMErrOvertemperature",
-    "IMErrVoltageMeas", "LBErrVoltageMeas", "LBV1",             "EDV1",
-    "LBVCalib",        "LBVRatioColon",     "EDVMul",           "EDVDiv",
-    "CBUseRelayControl", "LBNetworkSettings", "PNNetworkSettings", "LBAuthSettings",
-    "PNAuthSettings",  "CBNtpAutoSync",     "LBNtpHost",        "CoBNtpHost",
-    "LBNtpIP",         "EDNtpIP1",          "EDNtpIP2",         "EDNtpIP3",
-    "EDNtpIP4",        "BUNtpTest",         "BUCSRV",           "LBDQSettings",
-    "PNDQSettings",    "IMErrTemp",         "LBErrTemp"};
-// clang-format on
 
 // The plug-ins, in the order they are added and checked.
 struct TPluginKind {
@@ -169,41 +129,7 @@ TMainForm::TMainForm(TSplashForm& splash, std::string libraryFolder, QWidget* pa
 }
 
 void TMainForm::BuildForm() {
-  setWindowTitle(Q(Helpers::ProgramTitle()));
-  FActions = new TMainActions(this);
-  FFrame = new TWindowFrame(this);
-  setCentralWidget(FFrame);
-  TsPanel* PNMain = FFrame->PNMain;
-
-  FPowers = new TPowersPanel(PNMain);
-  FErrors = new TErrorsPanel(PNMain);
-  FOtherStatus = new TOtherStatusPanel(PNMain);
-  FCommands = new TCommandPanel(PNMain, *FActions);
-  FOutStats = new TOutStatsPanel(PNMain);
-  FConnection = new TConnectionStrip(PNMain);
-  auto* unused = new TUnusedPanel(PNMain);
-  unused->hide();
-
-  PCConfig = new QTabWidget(PNMain);
-  PCConfig->setObjectName(QStringLiteral("PCConfig"));
-  // Low enough that on a 768 pixel high screen the pages fit below the
-  // panels and scroll in their tabs, so a page's buttons show unscrolled.
-  PCConfig->setMinimumHeight(Scaled(this, kPagesLeastHeight));
-  FInputPage =
-      AddScrolledPage<TInputSettingsPage>(PCConfig, QStringLiteral("Input settings"), *FActions);
-  FOutputPage = AddScrolledPage<TScrollBoxPage>(PCConfig, QStringLiteral("Output settings"),
-                                                "TSOutputSettings", "SBOS");
-  FSchedulePage = AddScrolledPage<TScrollBoxPage>(PCConfig, QStringLiteral("Time schedules"),
-                                                  "TSTimeSchedules", "SBTS");
-  FOtherPage =
-      AddScrolledPage<TOtherSettingsPage>(PCConfig, QStringLiteral("Other settings"), *FActions);
-  TSWeavio = AddScrolledPage<QWidget>(PCConfig, QStringLiteral("Weavio"));
-  TSWeavio->setObjectName(QStringLiteral("TSWeavio"));
-  TSStat = AddScrolledPage<QWidget>(PCConfig, QStringLiteral("Statistics"));
-  TSStat->setObjectName(QStringLiteral("TSStat"));
-  FLogPage = AddScrolledPage<TLogPage>(PCConfig, QStringLiteral("Log"), *FActions);
-
-  FFrame->Place({FPowers, FErrors, FOtherStatus, FOutStats, PCConfig, FCommands, FConnection});
+  TWindowComposition::Assemble(*this);
 
   KLogMain = new TKLog(FLogPage->MELog, this);
   ODMain = new TFileDialogShell(this, "ODMain", TFileDialogShell::TKind::Open);
@@ -213,59 +139,7 @@ void TMainForm::BuildForm() {
   TIMain->setInterval(kTimerIntervalMs);
   connect(TIMain, &QTimer::timeout, this, &TMainForm::TIMainTimer);
 
-  connect(FActions->ACConnect, &QAction::triggered, this, &TMainForm::ACConnectExecute);
-  connect(FActions->ACDisconnect, &QAction::triggered, this, &TMainForm::ACDisconnectExecute);
-  connect(FActions->ACSetDefaults, &QAction::triggered, this, &TMainForm::ACSetDefaultsExecute);
-  FComConfig = new TComConfigForm(this);
-  connect(FActions->ACConfig, &QAction::triggered, this, [this] {
-    if (FDriverIndex >= 0 && FProject) FComConfig->ConfigureDriver(*FDrivers, FDriverIndex);
-  });
-  const auto onAction = [this](QAction* action, std::function<void()> body) {
-    connect(action, &QAction::triggered, this, [this, body = std::move(body)] {
-      try {
-        body();
-      } catch (const std::exception& e) {
-        ShowMessageBox(this, e.what(), TMsgButtons::Ok, TMsgIcon::Stop);
-      }
-    });
-  };
-  onAction(FActions->ACOpen, [this] {
-    TConfigFile::PrepareDialog(*ODMain);
-    if (ODMain->Execute(this)) OpenConfiguration(ODMain->FileName.toStdString());
-  });
-  onAction(FActions->ACSave, [this] {
-    TConfigFile::PrepareDialog(*SDMain);
-    if (SDMain->Execute(this)) SaveConfiguration(SDMain->FileName.toStdString());
-  });
-  onAction(FActions->ACFWUpdate, [this] {
-    if (FFirmware != nullptr) FFirmware->ChooseFirmwareFile(*ODMain);
-  });
-  onAction(FActions->ACRead, [this] { FSequences->StartConfigurationRead(true); });
-  onAction(FActions->ACWrite, [this] { FSequences->Write(); });
-  onAction(FActions->ACTimeSync, [this] {
-    if (!FGateway) return;
-    SyncDeviceClock(FItems, *FGateway, *FUnrecorded, LocalClockNow());
-    // Keeps the action off for about a second, however fast the device is.
-    FTimeSyncCountdown = 100;
-  });
-  onAction(FActions->ACClearErrorLog, [this] {
-    if (FGateway) ClearDeviceErrorLog(FItems, *FGateway, *FUnrecorded);
-  });
-  connect(FCommands->BUClose, &QPushButton::clicked, this, &QWidget::close);
-  connect(FLogPage->BULogClear, &QPushButton::clicked, FLogPage->MELog, &QPlainTextEdit::clear);
-  connect(FLogPage->BULogSave, &QPushButton::clicked, this, [this] { FLogPage->SaveLog(*SDMain); });
-  connect(FLogPage->BUErrorLogSave, &QPushButton::clicked, this,
-          [this] { FLogPage->SaveErrorList(*SDMain, [this] { return ErrorListText(); }); });
-  connect(FInputPage->CoBInputCheck, &QComboBox::currentIndexChanged, this,
-          [this] { FInputCheckRedraw = true; });
-  // The device keeps these texts in ASCII.
-  for (const char* name : {"EDDesc", "EDUsername", "EDPassword", "EDDQLabel1", "EDDQLabel2",
-                           "EDDQLabel3", "EDDQLabel4"}) {
-    if (auto* edit = findChild<QLineEdit*>(QString::fromLatin1(name))) KeepAsciiInput(*edit);
-  }
-
-  // The main window's own fields are checked when the user leaves them.
-  ConnectFieldExitRules(*FOtherPage);
+  TWindowComposition::WireCommands(*this);
 
   FErrorLogModel =
       new TErrorLogModel([this](int entry) { return ErrorDateText(entry); },
@@ -287,16 +161,9 @@ void TMainForm::FormCreate() {
   Hide(this, "CBDiagProtocolEnabled");
   Hide(this, "BUDiagTerminalSendInfo");
   FProgress = new TProgressForm(this);
-  FStat = std::make_unique<TStatWindow>(*this, PCConfig, TSStat);
-  FStat->CreateStatFrame();
-  FFirmware = new TFirmwareUpdate(
-      this, *FProgress,
-      {[this](std::int32_t level, const std::string& text) { Log(level, text); },
-       [this] { PCConfig->setCurrentIndex(PageIndex(PCConfig, FLogPage)); },
-       [this] { EndReadProgress(); }, [this](const std::string& path) { StartDownload(path); },
-       [this] { return FProject != nullptr; }, [this] { return FSettings.FirmwareServer; },
-       [] { return Helpers::ConfigDir(); }});
-  CreateExtFrame();
+  TWindowComposition::CreateStatPage(*this);
+  TWindowComposition::CreateFirmwareUpdate(*this);
+  TWindowComposition::CreateExtFrame(*this);
 
   const std::string runtimePath = FLibraryFolder + "lib" + "qv_runtime" + ".so";
   if (!LoadRuntimeLibrary(runtimePath)) {
@@ -329,46 +196,21 @@ void TMainForm::FormCreate() {
     inputs->setCurrentIndex(0);
     FLogPage->SetErrorListModel(FErrorLogModel);
     FCommands->EDDesc->setMaxLength(16);
-    for (const char* name : kHiddenControls) Hide(this, name);
-    if (QWidget* light = findChild<QWidget*>(QStringLiteral("IMErrExt"))) light->show();
-    if (QWidget* caption = findChild<QWidget*>(QStringLiteral("LBErrExt"))) caption->show();
+    TWindowComposition::HideMissingFeatures(*this);
   } catch (const std::exception& e) {
     ShowMessageBox(this, e.what(), TMsgButtons::Ok, TMsgIcon::Stop);
     return;
   }
   // Settings and language: a failure leaves the defaults, start-up goes on.
-  LoadSettings();
-  LoadLanguage();
+  TWindowSettings::Load(*this);
+  TWindowSettings::LoadLanguage(*this);
   FStarted = true;
   FSplash.Step();
 }
 
 bool TMainForm::CreateRuntime() {
   FProjectGroup = std::make_unique<TQVProjectGroup>(kNewRuntimeObject);
-  TQVProjectGroupEvents& events = FProjectGroup->Events();
-  events.OnError = [this](std::int32_t kind, const std::string& text) { EventError(kind, text); };
-  events.OnProgress = [this](std::int32_t kind, std::int32_t state, std::int32_t value,
-                             const std::string& caption) {
-    EventProgress(kind, state, value, caption);
-  };
-  events.OnItemUpdate = [this](void*, void*, void* item) { EventItemUpdate(item); };
-  events.OnTargetLoginRequest = [this](void*, const std::string&, std::string& userName,
-                                       std::string& password, std::int32_t& accepted) {
-    EventTargetLoginRequest(userName, password, accepted);
-  };
-  // Registered without a visible effect.
-  events.OnCmdRead = [this](void*, std::int32_t, const std::uint8_t*, std::int32_t) {
-    Guarded("EventRead", [] {});
-  };
-  events.OnCmdUploadDebugInfo = [this](void*, std::int32_t) {
-    Guarded("EventUploadDebugInfo", [] {});
-  };
-  events.OnCmdReset = [](void*, std::int32_t) {};
-  events.OnCmdTargetInfo = [this](void*, std::int32_t result) { EventTargetInfo(result); };
-  events.OnCmdWrite = [this](void*, std::int32_t result) { EventWrite(result); };
-  events.OnCmdWriteAndWait = [this](void*, std::int32_t result) { EventWriteAndWait(result); };
-  events.OnCmdWriteAllParams = [this](void*, std::int32_t result) { EventWriteAllParams(result); };
-  events.OnCmdDownload = [](void*, std::int32_t) {};
+  TWindowComposition::WireRuntimeEvents(*this);
 
   FProject = std::make_unique<TQVProject>(FProjectGroup->AddProject());
   FProject->SetDirectory(Helpers::WorkDir());
@@ -400,113 +242,13 @@ bool TMainForm::CreateRuntime() {
 
   FMainItems =
       std::make_unique<TDataItemList>(std::make_unique<TQVDataItemList>(FProject->AddDataItems()));
-  FItems.Define(*FMainItems);
-  SetUpStatCombos();
-  FDisplay = std::make_unique<TMainItemDisplay>(
-      this, FItems,
-      TMainItemEvents{[this](std::uint32_t value) {
-                        // Only the device's own report counts: the value a
-                        // connection reset sets arrives before it.
-                        TQVDataItem* version = FItems.Find("DKVersion");
-                        if (version == nullptr || version->GetDataReceived() != 1) return;
-                        FChecks.CheckInterfaceVersion(value, FLoadingFile, Connected());
-                      },
-                      [this](const TFirmwareVersion& version) {
-                        if (version.Checked) {
-                          FChecks.CheckFirmwareVersion(version.Foreign, version.NewEnough,
-                                                       FLoadingFile, Connected());
-                          return;
-                        }
-                        // A device text of an older layout has no say: the
-                        // interface version decides alone, as it always did.
-                        TQVDataItem* text = FItems.Find("FWVersionString");
-                        if (text == nullptr || text->GetDataReceived() != 1) return;
-                        FChecks.CheckFirmwareVersion(false, true, FLoadingFile, Connected());
-                      },
-                      [this] { FErrorLogModel->Refresh(); },
-                      [this](int input) {
-                        if (input == FInputPage->CoBInputCheck->currentIndex())
-                          FInputCheckRedraw = true;
-                      }});
-  FControlStore = std::make_unique<TControlStore>(this, FItems);
-  std::vector<QWidget*> deviceValues = FDisplay->Controls();
-  deviceValues.push_back(FLogPage->SGErrorLog);
-  FShade = std::make_unique<TStaleValueShade>(std::move(deviceValues));
+  TWindowComposition::SetUpStatCombos(*this);
+  TWindowComposition::CreateItemDisplay(*this);
 
   FProfile->SetReadTargetInfo(1);
   FProject->SetDebugInfoFromTarget(1);
   FProject->BuildCollections();
   return true;
-}
-
-void TMainForm::SetUpStatCombos() {
-  // Consumption in the colour of "Cons. HT", surplus of "Surplus", production
-  // of "Produced".
-  constexpr std::array<const char*, kStatKinds> kNames = {"CoBStatCons%dL%d", "CoBStatSurplus%dL%d",
-                                                          "CoBStatProd%dL%d"};
-  constexpr std::array<int, kStatKinds> kColours = {3, 1, 0};
-  for (int phase = 1; phase <= kStatPhases; ++phase) {
-    for (int kind = 0; kind < kStatKinds; ++kind) {
-      auto* combo = qobject_cast<QComboBox*>(Helpers::FindControlByName(
-          FOtherPage->PNStatSettings, Q(shared::PascalFormat(kNames[kind], 0, phase)), true));
-      if (combo == nullptr) continue;
-      QPalette colours = combo->palette();
-      colours.setColor(QPalette::Text, Helpers::StatKindColors()[kColours[kind]]);
-      colours.setColor(QPalette::ButtonText, Helpers::StatKindColors()[kColours[kind]]);
-      combo->setPalette(colours);
-      Helpers::FillMeasInputCombo(combo, true,
-                                  [](std::int32_t n) { return Q(TLegacy::PowerInputName(n)); });
-    }
-  }
-}
-
-void TMainForm::LoadSettings() {
-  const std::string& path = Helpers::SettingsFileName();
-  if (path.empty()) return;
-  try {
-    TSettingsFile::Load(path, FSettings, Helpers::ConfigDir(), PCConfig->count(), FDrivers.get(),
-                        TSerialDriver{FDriverIndex});
-  } catch (const shared::FormatError& e) {
-    FSettings = TAppSettings{};
-    std::string kept;
-    try {
-      kept = TSettingsFile::KeepDamaged(path);
-    } catch (const std::exception& moveError) {
-      kept = moveError.what();
-    }
-    ShowMessageBox(this, shared::PascalFormat(Message(TMsg::SettingsDamaged), path, e.what(), kept),
-                   TMsgButtons::Ok, TMsgIcon::Warning);
-  } catch (const std::exception& e) {
-    ShowMessageBox(this, e.what(), TMsgButtons::Ok, TMsgIcon::Warning);
-  }
-  ODMain->InitialDir = Q(FSettings.OpenFolder);
-  SDMain->InitialDir = Q(FSettings.SaveFolder);
-  FLanguageName = FSettings.Language;
-  FLogPage->CBLogComInfo->setChecked(FSettings.LogComInfo);
-}
-
-void TMainForm::SaveSettings() {
-  const std::string& path = Helpers::SettingsFileName();
-  if (path.empty()) return;
-  FSettings.OpenFolder = ODMain->InitialDir.toStdString();
-  FSettings.SaveFolder = SDMain->InitialDir.toStdString();
-  FSettings.Language = FLanguageName;
-  FSettings.LogComInfo = FLogPage->CBLogComInfo->isChecked();
-  FSettings.RemoteOutputs = FRemoteOutputs;
-  try {
-    TSettingsFile::Save(path, FSettings, Helpers::ConfigDir(), FDrivers.get());
-  } catch (const std::exception& e) {
-    ShowMessageBox(this, shared::PascalFormat(Message(TMsg::SettingsNotSaved), path, e.what()),
-                   TMsgButtons::Ok, TMsgIcon::Stop);
-  }
-}
-
-void TMainForm::LoadLanguage() {
-  FLanguageName = TLanguageLoader::ResolveName(FLanguageName, Helpers::SystemLanguageId());
-  TLanguageLoader loader({this, &FPages, FProjectGroup.get(), FProtocols.get(), FProtocolIndex,
-                          FComConfig, &FLangTexts, [this] { FillLanguageCombo(); }});
-  loader.Load(FLibraryFolder, FLanguageName);
-  SelectLanguage(FLanguageName);
 }
 
 // ---- First idle run and the periodic step ---------------------------------------
@@ -552,22 +294,14 @@ void TMainForm::FirstIdle() {
     return;
   }
   SetTitle();
-  CreatePageFrames();
-  SetUpStatCombos();
+  TWindowComposition::CreatePageFrames(*this);
+  TWindowComposition::SetUpStatCombos(*this);
   Helpers::FixControlHeights(this);
   LinkFieldLabels(this);
   FSplash.Step();
   SetDefaults();
 
-  // The default-page combos and the pages shown at start.
-  QComboBox* tabs = FOtherPage->CoBDefaultTab;
-  tabs->clear();
-  for (int i = 0; i < PCConfig->count(); ++i) tabs->addItem(PCConfig->tabText(i));
-  const int last = PCConfig->count() - 1;
-  PCConfig->setCurrentIndex(std::clamp(Helpers::MainTabIndex(FSettings.DefaultTab), 0, last));
-  tabs->setCurrentIndex(
-      tabs->count() == 0 ? -1 : std::clamp(FSettings.DefaultTab, 0, tabs->count() - 1));
-  FStat->SetUpDefaultTab(FOtherPage->CoBDefaultStatTab, FSettings.DefaultStatTab);
+  TWindowComposition::ShowStartTabs(*this);
 
   // A first argument naming no existing file is ignored without a word.
   if (FArguments.size() > 1 && QFileInfo(FArguments.at(1)).isFile()) {
@@ -619,7 +353,7 @@ void TMainForm::Periodic() {
   // time costs a look at the zone file each time.
   FBlinkPhase = QDateTime::currentSecsSinceEpoch() % 2 == 0;
   FSequences->Idle();
-  RefreshPages();
+  TWindowComposition::RefreshPages(*this);
   const int input = FInputPage->CoBInputCheck->currentIndex();
   if (input != FInputCheckIndex) {
     FInputCheckIndex = input;
@@ -636,11 +370,7 @@ void TMainForm::Periodic() {
 void TMainForm::RedrawInputCheck() {
   TQVDataItem* samples = FItems.InputCheck.at(static_cast<std::size_t>(FInputCheckIndex));
   if (samples == nullptr) return;
-  std::vector<double> values;
-  values.reserve(TInputSettingsPage::kSamples);
-  for (int i = 0; i < TInputSettingsPage::kSamples; ++i) values.push_back(samples->GetValues(i));
-  FInputPage->SetSamples(values);
-  FInputPage->CHInputCheck->update();
+  FInputPage->ShowSamples(*samples);
   FInputCheckRedraw = false;
 }
 
@@ -660,7 +390,7 @@ void TMainForm::TIMainTimer() {
     }
   }
   ShowConnectionStatus();
-  ShowClientClock();
+  FOtherStatus->ShowClientClock();
   if (FTimeSyncCountdown > 0) --FTimeSyncCountdown;
   FInTimer = false;
 }
@@ -688,19 +418,6 @@ void TMainForm::ShowConnectionStatus() {
   } catch (const std::exception&) {
     // The panels keep what they show.
   }
-}
-
-void TMainForm::ShowClientClock() {
-  // The fields show whole seconds: work out local time only when the second
-  // changes (it looks at the zone file each time), not a hundred times a second.
-  const qint64 second = QDateTime::currentSecsSinceEpoch();
-  if (second == FClockSecond) return;
-  FClockSecond = second;
-  const QDateTime now = QDateTime::currentDateTime();
-  SetTextIfChanged(FOtherStatus->EDDateClient,
-                   QLocale().toString(now.date(), QLocale::ShortFormat));
-  SetTextIfChanged(FOtherStatus->EDTimeClient,
-                   QLocale().toString(now.time(), QStringLiteral("HH:mm:ss")));
 }
 
 // ---- Actions ------------------------------------------------------------------------
@@ -799,28 +516,7 @@ void TMainForm::EventError(std::int32_t kind, const std::string& text) {
 void TMainForm::EventProgress(std::int32_t kind, std::int32_t state, std::int32_t value,
                               const std::string& caption) {
   if (FDestroying) return;
-  Guarded("EventProgress", [&] {
-    if (kind != qv::kProgressDebugInfoUpload && kind != qv::kProgressDownload &&
-        kind != qv::kProgressCollectionWrite && kind != qv::kProgressResetWait) {
-      return;
-    }
-    const bool writing = kind == qv::kProgressCollectionWrite;
-    const std::string frame = writing ? "write" : "event";
-    switch (state) {
-      case qv::kProgressBegin:
-        FProgress->Start(frame, value, writing ? Message(TMsg::InfConfigWriting) : caption, true);
-        break;
-      case qv::kProgressStep:
-        FProgress->SetProgress(frame, value);
-        break;
-      case qv::kProgressEnd:
-        // The write sequence closes its own frame.
-        if (!writing) FProgress->Finish(frame);
-        break;
-      default:
-        break;
-    }
-  });
+  Guarded("EventProgress", [&] { FProgress->ShowRuntimeProgress(kind, state, value, caption); });
 }
 
 void TMainForm::EventItemUpdate(void* item) {
@@ -890,45 +586,16 @@ void TMainForm::SetTitle() {
   Helpers::SetFullTitle(title.Title);
 }
 
-void TMainForm::FillLanguageCombo() {
-  constexpr std::array<TMsg, 6> kNames = {TMsg::OseLangEn, TMsg::OseLangCz, TMsg::OseLangDe,
-                                          TMsg::OseLangPl, TMsg::OseLangUa, TMsg::OseLangOther};
-  QComboBox* combo = FOtherPage->CoBLanguage;
-  const int selected = combo->currentIndex();
-  TLanguages& languages = Helpers::Languages();
-  for (std::size_t i = 0; i < languages.size(); ++i) languages[i].Caption = Message(kNames[i]);
-  combo->clear();
-  for (const TLanguage& language : languages) combo->addItem(Q(language.Caption));
-  combo->setCurrentIndex(selected < combo->count() ? selected : -1);
-}
+void TMainForm::FillLanguageCombo() { FOtherPage->FillLanguageCombo(); }
 
-std::string TMainForm::GetLanguageName() const {
-  const int index = FOtherPage->CoBLanguage->currentIndex();
-  const TLanguages& languages = Helpers::Languages();
-  if (index < 0 || index >= static_cast<int>(languages.size())) return "english";
-  return std::string(languages[static_cast<std::size_t>(index)].Name);
-}
+std::string TMainForm::GetLanguageName() const { return FOtherPage->LanguageName(); }
 
-void TMainForm::SelectLanguage(const std::string& name) {
-  if (name.empty()) {
-    FOtherPage->CoBLanguage->setCurrentIndex(0);
-    return;
-  }
-  const std::int32_t index = Helpers::LanguageIndexByName(name);
-  if (index >= 0) FOtherPage->CoBLanguage->setCurrentIndex(index);
-}
+void TMainForm::SelectLanguage(const std::string& name) { FOtherPage->SelectLanguage(name); }
 
 std::string TMainForm::ErrorDateText(int entry) const {
-  TQVDataItem* date = entry >= 0 && entry < kErrorLogEntries
-                          ? FItems.ErrorLogDates[static_cast<std::size_t>(entry)]
-                          : nullptr;
-  if (date == nullptr) return {};
-  // The device's "no date" is the number 0, which is also 1 Jan 2000 00:00:00.
-  const auto number = static_cast<std::uint32_t>(date->GetValueAsInt());
-  if (number == 0 || number == shared::EncodePackedDateTime(2000, 1, 1, 0, 0, 0)) {
-    return Message(TMsg::LogNoDate);
-  }
-  return date->GetValueAsText();
+  return ErrorLogDateText(entry >= 0 && entry < kErrorLogEntries
+                              ? FItems.ErrorLogDates[static_cast<std::size_t>(entry)]
+                              : nullptr);
 }
 
 std::string TMainForm::ErrorCodeText(std::int64_t code) const { return FErrors->CodeText(code); }
@@ -967,6 +634,14 @@ void TMainForm::StartDownload(const std::string& packagePath) {
 
 void TMainForm::SetDefaults() { SetDefaultValues(FItems, FPages); }
 
+void TMainForm::ShowRemoteOutputs() { TWindowComposition::ShowRemoteOutputs(*this); }
+
+void TMainForm::HideRemoteOutputs() { TWindowComposition::HideRemoteOutputs(*this); }
+
+void TMainForm::LayoutTimeSchedules() {
+  if (FFrames) FFrames->LayoutTimeSchedules();
+}
+
 // ---- Configuration files -----------------------------------------------------
 
 TConfigLists TMainForm::ConfigLists() {
@@ -975,7 +650,7 @@ TConfigLists TMainForm::ConfigLists() {
   lists.Stat = FPages.Statistics != nullptr ? FPages.Statistics->OwnItems() : nullptr;
   lists.Disconnected = ConnectionStatus() == qv::kStatusDisconnected;
   lists.AfterOlderFile = [this](const TItemFinder& find) {
-    TLegacy::FixScheduleCounts(FPages, find);
+    TWindowComposition::FixScheduleCounts(FPages, find);
   };
   return lists;
 }
@@ -1071,10 +746,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
       event->ignore();
       return;
     }
-    FLanguageName = GetLanguageName();
-    FSettings.DefaultTab = FOtherPage->CoBDefaultTab->currentIndex();
-    FSettings.DefaultStatTab = FOtherPage->CoBDefaultStatTab->currentIndex();
-    SaveSettings();
+    TWindowSettings::Save(*this);
   }
   event->accept();
   TIMain->stop();
@@ -1096,14 +768,7 @@ void TMainForm::FormDestroy() {
     events = TQVProjectGroupEvents{};
     events.OnError = keep;
   }
-  // The pages give their items back while the item list is still there.
-  FExtPage = nullptr;
-  std::vector<QPointer<TPageFrame>> pages;
-  for (TPageFrame* page : findChildren<TPageFrame*>()) pages.emplace_back(page);
-  for (const QPointer<TPageFrame>& page : pages) {
-    FPages.Remove(page.data());
-    delete page.data();
-  }
+  TWindowComposition::FreePages(*this);
   FGateway.reset();
   FCommandPort.reset();
   FShade.reset();

@@ -51,7 +51,6 @@ class TOtherSettingsPage;
 class TOtherStatusPanel;
 class TOutStatsPanel;
 class TPageFrames;
-struct TPageFactory;
 class TPageItemMap;
 class TPowersPanel;
 class TProgressForm;
@@ -167,7 +166,7 @@ class TMainForm : public QMainWindow, public TPageHost {
   // followed by ";", each line by a line feed.
   [[nodiscard]] std::string ErrorListText() const;
 
-  // ---- The device pages' frames (main_form_pages.cpp) ----
+  // ---- The device pages' frames (TWindowComposition makes them) ----
   // Add or remove the frames of outputs 7 to 12 (each a no-op when they are
   // already so). Hiding must not run inside an item update.
   void ShowRemoteOutputs();
@@ -221,31 +220,19 @@ class TMainForm : public QMainWindow, public TPageHost {
 
  private:
   friend class TFormSequenceHost;
+  // Makes the parts and wires them to the window.
+  friend class TWindowComposition;
+  friend class TWindowSettings;
 
   void BuildForm();
   void FormCreate();
   bool CreateRuntime();
-  void SetUpStatCombos();
-  void LoadSettings();
-  void SaveSettings();
-  void LoadLanguage();
   void FormDestroy();
   void FirstIdle();
-  // The first idle run's page steps, one splash step each.
-  void CreatePageFrames();
-  // The Weavio tab's page (at creation), and the remote outputs its mode
-  // asks for (at an idle step, never inside an item update).
-  void CreateExtFrame();
-  void FollowNetworkMode();
-  // The idle run's page refreshes and output layout.
-  void RefreshPages();
-  // How the output and schedule pages are made and linked.
-  [[nodiscard]] TPageFactory PageFactory();
   bool CheckPlugins();
   void SizeToContent();
   void Periodic();
   void ShowConnectionStatus();
-  void ShowClientClock();
   void UpdateActions();
   void ACConnectExecute();
   void ACDisconnectExecute();
@@ -341,7 +328,6 @@ class TMainForm : public QMainWindow, public TPageHost {
   // in, read and write permitted); taken with the actions' states.
   bool FTestAllowed = false;
   std::int32_t FTimeSyncCountdown = 0;
-  std::int64_t FClockSecond = -1;  // the PC clock's second last shown
   std::string FConnectionText;
   std::string FLanguageName;
   std::string FLastTimerError;
