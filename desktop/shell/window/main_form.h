@@ -1,9 +1,10 @@
 #pragma once
-// TMainForm: the program's main window. It binds the runtime library, makes
-// the runtime objects and the main items, assembles the panels and pages,
-// finishes start-up at its first idle moment, drives the runtime with its
-// 10 ms timer, shows the connection and the items' values, and frees it all
-// in order when it goes. GUI thread only.
+// TMainForm: the program's main window, the hub. It binds the runtime
+// library, makes the runtime objects and the main items, has its panels and
+// pages assembled and wired to it (TWindowComposition), finishes start-up at
+// its first idle moment, drives the runtime with its 10 ms timer, shows the
+// connection and the items' values, and frees it all in order when it goes.
+// GUI thread only.
 
 #include <QMainWindow>
 #include <QStringList>
