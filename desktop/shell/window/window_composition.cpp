@@ -18,6 +18,11 @@
 #include <array>
 #include <cassert>
 #include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "desktop/binding/data_item_list.h"
 #include "desktop/binding/qv_data_item.h"
