@@ -7,7 +7,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
@@ -242,6 +241,7 @@ bool TMainForm::CreateRuntime() {
 
   FMainItems =
       std::make_unique<TDataItemList>(std::make_unique<TQVDataItemList>(FProject->AddDataItems()));
+  FItems.Define(*FMainItems);
   TWindowComposition::SetUpStatCombos(*this);
   TWindowComposition::CreateItemDisplay(*this);
 

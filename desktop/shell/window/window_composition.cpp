@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "desktop/binding/data_item_list.h"
+#include "desktop/binding/program_texts.h"
 #include "desktop/binding/qv_data_item.h"
 #include "desktop/binding/qv_project.h"
 #include "desktop/binding/qv_project_group.h"
