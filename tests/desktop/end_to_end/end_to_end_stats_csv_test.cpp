@@ -28,7 +28,7 @@
 #include "desktop/stats/stat_frame.h"
 #include "shared/base/date_time.h"
 #include "shared/text/pascal_format.h"
-#include "tests/desktop/shell/end_to_end_fixture.h"
+#include "tests/desktop/end_to_end/end_to_end_fixture.h"
 #include "tests/desktop/shell/shell_fixture.h"
 #include "tests/desktop/wait_idle.h"
 

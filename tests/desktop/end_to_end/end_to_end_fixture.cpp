@@ -1,4 +1,4 @@
-#include "tests/desktop/shell/end_to_end_fixture.h"
+#include "tests/desktop/end_to_end/end_to_end_fixture.h"
 
 #include <dlfcn.h>
 

@@ -47,7 +47,7 @@
 #include "desktop/shell/splash_form.h"
 #include "shared/plugin_host/plugin_app_codec.h"
 #include "shared/qv_api/qv_codes.h"
-#include "tests/desktop/shell/end_to_end_fixture.h"
+#include "tests/desktop/end_to_end/end_to_end_fixture.h"
 #include "tests/desktop/shell/firmware_server.h"
 #include "tests/desktop/shell/shell_fixture.h"
 #include "tests/desktop/wait_idle.h"

@@ -30,7 +30,7 @@
 #include "desktop/stats/small_frames.h"
 #include "desktop/stats/stat_frame.h"
 #include "desktop/stats/stat_window.h"
-#include "tests/desktop/shell/end_to_end_fixture.h"
+#include "tests/desktop/end_to_end/end_to_end_fixture.h"
 #include "tests/desktop/shell/shell_fixture.h"
 #include "tests/desktop/wait_idle.h"
 

@@ -24,7 +24,7 @@
 #include "desktop/stats/realtime_chart_page.h"
 #include "desktop/stats/stat_frame.h"
 #include "desktop/stats/stat_window.h"
-#include "tests/desktop/shell/end_to_end_fixture.h"
+#include "tests/desktop/end_to_end/end_to_end_fixture.h"
 #include "tests/desktop/shell/shell_fixture.h"
 #include "tests/desktop/wait_idle.h"
 

@@ -29,7 +29,7 @@
 #include "desktop/shell/main_form.h"
 #include "desktop/shell/message_table.h"
 #include "desktop/shell/splash_form.h"
-#include "tests/desktop/shell/end_to_end_fixture.h"
+#include "tests/desktop/end_to_end/end_to_end_fixture.h"
 #include "tests/desktop/shell/shell_fixture.h"
 #include "tests/desktop/wait_idle.h"
 
