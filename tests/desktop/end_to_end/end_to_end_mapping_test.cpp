@@ -7,10 +7,8 @@
 
 #include <QAbstractItemDelegate>
 #include <QComboBox>
-#include <QProcess>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
@@ -26,6 +24,7 @@
 #include "desktop/shell/message_table.h"
 #include "desktop/shell/splash_form.h"
 #include "tests/desktop/end_to_end/end_to_end_fixture.h"
+#include "tests/desktop/end_to_end/end_to_end_session.h"
 #include "tests/desktop/shell/shell_fixture.h"
 #include "tests/desktop/wait_idle.h"
 
@@ -61,74 +60,57 @@ class EndToEndMapping : public EndToEnd {
 };
 
 TEST_F(EndToEndMapping, EntriesReachTheDeviceShowLiveValuesAndClear) {
-  QTemporaryDir folder;
-  const std::string writeLog = folder.filePath(QStringLiteral("writes.log")).toStdString();
-  QProcess device;
-  const std::string port =
-      StartDevice(device, {QStringLiteral("--write-log"), QString::fromStdString(writeLog)});
-  ASSERT_FALSE(port.empty());
-  test::TConfigFolder config;
-  test::TMessageBoxes boxes;
-  WriteSettings(config, port);
-  TSplashForm splash;
-  {
-    TMainForm form(splash, Bin);
-    ASSERT_TRUE(WaitIdle([&] { return form.Running(); }, 5000));
-    ASSERT_TRUE(ConnectAndRead(form));
-    TFrmExt& page = *form.ExtPage();
-    TExtMapping& mapping = page.Mapping();
-    QTableView& grid = *mapping.SGMappings;
+  TEndToEndSession session(Bin, {.WriteLog = true, .Connect = true});
+  ASSERT_TRUE(session.Start());
+  auto [form, boxes] = session.Parts();
+  const std::string writeLog = session.WriteLog();
+  TFrmExt& page = *form.ExtPage();
+  TExtMapping& mapping = page.Mapping();
+  QTableView& grid = *mapping.SGMappings;
 
-    // Entry 1: station 1's output to RO2 (the device's output 8); entry 2:
-    // a temperature of station 2, from the station.
-    ASSERT_GE(grid.model()->rowCount(), 1);
-    Choose(grid, 0, 0, 1);
-    Choose(grid, 0, 1, 2);
-    Choose(grid, 0, 4, 2);
-    mapping.BUAddEntryClick();
-    Choose(grid, 1, 0, 2);
-    Choose(grid, 1, 1, 4);
-    ASSERT_TRUE(WriteAndReadBack(form, boxes));
-    const std::vector<std::string> lines = ReadLines(writeLog);
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
-      return line.find("asMap[0].bDest") != std::string::npos;
-    }));
-    // What the read brought back from the device.
-    EXPECT_EQ(Item(page, "WeavioMap1Sta").GetValueAsInt(), 1);
-    EXPECT_EQ(Item(page, "WeavioMap1Type").GetValueAsInt(), 2);
-    EXPECT_EQ(Item(page, "WeavioMap1Dest").GetValueAsInt(), 2);
-    EXPECT_EQ(Item(page, "WeavioMap2Type").GetValueAsInt(), 4);
-    ASSERT_TRUE(WaitIdle([&] { return grid.model()->rowCount() == 2; }, 2000));
-    EXPECT_EQ(Text(grid, 0, 3), "\u2190");
-    EXPECT_EQ(Text(grid, 0, 4), "RO2");
-    EXPECT_EQ(Text(grid, 1, 3), "\u2192");
+  // Entry 1: station 1's output to RO2 (the device's output 8); entry 2:
+  // a temperature of station 2, from the station.
+  ASSERT_GE(grid.model()->rowCount(), 1);
+  Choose(grid, 0, 0, 1);
+  Choose(grid, 0, 1, 2);
+  Choose(grid, 0, 4, 2);
+  mapping.BUAddEntryClick();
+  Choose(grid, 1, 0, 2);
+  Choose(grid, 1, 1, 4);
+  ASSERT_TRUE(WriteAndReadBack(form, boxes));
+  const std::vector<std::string> lines = ReadLines(writeLog);
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.find("asMap[0].bDest") != std::string::npos;
+  }));
+  // What the read brought back from the device.
+  EXPECT_EQ(Item(page, "WeavioMap1Sta").GetValueAsInt(), 1);
+  EXPECT_EQ(Item(page, "WeavioMap1Type").GetValueAsInt(), 2);
+  EXPECT_EQ(Item(page, "WeavioMap1Dest").GetValueAsInt(), 2);
+  EXPECT_EQ(Item(page, "WeavioMap2Type").GetValueAsInt(), 4);
+  ASSERT_TRUE(WaitIdle([&] { return grid.model()->rowCount() == 2; }, 2000));
+  EXPECT_EQ(Text(grid, 0, 3), "\u2190");
+  EXPECT_EQ(Text(grid, 0, 4), "RO2");
+  EXPECT_EQ(Text(grid, 1, 3), "\u2192");
 
-    // The remote output's value and ping move in the grid.
-    const std::string value = Text(grid, 0, 6);
-    const std::string ping = Text(grid, 0, 7);
-    EXPECT_TRUE(WaitIdle(
-        [&] { return Text(grid, 0, 6) != value && Text(grid, 0, 7) != ping; }, 2000))
-        << value << " " << ping;
-    auto* tabs = form.findChild<QTabWidget*>(QStringLiteral("PCConfig"));
-    tabs->setCurrentIndex(4);
-    WaitIdle([] { return false; }, 300);
-    Shot(*tabs, "weavio_mapping");
+  // The remote output's value and ping move in the grid.
+  const std::string value = Text(grid, 0, 6);
+  const std::string ping = Text(grid, 0, 7);
+  EXPECT_TRUE(WaitIdle(
+      [&] { return Text(grid, 0, 6) != value && Text(grid, 0, 7) != ping; }, 2000))
+      << value << " " << ping;
+  auto* tabs = form.findChild<QTabWidget*>(QStringLiteral("PCConfig"));
+  tabs->setCurrentIndex(4);
+  WaitIdle([] { return false; }, 300);
+  Shot(*tabs, "weavio_mapping");
 
-    // A cleared entry is cleared in the device.
-    mapping.ClearEntry(0);
-    ASSERT_TRUE(WriteAndReadBack(form, boxes));
-    for (const char* title : {"WeavioMap1Sta", "WeavioMap1Type", "WeavioMap1Dest"})
-      EXPECT_EQ(Item(page, title).GetValueAsInt(), 0) << title;
-    EXPECT_EQ(Item(page, "WeavioMap2Sta").GetValueAsInt(), 2);
-    EXPECT_EQ(Text(grid, 0, 0), "unused");
-    EXPECT_EQ(Count(boxes.Calls, Message(TMsg::ErrConfigWrite)), 0);
-
-    form.Actions().ACDisconnect->trigger();
-    boxes.Answers = {1};
-    form.close();
-  }
-  device.closeWriteChannel();
-  EXPECT_TRUE(device.waitForFinished(5000));
+  // A cleared entry is cleared in the device.
+  mapping.ClearEntry(0);
+  ASSERT_TRUE(WriteAndReadBack(form, boxes));
+  for (const char* title : {"WeavioMap1Sta", "WeavioMap1Type", "WeavioMap1Dest"})
+    EXPECT_EQ(Item(page, title).GetValueAsInt(), 0) << title;
+  EXPECT_EQ(Item(page, "WeavioMap2Sta").GetValueAsInt(), 2);
+  EXPECT_EQ(Text(grid, 0, 0), "unused");
+  EXPECT_EQ(Count(boxes.Calls, Message(TMsg::ErrConfigWrite)), 0);
 }
 
 }  // namespace
