@@ -22,9 +22,9 @@ struct TEndToEndOptions {
   // The device records each data write in the session's WriteLog().
   bool WriteLog = false;
   // More options for the simulated device.
-  QStringList Device;
+  QStringList Device{};
   // More settings keys, as XML.
-  std::string Settings;
+  std::string Settings{};
   // Start() connects and waits until the configuration read has ended.
   bool Connect = false;
 };
