@@ -1,9 +1,6 @@
-#include "tests/desktop/shell/end_to_end_fixture.h"
-
-#include <dlfcn.h>
+#include "tests/desktop/end_to_end/end_to_end_fixture.h"
 
 #include <QAction>
-#include <QTest>
 #include <algorithm>
 #include <fstream>
 
@@ -18,38 +15,6 @@ namespace surpio::desk {
 
 using test::WaitIdle;
 
-std::string DriverId(const std::string& library) {
-  void* driver = ::dlopen(library.c_str(), RTLD_LAZY | RTLD_LOCAL);
-  if (driver == nullptr) return {};
-  std::string id;
-  if (auto* getId = reinterpret_cast<const char16_t* (*)()>(::dlsym(driver, "GetID"))) {
-    for (const char16_t* c = getId(); c != nullptr && *c != 0; ++c) id += static_cast<char>(*c);
-  }
-  ::dlclose(driver);
-  return id;
-}
-
-std::string StartSimulatedDevice(QProcess& device, const QStringList& options,
-                                 const std::string& bin) {
-  device.start(QString::fromStdString(bin + "surpio_devsim"),
-               QStringList{QStringLiteral("--tesk"), QStringLiteral("--stop-on-stdin-eof")} + options);
-  if (!device.waitForStarted(5000)) return {};
-  if (!QTest::qWaitFor([&] { return device.canReadLine(); }, 5000)) return {};
-  return device.readLine().trimmed().toStdString();
-}
-
-void EndToEnd::WriteSettings(const test::TConfigFolder& config, const std::string& port,
-                             const std::string& extra) const {
-  std::ofstream settings(config.SettingsFile());
-  settings << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<surpio_tesk_settings>"
-           << "<device_drivers><device_driver><id>" << DriverId(Bin + "libttydriver.so")
-           << "</id><content><serial_driver_configuration><port>" << port
-           << "</port><baud_rate>9</baud_rate><data_bits>1</data_bits><stop_bits>0</stop_bits>"
-              "<parity>0</parity><read_timeout>500</read_timeout>"
-              "<inter_byte_timeout>5</inter_byte_timeout></serial_driver_configuration>"
-              "</content></device_driver></device_drivers>"
-           << extra << "</surpio_tesk_settings>\n";
-}
 ::testing::AssertionResult ConnectAndRead(TMainForm& form, bool* progressShown) {
   if (!WaitIdle([&] { return form.Actions().ACConnect->isEnabled(); }, 5000))
     return ::testing::AssertionFailure() << "Connect never enabled";

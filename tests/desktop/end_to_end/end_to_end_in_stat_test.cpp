@@ -7,14 +7,14 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 
 #include "desktop/pages/input_frame.h"
 #include "desktop/pages/page_frames.h"
-#include "desktop/shell/forms/splash_form.h"
 #include "desktop/shell/window/main_form.h"
+#include "desktop/shell/forms/splash_form.h"
 #include "desktop/stats/in_stat_frame.h"
-#include "tests/desktop/shell/end_to_end_fixture.h"
+#include "tests/desktop/end_to_end/end_to_end_fixture.h"
+#include "tests/desktop/end_to_end/end_to_end_session.h"
 #include "tests/desktop/shell/window/shell_fixture.h"
 #include "tests/desktop/wait_idle.h"
 
@@ -26,16 +26,9 @@ using test::WaitIdle;
 class EndToEndInStat : public EndToEnd {};
 
 TEST_F(EndToEndInStat, FBStatusShowsTheDeviceAndFollowsTheFunctionReadBack) {
-  QProcess device;
-  const std::string port = StartDevice(device, {});
-  ASSERT_FALSE(port.empty());
-  test::TConfigFolder config;
-  test::TMessageBoxes boxes;
-  WriteSettings(config, port);
-  TSplashForm splash;
-  TMainForm form(splash, Bin);
-  ASSERT_TRUE(WaitIdle([&] { return form.Running(); }, 5000));
-  ASSERT_TRUE(ConnectAndRead(form));
+  TEndToEndSession session(Bin, {.Connect = true});
+  ASSERT_TRUE(session.Start());
+  auto [form, boxes] = session.Parts();
   TFrmInStat& status = *form.Frames()->InputStat(0);
   TFrmInput& input = *form.Frames()->Input(3);
 
